@@ -1,0 +1,29 @@
+// The one way the command's own texts reach the console. Texts are code
+// page 932; deciding how they are encoded and counted happens here.
+
+#ifndef MORVELIN_CONSOLE_OUTPUT_H_
+#define MORVELIN_CONSOLE_OUTPUT_H_
+
+#include <stdarg.h>
+#include <stddef.h>
+
+#include "platform/platform.h"
+
+/// Prints `format` with its arguments to `stream`; returns the number of
+/// code page 932 bytes the formatted text has, line feeds included.
+int out_printf(OutputStream stream, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+/// The same with a va_list.
+int out_vprintf(OutputStream stream, const char* format, va_list args);
+
+/// Writes `count` copies of `byte`.
+void put_repeated(OutputStream stream, char byte, unsigned count);
+
+/// Flushes a stream, so that what was printed is visible before a wait.
+void out_flush(OutputStream stream);
+
+#endif  // MORVELIN_CONSOLE_OUTPUT_H_

@@ -1,0 +1,25 @@
+// The pager of the result list.
+
+#ifndef MORVELIN_CONSOLE_REPORT_PAGER_H_
+#define MORVELIN_CONSOLE_REPORT_PAGER_H_
+
+/// Sets the pager up: on when `enable` and standard output is a console.
+/// Returns the window height, or 0 when paging is off.
+int report_pager_setup(int enable, int quit_code);
+
+/// Counts the screen lines of `bytes` just printed; prompts with `prompt`
+/// when the page is over-full.
+void report_pager_count(int bytes, const char* prompt);
+
+/// Prompts first when text of `bytes` (two screen lines or more) would not
+/// fit on the page.
+void report_pager_reserve(int bytes, const char* prompt);
+
+/// Prints to standard output and counts the bytes written; returns them.
+int report_printf(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+#endif  // MORVELIN_CONSOLE_REPORT_PAGER_H_

@@ -1,0 +1,27 @@
+// Conversion of one line of EUC text to Shift JIS, in place.
+
+#ifndef MORVELIN_CONVERT_CONVERT_LINE_H_
+#define MORVELIN_CONVERT_CONVERT_LINE_H_
+
+#include <stddef.h>
+
+/// What convert_euc_line did to a line.
+enum LineConvResult {
+  LINE_UNCHANGED = 0,  // no byte was changed
+  LINE_CONVERTED = 1,  // at least one character was converted
+  LINE_SHIFT_JIS = 2,  // Shift JIS met before any EUC character of the file
+};
+
+/// Whether the current file has shown an EUC character yet. The pass seeds
+/// it from force_convert before each file; the converter only sets it.
+extern int euc_seen;
+
+/// Converts the `*length` bytes at `line` (no newline bytes; NUL is an
+/// ordinary byte here) from EUC to Shift JIS in place and stores the new
+/// length, which is never greater. Reads and sets euc_seen.
+LineConvResult convert_euc_line(char* line, size_t* length);
+
+/// The same for a NUL-terminated line.
+LineConvResult convert_euc_line(char* line);
+
+#endif  // MORVELIN_CONVERT_CONVERT_LINE_H_

@@ -1,0 +1,149 @@
+// What the program needs of the operating system.
+//
+// The rest of the program includes this header only and never asks which
+// system it runs on. posix.cpp and win32.cpp each implement Platform for
+// their system; tests install a replacement with set_platform (a fake that
+// fails a chosen call), so that every failure path can be shown.
+
+#ifndef MORVELIN_PLATFORM_PLATFORM_H_
+#define MORVELIN_PLATFORM_PLATFORM_H_
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+/// An open file: a POSIX descriptor or a Win32 HANDLE, as an integer.
+typedef intptr_t FileHandle;
+const FileHandle kNoFile = -1;
+
+/// The attribute word of a file that cannot be read.
+const uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+
+/// What an exclusive open of an existing file found.
+enum ExclusiveOpen {
+  EXCLUSIVE_OK = 0,         // it opened (and was closed again)
+  EXCLUSIVE_SHARING = 1,    // another process holds the file
+  EXCLUSIVE_FAILED = 2,     // any other failure: no access, no such file
+};
+
+/// Where the command's own texts go.
+enum OutputStream { OUTPUT_STDOUT = 1, OUTPUT_STDERR = 2 };
+
+/// The longest name a directory search reports, with its NUL (MAX_PATH).
+const int kMaxName = 260;
+
+class Platform {
+ public:
+  virtual ~Platform() {}
+
+  // --- Memory ---------------------------------------------------------
+
+  /// A block of `size` bytes from the heap, released with free(); null when
+  /// memory is exhausted. Every allocation of the program goes through here
+  /// so that tests can exhaust memory at a chosen point.
+  virtual void* allocate(size_t size) { return malloc(size); }
+
+  // --- Files ----------------------------------------------------------
+
+  /// Opens an existing regular file for binary reading; kNoFile when it
+  /// cannot be opened. FIFOs, sockets and devices are never opened.
+  virtual FileHandle open_read(const char* path) = 0;
+
+  /// Creates `path` for binary writing, exclusively: an existing name (or a
+  /// symbolic link of that name) is never opened. kNoFile on failure, with
+  /// *exists set to 1 when the failure was that the name exists, else 0.
+  virtual FileHandle create_new(const char* path, int* exists) = 0;
+
+  /// Reads up to `size` bytes; the count read, 0 at the end, -1 on error.
+  virtual long read(FileHandle file, void* buffer, unsigned long size) = 0;
+
+  /// Writes all `size` bytes; 0 on success, -1 on failure.
+  virtual int write(FileHandle file, const void* data, unsigned long size) = 0;
+
+  /// Closes the file; 0 on success, -1 when the close reports an error.
+  virtual int close(FileHandle file) = 0;
+
+  /// 1 when `path` opens for reading (the probe is closed at once), else 0.
+  virtual int can_open_for_reading(const char* path) = 0;
+
+  /// Deletes a file; 0 on success.
+  virtual int remove_file(const char* path) = 0;
+
+  /// Moves a file to `to`, across directories and file systems; 0 on success.
+  /// `to` does not exist when this is called.
+  virtual int move_file(const char* from, const char* to) = 0;
+
+  /// Copies creation, access and write times of `source` to `dest`, as far
+  /// as the system keeps them; 0 on success, 1 when either cannot be opened.
+  virtual int copy_file_times(const char* dest, const char* source) = 0;
+
+  /// Gives `dest` the permission bits (and, where allowed, the owner) of
+  /// `source`, so that a replacement is no more readable than the original.
+  /// Systems whose attributes say nothing of that do nothing.
+  virtual void copy_file_mode(const char* dest, const char* source) = 0;
+
+  /// The attribute word of `path` in the Win32 sense (0x01 read-only,
+  /// 0x02 hidden, 0x10 directory, 0x80 normal), kInvalidAttributes when it
+  /// cannot be read.
+  virtual uint32_t get_file_attributes(const char* path) = 0;
+
+  /// Sets the attribute word; 1 on success, 0 on failure.
+  virtual int set_file_attributes(const char* path, uint32_t attributes) = 0;
+
+  /// Tries to open the file for reading with exclusive sharing.
+  virtual ExclusiveOpen open_exclusive(const char* path) = 0;
+
+  /// 1 when an argument that begins with '/' is to be taken as a file name
+  /// rather than a switch (an absolute path naming a regular file, where
+  /// the system writes paths that way), else 0.
+  virtual int slash_argument_is_file(const char* argument) = 0;
+
+  // --- Directory search and names -------------------------------------
+
+  /// Starts a search for `pattern`, whose last component may hold '*' and
+  /// '?'. Puts the first entry's bare name into `name` (kMaxName bytes) and
+  /// returns a search to continue, or null when nothing was found. A name
+  /// without wildcards is looked up directly, never by a directory scan.
+  virtual void* find_first(const char* pattern, char* name) = 0;
+
+  /// Puts the next entry's name into `name`; 1 when there was one, else 0.
+  virtual int find_next(void* search, char* name) = 0;
+
+  /// Ends a search started by find_first.
+  virtual void find_close(void* search) = 0;
+
+  /// Writes the full path of the running executable into `buffer` (`size`
+  /// bytes with the NUL); its length, or 0 on failure.
+  virtual unsigned long module_file_name(char* buffer, unsigned long size) = 0;
+
+  /// Looks `name` up along the system's program search order, which starts
+  /// with the directory of the running executable. Writes the full path into
+  /// `buffer` when it fits and returns its length; when it does not fit,
+  /// returns the size needed (with the NUL); 0 when not found.
+  virtual unsigned long search_path(const char* name, char* buffer,
+                                    unsigned long size) = 0;
+
+  // --- Process and console --------------------------------------------
+
+  /// Writes bytes to standard output or standard error (text streams: on
+  /// Windows each line feed goes out as CR LF).
+  virtual void write_output(OutputStream stream, const char* data,
+                            size_t size) = 0;
+
+  /// Flushes a standard stream.
+  virtual void flush_output(OutputStream stream) = 0;
+
+  /// Ends the process with `code` after flushing the standard streams.
+  [[noreturn]] virtual void exit_process(int code) = 0;
+};
+
+/// The platform in use: the system's own unless a test installed another.
+Platform& platform();
+
+/// Installs `replacement` (null: the system's own); returns the previous one.
+Platform* set_platform(Platform* replacement);
+
+/// The implementation for the system this build runs on.
+Platform& system_platform();
+
+#endif  // MORVELIN_PLATFORM_PLATFORM_H_

@@ -1,0 +1,379 @@
+// The platform on Linux and other POSIX systems.
+//
+// Win32 notions are emulated: the attribute word comes from the mode bits
+// (read-only is the owner's write bit), "in use" is a lock held by another
+// process, and the program search starts in the executable's directory.
+
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Attribute bits of the Win32 attribute word.
+const uint32_t kReadOnly = 0x01;
+const uint32_t kHidden = 0x02;
+const uint32_t kDirectory = 0x10;
+const uint32_t kNormal = 0x80;
+
+// Opens `path` for reading without blocking on a FIFO and without making a
+// terminal the controlling one; -1 unless it is a regular file.
+int open_regular(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  // Reads of a regular file never block; clear the flag all the same so the
+  // descriptor behaves like an ordinary one.
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// The last component of `path`: what follows its last '/'.
+const char* last_component(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// Copies at most kMaxName - 1 bytes of `from` into `name`.
+void put_name(char* name, const char* from) {
+  size_t length = strlen(from);
+  if (length > static_cast<size_t>(kMaxName - 1)) length = kMaxName - 1;
+  memcpy(name, from, length);
+  name[length] = '\0';
+}
+
+// Byte-for-byte wildcard match: '*' any run of bytes, '?' one byte.
+bool wildcard_match(const char* pattern, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+// An open wildcard search: the directory stream and the last component to
+// match. A lookup without wildcards needs no state; it is marked by
+// kSingleLookup.
+struct DirectorySearch {
+  DIR* dir;
+  std::string pattern;
+};
+char kSingleLookupMark;
+void* const kSingleLookup = &kSingleLookupMark;
+
+// Writes the next entry of `search` that matches into `name`.
+bool next_match(DirectorySearch* search, char* name) {
+  while (struct dirent* entry = readdir(search->dir)) {
+    if (wildcard_match(search->pattern.c_str(), entry->d_name)) {
+      put_name(name, entry->d_name);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copies the open file `in` into a new file `to`; true when every byte
+// reached the disk and the new file was closed without error.
+bool copy_contents(int in, const char* to, mode_t mode) {
+  int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 mode & 07777);
+  if (out < 0) return false;
+  char block[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(in, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        ok = false;
+        break;
+      }
+      done += put;
+    }
+    if (!ok) break;
+  }
+  if (ok && fsync(out) != 0) ok = false;
+  if (::close(out) != 0) ok = false;
+  return ok;
+}
+
+class PosixPlatform : public Platform {
+ public:
+  FileHandle open_read(const char* path) override {
+    int fd = open_regular(path);
+    return fd < 0 ? kNoFile : fd;
+  }
+
+  FileHandle create_new(const char* path, int* exists) override {
+    // Exclusive and without following a link, so that no existing file or
+    // link target is ever written through; private until it is complete.
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+    *exists = fd < 0 && (errno == EEXIST || errno == ELOOP);
+    return fd < 0 ? kNoFile : fd;
+  }
+
+  long read(FileHandle file, void* buffer, unsigned long size) override {
+    for (;;) {
+      ssize_t got = ::read(static_cast<int>(file), buffer, size);
+      if (got < 0 && errno == EINTR) continue;
+      return got < 0 ? -1 : static_cast<long>(got);
+    }
+  }
+
+  int write(FileHandle file, const void* data, unsigned long size) override {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      ssize_t put = ::write(static_cast<int>(file), bytes, size);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return -1;
+      bytes += put;
+      size -= static_cast<unsigned long>(put);
+    }
+    return 0;
+  }
+
+  int close(FileHandle file) override {
+    return ::close(static_cast<int>(file)) == 0 ? 0 : -1;
+  }
+
+  int can_open_for_reading(const char* path) override {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ::close(fd);
+    return 1;
+  }
+
+  int remove_file(const char* path) override {
+    return unlink(path) == 0 ? 0 : -1;
+  }
+
+  int move_file(const char* from, const char* to) override {
+    if (rename(from, to) == 0) return 0;
+    if (errno != EXDEV) return -1;
+    // Another file system: copy, keep mode and times, and remove the
+    // original only once the copy is complete and closed.
+    int in = open_regular(from);
+    if (in < 0) return -1;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !copy_contents(in, to, st.st_mode)) {
+      ::close(in);
+      unlink(to);
+      return -1;
+    }
+    ::close(in);
+    copy_file_mode(to, from);
+    copy_file_times(to, from);
+    return unlink(from) == 0 ? 0 : -1;
+  }
+
+  int copy_file_times(const char* dest, const char* source) override {
+    struct stat st;
+    if (stat(source, &st) != 0) return 1;
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return utimensat(AT_FDCWD, dest, times, 0) == 0 ? 0 : 1;
+  }
+
+  void copy_file_mode(const char* dest, const char* source) override {
+    struct stat st;
+    if (stat(source, &st) != 0) return;
+    // The owner first: changing it may clear set-id bits, which the mode
+    // then puts back. Either may be refused to an ordinary user.
+    if (chown(dest, st.st_uid, st.st_gid) != 0) {
+      if (chown(dest, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Keeping the 0600 of a new file is the safe side.
+      }
+    }
+    chmod(dest, st.st_mode & 07777);
+  }
+
+  uint32_t get_file_attributes(const char* path) override {
+    struct stat st;
+    if (stat(path, &st) != 0) return kInvalidAttributes;
+    uint32_t word = 0;
+    if (S_ISDIR(st.st_mode)) word |= kDirectory;
+    if (!(st.st_mode & S_IWUSR)) word |= kReadOnly;
+    if (last_component(path)[0] == '.' && strcmp(last_component(path), ".") &&
+        strcmp(last_component(path), ".."))
+      word |= kHidden;
+    return word ? word : kNormal;
+  }
+
+  int set_file_attributes(const char* path, uint32_t attributes) override {
+    // Only the owner's write bit carries meaning here; group and other
+    // bits are never touched.
+    struct stat st;
+    if (stat(path, &st) != 0) return 0;
+    mode_t mode = st.st_mode & 07777;
+    mode = (attributes & kReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+    return chmod(path, mode) == 0 ? 1 : 0;
+  }
+
+  ExclusiveOpen open_exclusive(const char* path) override {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return EXCLUSIVE_FAILED;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return EXCLUSIVE_FAILED;
+    }
+    ExclusiveOpen result = EXCLUSIVE_OK;
+    // A file is in use when another process holds a lock on it, of either
+    // kind: a record lock (fcntl) or a whole-file lock (flock).
+    struct flock probe;
+    memset(&probe, 0, sizeof probe);
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+      result = EXCLUSIVE_SHARING;
+    if (result == EXCLUSIVE_OK) {
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) result = EXCLUSIVE_SHARING;
+      } else {
+        flock(fd, LOCK_UN);
+      }
+    }
+    ::close(fd);
+    return result;
+  }
+
+  int slash_argument_is_file(const char* argument) override {
+    struct stat st;
+    return argument[0] == '/' && stat(argument, &st) == 0 &&
+           S_ISREG(st.st_mode);
+  }
+
+  void* find_first(const char* pattern, char* name) override {
+    const char* last = last_component(pattern);
+    if (!strpbrk(last, "*?")) {
+      // A plain name is one lookup. Names compare exactly here, so the
+      // name the file system has is the one typed.
+      struct stat st;
+      if (*last == '\0' || stat(pattern, &st) != 0) return nullptr;
+      put_name(name, last);
+      return kSingleLookup;
+    }
+    std::string directory(pattern, static_cast<size_t>(last - pattern));
+    if (directory.empty()) directory = ".";
+    // A wildcard in a directory component matches nothing.
+    if (strpbrk(directory.c_str(), "*?")) return nullptr;
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return nullptr;
+    DirectorySearch* search = new DirectorySearch{dir, last};
+    if (!next_match(search, name)) {
+      find_close(search);
+      return nullptr;
+    }
+    return search;
+  }
+
+  int find_next(void* search, char* name) override {
+    if (search == kSingleLookup) return 0;
+    return next_match(static_cast<DirectorySearch*>(search), name) ? 1 : 0;
+  }
+
+  void find_close(void* search) override {
+    if (!search || search == kSingleLookup) return;
+    DirectorySearch* open_search = static_cast<DirectorySearch*>(search);
+    closedir(open_search->dir);
+    delete open_search;
+  }
+
+  unsigned long module_file_name(char* buffer, unsigned long size) override {
+    if (size == 0) return 0;
+    ssize_t length = readlink("/proc/self/exe", buffer, size - 1);
+    if (length <= 0 || static_cast<unsigned long>(length) >= size - 1) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    buffer[length] = '\0';
+    return static_cast<unsigned long>(length);
+  }
+
+  unsigned long search_path(const char* name, char* buffer,
+                            unsigned long size) override {
+    // The directory of the running executable comes first, as on Windows;
+    // then the directories of PATH.
+    std::string found;
+    struct stat st;
+    char self[PATH_MAX];
+    if (module_file_name(self, sizeof self) > 0) {
+      std::string candidate(self, static_cast<size_t>(last_component(self) - self));
+      candidate += name;
+      if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        found = candidate;
+    }
+    const char* path = getenv("PATH");
+    if (found.empty() && path) {
+      std::string list(path);
+      size_t start = 0;
+      while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string directory = list.substr(start, end - start);
+        if (directory.empty()) directory = ".";
+        std::string candidate = directory + "/" + name;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+          found = candidate;
+          break;
+        }
+        start = end + 1;
+      }
+    }
+    if (found.empty()) return 0;
+    if (found.size() + 1 > size) return static_cast<unsigned long>(found.size() + 1);
+    memcpy(buffer, found.c_str(), found.size() + 1);
+    return static_cast<unsigned long>(found.size());
+  }
+
+  void write_output(OutputStream stream, const char* data,
+                    size_t size) override {
+    fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
+  }
+
+  void flush_output(OutputStream stream) override {
+    fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+  }
+
+  void exit_process(int code) override { exit(code); }
+};
+
+}  // namespace
+
+Platform& system_platform() {
+  static PosixPlatform instance;
+  return instance;
+}

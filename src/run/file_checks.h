@@ -1,0 +1,27 @@
+// What the per-file run asks of the file system about one file.
+
+#ifndef MORVELIN_RUN_FILE_CHECKS_H_
+#define MORVELIN_RUN_FILE_CHECKS_H_
+
+#include <stdint.h>
+
+enum : uint32_t {
+  FILE_ATTRIBUTE_READONLY = 0x01,
+  FILE_ATTRIBUTE_DIRECTORY = 0x10,
+  FILE_ATTRIBUTE_NORMAL = 0x80,
+  INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu,
+};
+
+/// A new string: the directory part of `name` as typed joined with the
+/// file's name as the file system reports it; null when there is no such
+/// file or memory is exhausted.
+char* resolve_long_name(const char* name);
+
+/// The attribute word of `path` (0 read as FILE_ATTRIBUTE_NORMAL), or
+/// INVALID_FILE_ATTRIBUTES.
+uint32_t read_attributes(const char* path);
+
+/// 1 when another process holds the file open, else 0.
+int is_in_use(const char* path);
+
+#endif  // MORVELIN_RUN_FILE_CHECKS_H_

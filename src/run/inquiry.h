@@ -1,0 +1,16 @@
+// The question asked before each file in inquiry mode.
+
+#ifndef MORVELIN_RUN_INQUIRY_H_
+#define MORVELIN_RUN_INQUIRY_H_
+
+enum InquiryAnswer {
+  ANSWER_YES,  // convert this file, report it in the short form
+  ANSWER_NOT,  // leave this file alone
+  ANSWER_ALL,  // convert this and every later file without asking
+};
+
+/// Asks whether to convert the file shown as `display_name`. Quit ends the
+/// process with exit code 0 and does not return.
+InquiryAnswer ask_inquiry(const char* display_name, int name_column_width);
+
+#endif  // MORVELIN_RUN_INQUIRY_H_

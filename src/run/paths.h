@@ -1,0 +1,22 @@
+// Path helpers of the per-file run.
+
+#ifndef MORVELIN_RUN_PATHS_H_
+#define MORVELIN_RUN_PATHS_H_
+
+/// Cuts `path` in place after its directory part (the later of the last '\'
+/// and the last '/', else after "C:") and returns it; when there is none the
+/// string is made empty and the result is null.
+char* directory_part(char* path);
+
+/// Writes `directory` and `name` into `dest`, with a '\' between them
+/// unless the directory is empty or already ends in ':', '/' or '\'.
+void join_path(char* dest, const char* directory, const char* name);
+
+/// The position just after the dot of `path`'s extension, or null when its
+/// last component has no dot.
+const char* path_extension(const char* path);
+
+/// 1 when `a` and `b` are equal with ASCII letters folded, else 0.
+int equals_ignore_case(const char* a, const char* b);
+
+#endif  // MORVELIN_RUN_PATHS_H_

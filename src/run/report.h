@@ -1,0 +1,40 @@
+// The result lines of the per-file run.
+
+#ifndef MORVELIN_RUN_REPORT_H_
+#define MORVELIN_RUN_REPORT_H_
+
+#include <stdint.h>
+
+#include "convert/pass.h"
+
+/// The outcomes that get a result line.
+enum ReportRow {
+  REPORT_NOT_FOUND,        // no such file, or its attributes unreadable
+  REPORT_SKIPPED,          // extension on the skip list
+  REPORT_IN_USE,           // held open by another process
+  REPORT_READ_ONLY,        // read-only, not allowed
+  REPORT_PASS,             // the PassResult of a conversion
+  REPORT_RESTORE_FAILED,   // read-only attribute not restored
+};
+
+/// Writes into `dest` (room for strlen(long_name) + 1) the long name fitted
+/// to a column of `width` bytes: the longest tail after a separator that
+/// fits, else the whole file-name part.
+void display_name(char* dest, const char* long_name, int width);
+
+/// The number of decimal digits of `value` (1 to 10).
+int decimal_digits(uint32_t value);
+
+/// The length in bytes of the full-form line for `row` with the name
+/// printed in a column of `printed_column` bytes, newline included.
+int line_estimate(ReportRow row, int printed_column, PassResult result,
+                  uint32_t report_number);
+
+/// Prints the result line of `row` for `name` when its show flag is on:
+/// the short form right after an inquiry prompt (pass results and the
+/// restore failure while inquire is on), else the full form, "name:text",
+/// padded to `width` and paged.
+void report_outcome(ReportRow row, const char* name, int width,
+                    PassResult result, uint32_t report_number);
+
+#endif  // MORVELIN_RUN_REPORT_H_

@@ -1,0 +1,6 @@
+#include "run/settings.h"
+
+RunSettings settings;
+char* line_buffer = nullptr;
+
+void reset_settings() { settings = RunSettings(); }

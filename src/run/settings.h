@@ -1,0 +1,54 @@
+// The process-wide settings of a run and the run state the entry owns.
+
+#ifndef MORVELIN_RUN_SETTINGS_H_
+#define MORVELIN_RUN_SETTINGS_H_
+
+#include <stdint.h>
+
+#include "convert/line_reader.h"
+
+/// The extensions (without the dot, lower case) never to be converted.
+struct SkipList {
+  int count = 0;
+  char** items = nullptr;
+};
+
+/// Every setting, with its built-in default. The configuration file and
+/// then the command-line switches change it before the first file.
+struct RunSettings {
+  int force_convert = 0;
+  LineReader binary_check = read_line_checked;  // read_line_plain: no check
+  int newline_check = 0;
+  int keep_file_time = 1;
+  uint32_t line_buffer_size = 204801;  // a line of 200 KB and its NUL
+  int process_read_only = 0;
+  int use_skip_list = 1;
+  SkipList skip_extensions;
+  int continue_on_error = 0;
+  int inquire = 0;
+  int pause = 0;
+  int show_converted = 1;
+  int show_unchanged = 0;
+  int show_skipped = 0;
+  int show_errors = 1;
+  unsigned char switch_char = '/';
+};
+
+extern RunSettings settings;
+
+/// The one buffer every line of every file is read into, of
+/// settings.line_buffer_size bytes; allocated by the entry.
+extern char* line_buffer;
+
+/// Puts every setting back to its default (for tests; the skip list's
+/// memory is not released here).
+void reset_settings();
+
+/// What process_file made of one argument.
+enum FileOutcome {
+  OUTCOME_DONE = 0,
+  OUTCOME_FAILED = 1,
+  OUTCOME_NOT_PROCESSED = 101,
+};
+
+#endif  // MORVELIN_RUN_SETTINGS_H_

@@ -1,0 +1,164 @@
+#include "support/fake_platform.h"
+
+#include <string.h>
+
+FakePlatform::FakePlatform()
+    : previous_(set_platform(this)), real_(system_platform()) {
+  for (FileHandle& h : handles_) h = kNoFile;
+}
+
+FakePlatform::~FakePlatform() { set_platform(previous_); }
+
+void FakePlatform::fail(FakeOp op, int skip, int times, const char* path_part) {
+  Rule& rule = rules_[op];
+  rule.active = 1;
+  rule.skip = skip;
+  rule.times = times;
+  rule.path_part = path_part ? path_part : "";
+}
+
+bool FakePlatform::should_fail(FakeOp op, const char* path) {
+  Rule& rule = rules_[op];
+  if (!rule.path_part.empty() &&
+      (!path || !strstr(path, rule.path_part.c_str())))
+    return false;
+  ++rule.seen;
+  if (!rule.active) return false;
+  if (rule.skip > 0) {
+    --rule.skip;
+    return false;
+  }
+  if (rule.times == 0) return false;
+  if (rule.times > 0) --rule.times;
+  return true;
+}
+
+const char* FakePlatform::path_of(FileHandle file) const {
+  for (int i = 0; i < kHandles; ++i)
+    if (handles_[i] == file) return handle_paths_[i].c_str();
+  return "";
+}
+
+void* FakePlatform::allocate(size_t size) {
+  if (should_fail(FAKE_ALLOCATE, nullptr)) return nullptr;
+  return real_.allocate(size);
+}
+
+static void remember(FileHandle* handles, std::string* paths, int count,
+                     FileHandle file, const char* path) {
+  if (file == kNoFile) return;
+  for (int i = 0; i < count; ++i) {
+    if (handles[i] == kNoFile) {
+      handles[i] = file;
+      paths[i] = path;
+      return;
+    }
+  }
+}
+
+FileHandle FakePlatform::open_read(const char* path) {
+  if (should_fail(FAKE_OPEN_READ, path)) return kNoFile;
+  FileHandle file = real_.open_read(path);
+  remember(handles_, handle_paths_, kHandles, file, path);
+  return file;
+}
+
+FileHandle FakePlatform::create_new(const char* path, int* exists) {
+  if (should_fail(FAKE_CREATE_NEW, path)) {
+    *exists = 0;
+    return kNoFile;
+  }
+  FileHandle file = real_.create_new(path, exists);
+  remember(handles_, handle_paths_, kHandles, file, path);
+  return file;
+}
+
+long FakePlatform::read(FileHandle file, void* buffer, unsigned long size) {
+  if (should_fail(FAKE_READ, path_of(file))) return -1;
+  return real_.read(file, buffer, size);
+}
+
+int FakePlatform::write(FileHandle file, const void* data, unsigned long size) {
+  if (should_fail(FAKE_WRITE, path_of(file))) return -1;
+  return real_.write(file, data, size);
+}
+
+int FakePlatform::close(FileHandle file) {
+  bool failing = should_fail(FAKE_CLOSE, path_of(file));
+  for (int i = 0; i < kHandles; ++i)
+    if (handles_[i] == file) handles_[i] = kNoFile;
+  int result = real_.close(file);
+  return failing ? -1 : result;
+}
+
+int FakePlatform::can_open_for_reading(const char* path) {
+  return real_.can_open_for_reading(path);
+}
+
+int FakePlatform::remove_file(const char* path) {
+  if (should_fail(FAKE_REMOVE, path)) return -1;
+  return real_.remove_file(path);
+}
+
+int FakePlatform::move_file(const char* from, const char* to) {
+  if (should_fail(FAKE_MOVE, from)) return -1;
+  return real_.move_file(from, to);
+}
+
+int FakePlatform::copy_file_times(const char* dest, const char* source) {
+  if (should_fail(FAKE_COPY_TIMES, source)) return 1;
+  return real_.copy_file_times(dest, source);
+}
+
+void FakePlatform::copy_file_mode(const char* dest, const char* source) {
+  real_.copy_file_mode(dest, source);
+}
+
+uint32_t FakePlatform::get_file_attributes(const char* path) {
+  if (should_fail(FAKE_GET_ATTRIBUTES, path)) return kInvalidAttributes;
+  return real_.get_file_attributes(path);
+}
+
+int FakePlatform::set_file_attributes(const char* path, uint32_t attributes) {
+  if (should_fail(FAKE_SET_ATTRIBUTES, path)) return 0;
+  return real_.set_file_attributes(path, attributes);
+}
+
+ExclusiveOpen FakePlatform::open_exclusive(const char* path) {
+  if (should_fail(FAKE_OPEN_EXCLUSIVE, path)) return EXCLUSIVE_SHARING;
+  return real_.open_exclusive(path);
+}
+
+int FakePlatform::slash_argument_is_file(const char* argument) {
+  return real_.slash_argument_is_file(argument);
+}
+
+void* FakePlatform::find_first(const char* pattern, char* name) {
+  if (should_fail(FAKE_FIND_FIRST, pattern)) return nullptr;
+  return real_.find_first(pattern, name);
+}
+
+int FakePlatform::find_next(void* search, char* name) {
+  return real_.find_next(search, name);
+}
+
+void FakePlatform::find_close(void* search) { real_.find_close(search); }
+
+unsigned long FakePlatform::module_file_name(char* buffer,
+                                             unsigned long size) {
+  return real_.module_file_name(buffer, size);
+}
+
+unsigned long FakePlatform::search_path(const char* name, char* buffer,
+                                        unsigned long size) {
+  return real_.search_path(name, buffer, size);
+}
+
+void FakePlatform::write_output(OutputStream stream, const char* data,
+                                size_t size) {
+  (stream == OUTPUT_STDOUT ? out : err).append(data, size);
+}
+
+void FakePlatform::flush_output(OutputStream) {}
+
+void FakePlatform::exit_process(int code) { throw ProcessExit{code}; }

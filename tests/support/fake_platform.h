@@ -1,0 +1,98 @@
+// A platform for tests: does what the system does, except that it fails a
+// chosen operation, captures the standard streams, and turns the end of the
+// process into an exception the test can catch.
+
+#ifndef MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
+#define MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
+
+#include <string>
+
+#include "platform/platform.h"
+
+/// Thrown by FakePlatform::exit_process in place of ending the process.
+struct ProcessExit {
+  int code;
+};
+
+enum FakeOp {
+  FAKE_ALLOCATE,
+  FAKE_OPEN_READ,
+  FAKE_CREATE_NEW,
+  FAKE_READ,
+  FAKE_WRITE,
+  FAKE_CLOSE,
+  FAKE_REMOVE,
+  FAKE_MOVE,
+  FAKE_COPY_TIMES,
+  FAKE_GET_ATTRIBUTES,
+  FAKE_SET_ATTRIBUTES,
+  FAKE_OPEN_EXCLUSIVE,  // fails as a sharing violation
+  FAKE_FIND_FIRST,
+  FAKE_OP_COUNT
+};
+
+class FakePlatform : public Platform {
+ public:
+  /// Installs itself as the platform; the destructor puts the previous back.
+  FakePlatform();
+  ~FakePlatform() override;
+
+  /// Makes `op` fail from its (skip + 1)-th call on, for `times` calls
+  /// (-1: for ever). With `path_part` set, only calls whose path contains
+  /// it count (operations on a handle count the path it was opened with).
+  void fail(FakeOp op, int skip = 0, int times = -1,
+            const char* path_part = nullptr);
+
+  /// How often `op` was called (counted calls only, see fail).
+  int calls(FakeOp op) const { return rules_[op].seen; }
+
+  std::string out;  // what went to standard output
+  std::string err;  // what went to standard error
+
+  void* allocate(size_t size) override;
+  FileHandle open_read(const char* path) override;
+  FileHandle create_new(const char* path, int* exists) override;
+  long read(FileHandle file, void* buffer, unsigned long size) override;
+  int write(FileHandle file, const void* data, unsigned long size) override;
+  int close(FileHandle file) override;
+  int can_open_for_reading(const char* path) override;
+  int remove_file(const char* path) override;
+  int move_file(const char* from, const char* to) override;
+  int copy_file_times(const char* dest, const char* source) override;
+  void copy_file_mode(const char* dest, const char* source) override;
+  uint32_t get_file_attributes(const char* path) override;
+  int set_file_attributes(const char* path, uint32_t attributes) override;
+  ExclusiveOpen open_exclusive(const char* path) override;
+  int slash_argument_is_file(const char* argument) override;
+  void* find_first(const char* pattern, char* name) override;
+  int find_next(void* search, char* name) override;
+  void find_close(void* search) override;
+  unsigned long module_file_name(char* buffer, unsigned long size) override;
+  unsigned long search_path(const char* name, char* buffer,
+                            unsigned long size) override;
+  void write_output(OutputStream stream, const char* data,
+                    size_t size) override;
+  void flush_output(OutputStream stream) override;
+  [[noreturn]] void exit_process(int code) override;
+
+ private:
+  struct Rule {
+    int active = 0;
+    int skip = 0;
+    int times = 0;
+    std::string path_part;
+    int seen = 0;
+  };
+  // 1 when this call of `op` on `path` is to fail.
+  bool should_fail(FakeOp op, const char* path);
+  const char* path_of(FileHandle file) const;
+
+  Rule rules_[FAKE_OP_COUNT];
+  Platform* previous_;
+  Platform& real_;
+  static const int kHandles = 16;
+  FileHandle handles_[kHandles];
+  std::string handle_paths_[kHandles];
+};
+
+#endif  // MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
