@@ -1,0 +1,208 @@
+// The platform on Windows: each service is the Win32 call of the same name.
+//
+// All names are code page 932 byte strings and go to the ANSI ("A") calls
+// unchanged. windows.h is included here only: its attribute macros would
+// clash with the program's own names of the attribute bits.
+
+#include "platform/platform.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+namespace {
+
+static_assert(kMaxName == MAX_PATH, "a search reports MAX_PATH names");
+static_assert(kInvalidAttributes == INVALID_FILE_ATTRIBUTES,
+              "the attribute word is the Win32 one");
+
+HANDLE to_handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle from_handle(HANDLE handle) {
+  return reinterpret_cast<FileHandle>(handle);
+}
+
+// Opens an existing file or directory with read and write access, sharing
+// read and write; backup semantics let directories open too.
+HANDLE open_for_times(const char* path) {
+  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Copies at most kMaxName - 1 bytes of the found name into `name`.
+void put_name(char* name, const WIN32_FIND_DATAA& found) {
+  size_t length = strnlen(found.cFileName, sizeof found.cFileName);
+  if (length > static_cast<size_t>(kMaxName - 1)) length = kMaxName - 1;
+  memcpy(name, found.cFileName, length);
+  name[length] = '\0';
+}
+
+class Win32Platform : public Platform {
+ public:
+  FileHandle open_read(const char* path) override {
+    // Without backup semantics a directory does not open; devices (CON,
+    // NUL, COM1) and pipes open, so the file type rules them out.
+    HANDLE file = CreateFileA(path, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kNoFile;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return kNoFile;
+    }
+    return from_handle(file);
+  }
+
+  FileHandle create_new(const char* path, int* exists) override {
+    // CREATE_NEW never opens an existing name; nobody else may open the
+    // file while it is being written.
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      *exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+      return kNoFile;
+    }
+    *exists = 0;
+    return from_handle(file);
+  }
+
+  long read(FileHandle file, void* buffer, unsigned long size) override {
+    DWORD got = 0;
+    if (!ReadFile(to_handle(file), buffer, size, &got, nullptr)) return -1;
+    return static_cast<long>(got);
+  }
+
+  int write(FileHandle file, const void* data, unsigned long size) override {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      DWORD put = 0;
+      if (!WriteFile(to_handle(file), bytes, size, &put, nullptr) || put == 0)
+        return -1;
+      bytes += put;
+      size -= put;
+    }
+    return 0;
+  }
+
+  int close(FileHandle file) override {
+    return CloseHandle(to_handle(file)) ? 0 : -1;
+  }
+
+  int can_open_for_reading(const char* path) override {
+    // What opening the name with the C library's "r" would find.
+    HANDLE file = CreateFileA(path, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    CloseHandle(file);
+    return 1;
+  }
+
+  int remove_file(const char* path) override {
+    return DeleteFileA(path) ? 0 : -1;
+  }
+
+  int move_file(const char* from, const char* to) override {
+    // Copy allowed: the temporary file may lie on another drive.
+    return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED) ? 0 : -1;
+  }
+
+  int copy_file_times(const char* dest, const char* source) override {
+    HANDLE from = open_for_times(source);
+    if (from == INVALID_HANDLE_VALUE) return 1;
+    FILETIME created = {}, accessed = {}, written = {};
+    BOOL got = GetFileTime(from, &created, &accessed, &written);
+    CloseHandle(from);
+    HANDLE to = open_for_times(dest);
+    if (to == INVALID_HANDLE_VALUE) return 1;
+    // Times that could not be read are not set: the destination keeps its
+    // own rather than taking undefined ones. Either failure is not reported.
+    if (got) SetFileTime(to, &created, &accessed, &written);
+    CloseHandle(to);
+    return 0;
+  }
+
+  void copy_file_mode(const char*, const char*) override {
+    // The attribute word of a new file says nothing of who may read it.
+  }
+
+  uint32_t get_file_attributes(const char* path) override {
+    return GetFileAttributesA(path);
+  }
+
+  int set_file_attributes(const char* path, uint32_t attributes) override {
+    return SetFileAttributesA(path, attributes) ? 1 : 0;
+  }
+
+  ExclusiveOpen open_exclusive(const char* path) override {
+    HFILE file = _lopen(path, OF_READ | OF_SHARE_EXCLUSIVE);
+    if (file == HFILE_ERROR) {
+      return GetLastError() == ERROR_SHARING_VIOLATION ? EXCLUSIVE_SHARING
+                                                       : EXCLUSIVE_FAILED;
+    }
+    _lclose(file);
+    return EXCLUSIVE_OK;
+  }
+
+  int slash_argument_is_file(const char*) override {
+    // Windows writes paths with '\' and drive letters: every argument that
+    // begins with '/' is a switch.
+    return 0;
+  }
+
+  void* find_first(const char* pattern, char* name) override {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return nullptr;
+    put_name(name, found);
+    return search;
+  }
+
+  int find_next(void* search, char* name) override {
+    WIN32_FIND_DATAA found;
+    if (!FindNextFileA(static_cast<HANDLE>(search), &found)) return 0;
+    put_name(name, found);
+    return 1;
+  }
+
+  void find_close(void* search) override {
+    if (search) FindClose(static_cast<HANDLE>(search));
+  }
+
+  unsigned long module_file_name(char* buffer, unsigned long size) override {
+    if (size == 0) return 0;
+    DWORD length = GetModuleFileNameA(nullptr, buffer, size);
+    // A name cut to fit the buffer names some other file: none.
+    if (length == 0 || length >= size) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    return length;
+  }
+
+  unsigned long search_path(const char* name, char* buffer,
+                            unsigned long size) override {
+    return SearchPathA(nullptr, name, nullptr, size, buffer, nullptr);
+  }
+
+  void write_output(OutputStream stream, const char* data,
+                    size_t size) override {
+    // The standard streams are in text mode: each LF goes out as CR LF.
+    fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
+  }
+
+  void flush_output(OutputStream stream) override {
+    fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+  }
+
+  void exit_process(int code) override { exit(code); }
+};
+
+}  // namespace
+
+Platform& system_platform() {
+  static Win32Platform instance;
+  return instance;
+}
