@@ -13,4 +13,8 @@ enum InquiryAnswer {
 /// process with exit code 0 and does not return.
 InquiryAnswer ask_inquiry(const char* display_name, int name_column_width);
 
+/// Restarts the clock that spaces the inquiry prompts; called once before
+/// the first file when inquiry mode is on.
+void restart_inquiry_timer();
+
 #endif  // MORVELIN_RUN_INQUIRY_H_

@@ -1,0 +1,42 @@
+#include "run/file_checks.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "convert/path_parts.h"
+#include "platform/platform.h"
+#include "run/paths.h"
+
+char* resolve_long_name(const char* name) {
+  if (!name || name[0] == '\0') return nullptr;
+  char found[kMaxName];
+  void* search = platform().find_first(name, found);
+  if (!search) return nullptr;
+  platform().find_close(search);
+
+  // The directory as typed, the reported name, a separator and the NUL.
+  size_t size = strlen(name) + strlen(found) + 2;
+  char* long_name = static_cast<char*>(platform().allocate(size));
+  if (!long_name) return nullptr;
+  char* directory = dup_string(name);
+  if (!directory) {
+    free(long_name);
+    return nullptr;
+  }
+  directory_part(directory);
+  join_path(long_name, directory, found);
+  free(directory);
+  return long_name;
+}
+
+uint32_t read_attributes(const char* path) {
+  uint32_t word = platform().get_file_attributes(path);
+  if (word == kInvalidAttributes) return INVALID_FILE_ATTRIBUTES;
+  return word == 0 ? static_cast<uint32_t>(FILE_ATTRIBUTE_NORMAL) : word;
+}
+
+int is_in_use(const char* path) {
+  // Any other failure of the exclusive open (no access, no such file) is
+  // left to the later checks.
+  return platform().open_exclusive(path) == EXCLUSIVE_SHARING ? 1 : 0;
+}

@@ -1,0 +1,64 @@
+#include "run/paths.h"
+
+#include <string.h>
+
+#include "convert/mb_string.h"
+
+char* directory_part(char* path) {
+  // The second byte of a two-byte character may be 0x5C, so the backslash
+  // is searched by whole characters; '/' never occurs as a second byte.
+  const char* backslash = mb_strrchr(path, '\\');
+  const char* slash = strrchr(path, '/');
+  const char* separator = backslash;
+  if (!separator || (slash && slash > separator)) separator = slash;
+  if (separator) {
+    path[separator - path + 1] = '\0';
+    return path;
+  }
+  if (path[0] != '\0' && path[1] == ':') {
+    path[2] = '\0';
+    return path;
+  }
+  path[0] = '\0';
+  return nullptr;
+}
+
+void join_path(char* dest, const char* directory, const char* name) {
+  size_t length = strlen(directory);
+  if (length == 0) {
+    strcpy(dest, name);
+    return;
+  }
+  memcpy(dest, directory, length);
+  unsigned char last = static_cast<unsigned char>(directory[length - 1]);
+  int has_separator =
+      last == ':' || last == '/' ||
+      (last == '\\' && mb_byte_class(directory, static_cast<unsigned>(
+                                                    length - 1)) != MB_TRAIL);
+  if (!has_separator) dest[length++] = '\\';
+  strcpy(dest + length, name);
+}
+
+const char* path_extension(const char* path) {
+  // Plain byte searches: a dot is never the second byte of a two-byte
+  // character, and a '\' or '/' after the last dot means the dot belongs
+  // to a directory name.
+  const char* dot = strrchr(path, '.');
+  if (!dot) return nullptr;
+  if (strchr(dot, '\\') || strchr(dot, '/')) return nullptr;
+  return dot + 1;
+}
+
+// ASCII upper case; every other byte stays as it is.
+static unsigned char fold(unsigned char b) {
+  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 0x20) : b;
+}
+
+int equals_ignore_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = fold(static_cast<unsigned char>(*a));
+    unsigned char y = fold(static_cast<unsigned char>(*b));
+    if (x != y) return 0;
+    if (x == '\0') return 1;
+  }
+}

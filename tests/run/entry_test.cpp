@@ -1,0 +1,143 @@
+// The entry: start-up, the loop over the arguments and the exit code.
+
+#include "run/entry.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "options/config.h"
+#include "run/settings.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char kEuc[] = "\xA4\xA2\n";
+const char kSjis[] = "\x82\xA0\n";
+
+// Argument 0 is the command name; the entry may replace it.
+struct Arguments {
+  explicit Arguments(std::vector<std::string> words) : storage(words) {
+    for (std::string& w : storage) pointers.push_back(&w[0]);
+  }
+  int argc() const { return static_cast<int>(pointers.size()); }
+  char** argv() { return pointers.data(); }
+  std::vector<std::string> storage;
+  std::vector<char*> pointers;
+};
+
+class EntryTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_settings();
+  }
+  void TearDown() override {
+    // A run that ended inside a fatal exit leaves its buffers behind.
+    free(line_buffer);
+    line_buffer = nullptr;
+    free_skip_list();
+    reset_settings();
+    TempDirTest::TearDown();
+  }
+
+  // The exit code of a run, whether it returned or ended the process.
+  int run(std::vector<std::string> words) {
+    Arguments arguments(words);
+    try {
+      return run_entry(arguments.argc(), arguments.argv());
+    } catch (const ProcessExit& exit) {
+      return 1000 + exit.code;
+    }
+  }
+
+  FakePlatform fake;
+};
+
+TEST_F(EntryTest, ConvertsAndReturnsZero) {
+  write_file("a.txt", kEuc);
+  mkdir("d", 0755);
+  EXPECT_EQ(0, run({"morvelin", "d", "a.txt"}));
+  EXPECT_EQ("a.txt:1\n", fake.out);
+  EXPECT_EQ(kSjis, read_file("a.txt"));
+  EXPECT_EQ(nullptr, line_buffer);
+}
+
+TEST_F(EntryTest, AFailureStopsTheLoop) {
+  write_file("a.txt", kEuc);
+  EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
+  EXPECT_EQ("missing.txt:存在せず\n", fake.out);
+  EXPECT_EQ(kEuc, read_file("a.txt"));
+}
+
+TEST_F(EntryTest, ContinueOnErrorProcessesEveryArgument) {
+  write_file("a.txt", kEuc);
+  settings.continue_on_error = 1;
+  EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
+  EXPECT_EQ("missing.txt:存在せず\n"
+            "a.txt      :1\n",
+            fake.out);
+  EXPECT_EQ(kSjis, read_file("a.txt"));
+}
+
+TEST_F(EntryTest, DashArgumentsAreFilesOutsideTheColumn) {
+  write_file("a.txt", kEuc);
+  write_file("-long-name.txt", kEuc);
+  EXPECT_EQ(0, run({"morvelin", "a.txt", "-long-name.txt"}));
+  EXPECT_EQ("a.txt:1\n-long-name.txt:1\n", fake.out);
+}
+
+TEST_F(EntryTest, TheColumnIsCappedAndLongNamesShortened) {
+  const std::string directory(30, 'd');
+  const std::string name = std::string(46, 'n') + ".txt";
+  mkdir(directory.c_str(), 0755);
+  write_file(directory + "/" + name, kEuc);
+  EXPECT_EQ(0, run({"morvelin", directory + "/" + name}));
+  EXPECT_EQ(name + std::string(20, ' ') + ":1\n", fake.out);
+}
+
+TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
+  write_file("a.txt", kEuc);
+  const std::vector<std::vector<std::string>> runs = {
+      {"morvelin"},
+      {"morvelin", "/x", "/y"},
+      {"morvelin", "a.txt", "/?"},
+  };
+  for (const auto& words : runs) {
+    SCOPED_TRACE(words.back());
+    fake.out.clear();
+    EXPECT_EQ(1001, run(words));
+    EXPECT_EQ(0u, fake.out.find("usage: ")) << fake.out;
+  }
+  EXPECT_EQ(kEuc, read_file("a.txt"));
+}
+
+TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
+  write_file("a.txt", kEuc);
+  fake.fail(FAKE_ALLOCATE);
+  EXPECT_EQ(1001, run({"morvelin", "a.txt"}));
+  EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+  EXPECT_EQ("", fake.out);
+  EXPECT_EQ(kEuc, read_file("a.txt"));
+}
+
+TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
+  char module[260];
+  ASSERT_GT(platform().module_file_name(module, sizeof module), 0u);
+  write_file("a.txt", "x\n");
+  Arguments arguments({"morvelin", "a.txt"});
+  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv()));
+  EXPECT_STREQ(module, arguments.argv()[0]);
+
+  char* found = find_program_path("morvelin");
+  EXPECT_STREQ(module, found);
+  free(found);
+  // Written with an extension, the name is looked up as written.
+  EXPECT_EQ(nullptr, find_program_path("no-such-command.exe"));
+}
+
+}  // namespace

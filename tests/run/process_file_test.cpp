@@ -1,0 +1,260 @@
+// The per-file run: the checks in their order, the attribute handling of
+// read-only files, and what each outcome prints.
+
+#include "run/process_file.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "options/config.h"
+#include "run/file_checks.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char kEuc[] = "\xA4\xA2\n";      // one EUC line
+const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
+
+// Logs every attribute change before doing it.
+class AttributeLog : public FakePlatform {
+ public:
+  int set_file_attributes(const char* path, uint32_t attributes) override {
+    set_calls.push_back(attributes);
+    return FakePlatform::set_file_attributes(path, attributes);
+  }
+  std::vector<uint32_t> set_calls;
+};
+
+class ProcessFileTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_settings();
+    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
+  }
+  void TearDown() override {
+    free(line_buffer);
+    line_buffer = nullptr;
+    free_skip_list();
+    reset_settings();
+    TempDirTest::TearDown();
+  }
+
+  static void skip_list(std::vector<const char*> extensions) {
+    SkipList& list = settings.skip_extensions;
+    list.items = static_cast<char**>(malloc(extensions.size() * sizeof(char*)));
+    for (const char* e : extensions) {
+      list.items[list.count] = static_cast<char*>(malloc(strlen(e) + 1));
+      strcpy(list.items[list.count++], e);
+    }
+  }
+
+  static bool owner_writable(const char* name) {
+    struct stat st;
+    return stat(name, &st) == 0 && (st.st_mode & S_IWUSR);
+  }
+
+  AttributeLog fake;
+};
+
+TEST_F(ProcessFileTest, SwitchArguments) {
+  const std::string absolute = (dir_ / "a.txt").string();
+  write_file("a.txt", kEuc);
+  struct Case {
+    std::string argument;
+    unsigned char switch_char;
+    int is_switch;
+  } cases[] = {
+      {"/v", '/', 1},   {"/", '/', 1},    {"-v", '/', 0},
+      {"-v", '-', 1},   {"/v", '-', 1},   {"/v", 0, 1},
+      {"", 0, 0},       {"", '/', 0},     {absolute, '/', 0},
+      {absolute + "x", '/', 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.argument << " with " << c.switch_char);
+    settings.switch_char = c.switch_char;
+    EXPECT_EQ(c.is_switch, is_switch_argument(c.argument.c_str()));
+    if (c.is_switch) {
+      EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file(c.argument.c_str(), 8));
+      EXPECT_EQ("", fake.out);
+    }
+  }
+  // An absolute path that names a file is converted like any other name.
+  settings.switch_char = '/';
+  EXPECT_EQ(OUTCOME_DONE, process_file(absolute.c_str(), 0));
+  EXPECT_EQ(kSjis, read_file("a.txt"));
+}
+
+TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
+  EXPECT_EQ(OUTCOME_FAILED, process_file("missing.txt", 14));
+  EXPECT_EQ(OUTCOME_FAILED, process_file("nowhere/missing.txt", 5));
+  EXPECT_EQ("missing.txt   :存在せず\n"
+            "nowhere/missing.txt:存在せず\n",
+            fake.out);
+}
+
+TEST_F(ProcessFileTest, DirectoryIsPassedOverSilently) {
+  mkdir("d.txt", 0755);
+  settings.show_skipped = settings.show_unchanged = 1;
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("d.txt", 8));
+  EXPECT_EQ("", fake.out);
+}
+
+TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
+  mkdir("sub", 0755);
+  write_file("sub/a.txt", kEuc);
+  fake.fail(FAKE_GET_ATTRIBUTES);
+  EXPECT_EQ(OUTCOME_FAILED, process_file("sub/a.txt", 5));
+  EXPECT_EQ("a.txt:存在せず\n", fake.out);
+  EXPECT_EQ(kEuc, read_file("sub/a.txt"));
+}
+
+TEST_F(ProcessFileTest, SkipList) {
+  write_file("a.TXT", kEuc);
+  skip_list({"doc", "txt"});
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("a.TXT", 6));
+  EXPECT_EQ("", fake.out);
+  settings.show_skipped = 1;
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("a.TXT", 6));
+  EXPECT_EQ("a.TXT :処理せず\n", fake.out);
+  EXPECT_EQ(kEuc, read_file("a.TXT"));
+
+  fake.out.clear();
+  settings.use_skip_list = 0;
+  EXPECT_EQ(OUTCOME_DONE, process_file("a.TXT", 6));
+  EXPECT_EQ("a.TXT :1\n", fake.out);
+  EXPECT_EQ(kSjis, read_file("a.TXT"));
+}
+
+TEST_F(ProcessFileTest, ExtensionOnlyInTheDirectoryIsNotSkipped) {
+  mkdir("dir.txt", 0755);
+  write_file("dir.txt/file", kEuc);
+  skip_list({"txt"});
+  EXPECT_EQ(OUTCOME_DONE, process_file("dir.txt/file", 0));
+  EXPECT_EQ(kSjis, read_file("dir.txt/file"));
+}
+
+TEST_F(ProcessFileTest, InUse) {
+  write_file("a.txt", kEuc);
+  write_file("ro.txt", kEuc);
+  chmod("ro.txt", 0444);
+  fake.fail(FAKE_OPEN_EXCLUSIVE);
+  EXPECT_EQ(OUTCOME_FAILED, process_file("a.txt", 6));
+  // In use comes before read-only.
+  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 6));
+  EXPECT_EQ("a.txt :オープン中\n"
+            "ro.txt:オープン中\n",
+            fake.out);
+  EXPECT_EQ(kEuc, read_file("a.txt"));
+}
+
+TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
+  write_file("ro.txt", kEuc);
+  chmod("ro.txt", 0444);
+  skip_list({"TXT"});
+  settings.show_skipped = 1;
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("ro.txt", 0));
+  EXPECT_EQ("ro.txt:処理せず\n", fake.out);
+}
+
+TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
+  write_file("ro.txt", kEuc);
+  chmod("ro.txt", 0444);
+  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
+  EXPECT_EQ("ro.txt  :書込禁止\n", fake.out);
+  EXPECT_EQ(kEuc, read_file("ro.txt"));
+  EXPECT_TRUE(fake.set_calls.empty());
+}
+
+TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
+  write_file("ro.txt", kEuc);
+  chmod("ro.txt", 0444);
+  settings.process_read_only = 1;
+  EXPECT_EQ(OUTCOME_DONE, process_file("ro.txt", 8));
+  EXPECT_EQ("ro.txt  :1\n", fake.out);
+  EXPECT_EQ(kSjis, read_file("ro.txt"));
+  ASSERT_EQ(2u, fake.set_calls.size());
+  EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, fake.set_calls[0]);
+  EXPECT_TRUE(fake.set_calls[1] & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(owner_writable("ro.txt"));
+}
+
+TEST_F(ProcessFileTest, RestoreFailure) {
+  write_file("ro.txt", kEuc);
+  chmod("ro.txt", 0444);
+  settings.process_read_only = 1;
+  fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
+  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
+  EXPECT_EQ("ro.txt  :1\nro.txt  :属性復帰失敗\n", fake.out);
+  EXPECT_EQ(kSjis, read_file("ro.txt"));
+  EXPECT_TRUE(owner_writable("ro.txt"));
+}
+
+TEST_F(ProcessFileTest, PassResults) {
+  write_file("same.txt", "abc\n");
+  write_file("bin.txt", "a\n\x01\n");
+  EXPECT_EQ(OUTCOME_DONE, process_file("same.txt", 8));
+  EXPECT_EQ("", fake.out);  // unchanged files are not shown by default
+  settings.show_unchanged = 1;
+  EXPECT_EQ(OUTCOME_DONE, process_file("same.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process_file("bin.txt", 8));
+  EXPECT_EQ("same.txt:0\nbin.txt :第2行バイナリ検出\n", fake.out);
+}
+
+TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
+  settings.show_converted = settings.show_unchanged = 0;
+  settings.show_skipped = settings.show_errors = 0;
+  write_file("a.txt", kEuc);
+  write_file("ro.txt", kEuc);
+  chmod("ro.txt", 0444);
+  EXPECT_EQ(OUTCOME_DONE, process_file("a.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process_file("missing.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
+  EXPECT_EQ("", fake.out);
+  EXPECT_EQ(kSjis, read_file("a.txt"));
+}
+
+TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
+  write_file("a.txt", kEuc);
+  fake.fail(FAKE_ALLOCATE, 2, 1);  // after the long name and its copy
+  try {
+    process_file("a.txt", 8);
+    FAIL() << "process_file returned";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(1, exit.code);
+  }
+  EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+  EXPECT_EQ(kEuc, read_file("a.txt"));
+}
+
+TEST_F(ProcessFileTest, NameColumnWidth) {
+  mkdir("sub", 0755);
+  write_file("sub/long-name.txt", "x");
+  struct Case {
+    std::vector<std::string> arguments;
+    int width;
+  } cases[] = {
+      {{"sub/long-name.txt", "a"}, 17},
+      {{"a", "missing-argument"}, 16},
+      {{"-a-much-longer-argument", "/another-long-switch", "ab"}, 2},
+      {{"-x", "/y"}, 0},
+      {{(dir_ / "sub/long-name.txt").string(), "a"},
+       static_cast<int>((dir_ / "sub/long-name.txt").string().size())},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("morvelin")};
+    for (const std::string& a : c.arguments)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    SCOPED_TRACE(c.arguments[0]);
+    EXPECT_EQ(c.width, measure_name_column(static_cast<int>(argv.size()),
+                                           argv.data()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The result lines: texts, show flags, the name column and its shortening.
+
+#include "run/report.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "run/settings.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_settings(); }
+  void TearDown() override { reset_settings(); }
+
+  void show_all() {
+    settings.show_converted = settings.show_unchanged = 1;
+    settings.show_skipped = settings.show_errors = 1;
+  }
+
+  FakePlatform fake;
+};
+
+struct RowCase {
+  ReportRow row;
+  PassResult result;
+  uint32_t number;
+  const char* text;   // after the colon, without the newline
+  int short_form;     // 1 when inquiry mode prints the text alone
+};
+
+const RowCase kRows[] = {
+    {REPORT_NOT_FOUND, 0, 0, "存在せず", 0},
+    {REPORT_SKIPPED, 0, 0, "処理せず", 0},
+    {REPORT_IN_USE, 0, 0, "オープン中", 0},
+    {REPORT_READ_ONLY, 0, 0, "書込禁止", 0},
+    {REPORT_PASS, 0, 0, "0", 1},
+    {REPORT_PASS, 12345, 0, "12345", 1},
+    {REPORT_PASS, PASS_OPEN_FAILED, 0, "アクセス不能", 1},
+    {REPORT_PASS, PASS_TEMP_FAILED, 0, "作業用一時ファイル生成失敗", 1},
+    {REPORT_PASS, PASS_LINE_TOO_LONG, 10242, "要/l10241", 1},
+    {REPORT_PASS, PASS_BINARY, 7, "第7行バイナリ検出", 1},
+    {REPORT_PASS, PASS_MIXED_NEWLINE, 30, "第30行 改行コード異常", 1},
+    {REPORT_PASS, PASS_SHIFT_JIS, 4294967295u, "第4294967295行シフトJIS検出", 1},
+    {REPORT_RESTORE_FAILED, 0, 0, "属性復帰失敗", 1},
+};
+
+TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
+  show_all();
+  for (const RowCase& c : kRows) {
+    SCOPED_TRACE(c.text);
+    settings.inquire = 0;
+    fake.out.clear();
+    report_outcome(c.row, "a.txt", 8, c.result, c.number);
+    EXPECT_EQ(std::string("a.txt   :") + c.text + "\n", fake.out);
+
+    settings.inquire = 1;
+    fake.out.clear();
+    report_outcome(c.row, "a.txt", 8, c.result, c.number);
+    if (c.short_form)
+      EXPECT_EQ(std::string(c.text) + "\n", fake.out);
+    else
+      EXPECT_EQ(std::string("a.txt   :") + c.text + "\n", fake.out);
+  }
+}
+
+TEST_F(ReportTest, TextsAreCodePage932Bytes) {
+  report_outcome(REPORT_NOT_FOUND, "a", 0, 0, 0);
+  report_outcome(REPORT_IN_USE, "a", 0, 0, 0);
+  EXPECT_EQ("a:\x91\xB6\x8D\xDD\x82\xB9\x82\xB8\n"
+            "a:\x83\x49\x81\x5B\x83\x76\x83\x93\x92\x86\n",
+            fake.out);
+}
+
+TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
+  report_outcome(REPORT_PASS, "a.txt", 10, 3, 0);
+  report_outcome(REPORT_NOT_FOUND, "sub/bb.txt", 10, 0, 0);
+  report_outcome(REPORT_PASS, "very-long-name.txt", 10, PASS_BINARY, 2);
+  EXPECT_EQ("a.txt     :3\n"
+            "sub/bb.txt:存在せず\n"
+            "very-long-name.txt:第2行バイナリ検出\n",
+            fake.out);
+}
+
+TEST_F(ReportTest, DefaultShowFlags) {
+  struct Case {
+    ReportRow row;
+    PassResult result;
+    bool shown;
+  } cases[] = {
+      {REPORT_PASS, 5, true},           {REPORT_PASS, 0, false},
+      {REPORT_SKIPPED, 0, false},       {REPORT_NOT_FOUND, 0, true},
+      {REPORT_IN_USE, 0, true},         {REPORT_READ_ONLY, 0, true},
+      {REPORT_PASS, PASS_BINARY, true}, {REPORT_RESTORE_FAILED, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
+    fake.out.clear();
+    report_outcome(c.row, "a", 1, c.result, 1);
+    EXPECT_EQ(c.shown, !fake.out.empty());
+  }
+}
+
+TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
+  struct Case {
+    int RunSettings::*flag;
+    ReportRow row;
+    PassResult result;
+  } cases[] = {
+      {&RunSettings::show_converted, REPORT_PASS, 2},
+      {&RunSettings::show_unchanged, REPORT_PASS, 0},
+      {&RunSettings::show_skipped, REPORT_SKIPPED, 0},
+      {&RunSettings::show_errors, REPORT_PASS, PASS_SHIFT_JIS},
+      {&RunSettings::show_errors, REPORT_NOT_FOUND, 0},
+      {&RunSettings::show_errors, REPORT_RESTORE_FAILED, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
+    show_all();
+    settings.*c.flag = 0;
+    for (int inquire = 0; inquire <= 1; ++inquire) {
+      settings.inquire = inquire;
+      fake.out.clear();
+      report_outcome(c.row, "a", 1, c.result, 1);
+      EXPECT_EQ("", fake.out);
+    }
+    settings.*c.flag = 1;
+    fake.out.clear();
+    report_outcome(c.row, "a", 1, c.result, 1);
+    EXPECT_NE("", fake.out);
+  }
+}
+
+TEST_F(ReportTest, AllFlagsOffPrintsNothing) {
+  settings.show_converted = settings.show_unchanged = 0;
+  settings.show_skipped = settings.show_errors = 0;
+  for (const RowCase& c : kRows) report_outcome(c.row, "a", 4, c.result, c.number);
+  EXPECT_EQ("", fake.out);
+}
+
+// The table's sums: col + 1 for the colon + the text's bytes + 1 for the
+// newline, a Japanese character counting two bytes.
+TEST_F(ReportTest, LineEstimateOfEveryRow) {
+  struct Case {
+    ReportRow row;
+    PassResult result;
+    uint32_t number;
+    int addend;
+  } cases[] = {
+      {REPORT_NOT_FOUND, 0, 0, 10},
+      {REPORT_SKIPPED, 0, 0, 10},
+      {REPORT_IN_USE, 0, 0, 12},
+      {REPORT_READ_ONLY, 0, 0, 10},
+      {REPORT_PASS, 0, 0, 3},
+      {REPORT_PASS, 7, 0, 1 + 2},
+      {REPORT_PASS, 1234567, 0, 7 + 2},
+      {REPORT_PASS, PASS_OPEN_FAILED, 0, 14},
+      {REPORT_PASS, PASS_TEMP_FAILED, 0, 28},
+      {REPORT_PASS, PASS_LINE_TOO_LONG, 10, 1 + 6},  // prints 9
+      {REPORT_PASS, PASS_LINE_TOO_LONG, 11, 2 + 6},  // prints 10
+      {REPORT_PASS, PASS_BINARY, 99, 2 + 18},
+      {REPORT_PASS, PASS_MIXED_NEWLINE, 100, 3 + 21},
+      {REPORT_PASS, PASS_SHIFT_JIS, 5, 1 + 19},
+      {REPORT_RESTORE_FAILED, 0, 0, 14},
+  };
+  show_all();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result
+                                    << " number " << c.number);
+    EXPECT_EQ(40 + c.addend, line_estimate(c.row, 40, c.result, c.number));
+    // The estimate is the length of the line that is printed.
+    fake.out.clear();
+    report_outcome(c.row, "name", 6, c.result, c.number);
+    EXPECT_EQ(static_cast<size_t>(6 + c.addend), fake.out.size());
+  }
+}
+
+TEST(DecimalDigits, Edges) {
+  struct Case {
+    uint32_t value;
+    int digits;
+  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3},
+               {999999999, 9}, {1000000000, 10}, {4294967295u, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.digits, decimal_digits(c.value));
+  }
+}
+
+std::string shown(const std::string& long_name, int width) {
+  std::string dest(long_name.size() + 1, '#');
+  display_name(&dest[0], long_name.c_str(), width);
+  return dest.c_str();
+}
+
+TEST(DisplayName, ShortenedAfterTheSeparatorThatFits) {
+  // 90 bytes with separators at 10, 40 and 80: the scan starts at 19, so
+  // the tail after 40 (49 bytes) is the longest that fits 70.
+  std::string name(90, 'x');
+  name[10] = name[40] = name[80] = '\\';
+  name[85] = 'y';
+  EXPECT_EQ(name.substr(41), shown(name, 70));
+  EXPECT_EQ(49u, shown(name, 70).size());
+
+  name[40] = '/';
+  EXPECT_EQ(name.substr(41), shown(name, 70));
+  std::string drive = "C:" + std::string(20, 'z');
+  EXPECT_EQ(std::string(20, 'z'), shown(drive, 20));
+}
+
+TEST(DisplayName, FitsWhole) {
+  EXPECT_EQ("sub\\a.txt", shown("sub\\a.txt", 9));
+  EXPECT_EQ("sub\\a.txt", shown("sub\\a.txt", 70));
+  EXPECT_EQ("", shown("", 0));
+}
+
+TEST(DisplayName, TrailByte5CIsNoSeparator) {
+  // 0x95 0x5C is one character: the only real separator lies before the
+  // scan window, so the whole file-name part is shown, longer than 10.
+  const std::string name = "ab\\cd\x95\x5C" "efghijkl";
+  EXPECT_EQ("cd\x95\x5C" "efghijkl", shown(name, 10));
+}
+
+TEST_F(ReportTest, NoSeparatorShowsTheFileNamePartAndMovesTheColon) {
+  const std::string name = "d/" + std::string(30, 'n');
+  std::string display = shown(name, 20);
+  EXPECT_EQ(std::string(30, 'n'), display);
+  report_outcome(REPORT_PASS, display.c_str(), 20, 4, 0);
+  EXPECT_EQ(std::string(30, 'n') + ":4\n", fake.out);
+  EXPECT_EQ(33, line_estimate(REPORT_PASS, 30, 4, 0));
+}
+
+}  // namespace
