@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Cross-compiles morvelin.exe and its tests for 64-bit Windows with mingw-w64
+# and runs the unit and end-to-end tests under wine through ctest.
+#
+#   scripts/test-windows.sh            build in build/windows and test
+#   MORVELIN_WIN_BUILD=dir scripts/test-windows.sh
+#
+# The command ends up in build/windows/morvelin.exe.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MORVELIN_WIN_BUILD:-$root/build/windows}
+
+say() { printf '== %s\n' "$*"; }
+
+# Wine takes its ANSI code page from the locale: ja_JP.UTF-8 gives 932,
+# the code page of the command's names and texts. Generate it once.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "test-windows: the locale ja_JP.UTF-8 is missing; as root run:" >&2
+    echo "  echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen" >&2
+    exit 1
+  fi
+  say "generating the locale ja_JP.UTF-8"
+  if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+  fi
+  locale-gen >/dev/null
+fi
+
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine \
+            wineboot wineserver cmake ninja; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "test-windows: $tool is missing (scripts/install-deps.sh)" >&2
+    exit 1
+  fi
+done
+
+say "cross-compiling in $build"
+cmake -S "$root" -B "$build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+cmake --build "$build"
+
+# Statically linked: nothing but the system's own DLLs may be imported.
+say "checking the DLLs morvelin.exe imports"
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/morvelin.exe" |
+       sed -n 's/^[[:space:]]*DLL Name: //p')
+echo "$dlls"
+if echo "$dlls" | grep -viqE '^(kernel32|msvcrt|user32|advapi32|ntdll|api-ms-win-.*)\.dll$'; then
+  echo "test-windows: morvelin.exe needs a DLL the system lacks" >&2
+  exit 1
+fi
+
+# One fresh wine prefix for each run, inside the build folder. Its server
+# is stopped on the way out, whatever happened.
+export LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX="$build/wineprefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or browser installer
+wineserver -k 2>/dev/null || true  # a server a broken run left behind
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# One server, kept up between tests rather than started for each.
+wineserver -p60
+say "creating the wine prefix"
+wineboot -i </dev/null >/dev/null 2>&1
+
+say "running the tests under wine"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" </dev/null

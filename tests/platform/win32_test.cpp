@@ -1,0 +1,332 @@
+// The Win32 platform against the real system (wine, when cross-built):
+// sharing, attributes, file times, names whose second byte is 0x5C, and the
+// per-file run on read-only files and file times.
+
+#include <stdint.h>
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/platform.h"
+#include "run/process_file.h"
+#include "run/settings.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// 表 in code page 932: its second byte is 0x5C, the byte of '\'.
+const char kDir5C[] = "\x95\x5C";
+
+// An EUC-JP line (あ) and the Shift JIS it becomes.
+const char kEucLine[] = "\xA4\xA2\n";
+const char kSjisLine[] = "\x82\xA0\n";
+
+// Distinctive old times (100 ns ticks since 1601): 2001-01-01, 2002-02-02
+// and 2003-03-03, midnight UTC.
+const uint64_t kCreated = 0x01C07385C89DC000ull;
+const uint64_t kAccessed = 0x01C1AB7C8E9C8000ull;
+const uint64_t kWritten = 0x01C2E117D55E0000ull;
+
+FILETIME to_filetime(uint64_t ticks) {
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(ticks);
+  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return time;
+}
+
+uint64_t to_ticks(const FILETIME& time) {
+  return (static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+         time.dwLowDateTime;
+}
+
+struct Times {
+  uint64_t created = 0, accessed = 0, written = 0;
+};
+
+// Sets the three times of an existing file; false when it cannot.
+bool set_times(const char* path, const Times& times) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME created = to_filetime(times.created);
+  FILETIME accessed = to_filetime(times.accessed);
+  FILETIME written = to_filetime(times.written);
+  BOOL ok = SetFileTime(file, &created, &accessed, &written);
+  CloseHandle(file);
+  return ok != 0;
+}
+
+Times get_times(const char* path) {
+  Times times;
+  HANDLE file = CreateFileA(path, GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+  if (file == INVALID_HANDLE_VALUE) return times;
+  FILETIME created, accessed, written;
+  EXPECT_TRUE(GetFileTime(file, &created, &accessed, &written)) << path;
+  CloseHandle(file);
+  times.created = to_ticks(created);
+  times.accessed = to_ticks(accessed);
+  times.written = to_ticks(written);
+  return times;
+}
+
+const Times kOldTimes = {kCreated, kAccessed, kWritten};
+
+// 1 when the file system keeps a creation time that was set (wine on a
+// Linux file system has none: it reports another time in its place).
+bool keeps_creation_time() {
+  HANDLE probe = CreateFileA("probe", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(probe);
+  bool kept = set_times("probe", kOldTimes) &&
+              get_times("probe").created == kCreated;
+  DeleteFileA("probe");
+  return kept;
+}
+
+// A handle on `path` opened with the given sharing, closed on scope exit.
+struct HeldFile {
+  HANDLE handle;
+  HeldFile(const char* path, DWORD share)
+      : handle(CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldFile() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
+class Win32PlatformTest : public TempDirTest {
+ protected:
+  Platform& system = system_platform();
+};
+
+TEST(Win32Environment, AnsiCodePageIs932) {
+  // Every name test below depends on it; under wine, LC_ALL=ja_JP.UTF-8.
+  EXPECT_EQ(GetACP(), 932u);
+}
+
+TEST_F(Win32PlatformTest, OpenExclusiveTellsSharingFromOtherFailures) {
+  write_file("a.txt", "x");
+  EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_OK);
+  {
+    // A reader that shares nothing, and one that shares reading only: an
+    // exclusive open conflicts with both.
+    HeldFile unshared("a.txt", 0);
+    ASSERT_NE(unshared.handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_SHARING);
+  }
+  {
+    HeldFile reader("a.txt", FILE_SHARE_READ);
+    ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_SHARING);
+  }
+  EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_OK);
+  EXPECT_EQ(system.open_exclusive("missing.txt"), EXCLUSIVE_FAILED);
+}
+
+TEST_F(Win32PlatformTest, AttributesAreTheWin32Word) {
+  write_file("a.txt", "x");
+  ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
+  // Wine marks every file for archiving whatever was set; Windows keeps
+  // the word as set. The archive bit is left out of the comparisons.
+  const uint32_t kArchive = 0x20;
+  EXPECT_EQ(system.set_file_attributes("a.txt", 0x03), 1);  // read-only, hidden
+  EXPECT_EQ(system.get_file_attributes("a.txt") & ~kArchive, 0x03u);
+  EXPECT_TRUE(system.get_file_attributes("sub") & 0x10u);
+  EXPECT_EQ(system.get_file_attributes("missing"), kInvalidAttributes);
+  EXPECT_EQ(system.set_file_attributes("missing", 0x80), 0);
+  EXPECT_EQ(system.set_file_attributes("a.txt", 0x80), 1);
+  EXPECT_EQ(system.get_file_attributes("a.txt") & 0x03u, 0u);
+}
+
+TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
+  int exists = -1;
+  FileHandle out = system.create_new("new.bin", &exists);
+  ASSERT_NE(out, kNoFile);
+  EXPECT_EQ(exists, 0);
+  EXPECT_EQ(system.write(out, "a\0b\n", 4), 0);
+  EXPECT_EQ(system.close(out), 0);
+
+  EXPECT_EQ(system.create_new("new.bin", &exists), kNoFile);
+  EXPECT_EQ(exists, 1) << "an existing name is never opened";
+
+  FileHandle in = system.open_read("new.bin");
+  ASSERT_NE(in, kNoFile);
+  char buffer[8];
+  EXPECT_EQ(system.read(in, buffer, sizeof buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), std::string("a\0b\n", 4)) << "binary";
+  EXPECT_EQ(system.read(in, buffer, sizeof buffer), 0);
+  EXPECT_EQ(system.close(in), 0);
+
+  ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
+  EXPECT_EQ(system.open_read("sub"), kNoFile);
+  EXPECT_EQ(system.open_read("NUL"), kNoFile) << "devices are never read";
+  EXPECT_EQ(system.open_read("missing"), kNoFile);
+  EXPECT_EQ(system.can_open_for_reading("new.bin"), 1);
+  EXPECT_EQ(system.can_open_for_reading("missing"), 0);
+}
+
+TEST_F(Win32PlatformTest, MoveAndRemove) {
+  write_file("a.txt", "moved");
+  ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
+  EXPECT_EQ(system.move_file("a.txt", "sub\\b.txt"), 0);
+  EXPECT_FALSE(exists("a.txt"));
+  EXPECT_EQ(read_file("sub/b.txt"), "moved");
+  EXPECT_EQ(system.remove_file("sub\\b.txt"), 0);
+  EXPECT_FALSE(exists("sub/b.txt"));
+  EXPECT_NE(system.remove_file("sub\\b.txt"), 0);
+  EXPECT_NE(system.move_file("missing", "c.txt"), 0);
+}
+
+TEST_F(Win32PlatformTest, CopyFileTimesCopiesAccessAndWriteTimes) {
+  write_file("source", "s");
+  write_file("dest", "d");
+  ASSERT_TRUE(set_times("source", kOldTimes));
+  EXPECT_EQ(system.copy_file_times("dest", "source"), 0);
+  Times copied = get_times("dest");
+  EXPECT_EQ(copied.accessed, kAccessed);
+  EXPECT_EQ(copied.written, kWritten);
+  EXPECT_EQ(system.copy_file_times("dest", "missing"), 1);
+  EXPECT_EQ(system.copy_file_times("missing", "source"), 1);
+}
+
+TEST_F(Win32PlatformTest, CopyFileTimesCopiesCreationTime) {
+  if (!keeps_creation_time())
+    GTEST_SKIP() << "this file system keeps no creation time (wine on "
+                    "Linux); shown on Windows only";
+  write_file("source", "s");
+  write_file("dest", "d");
+  ASSERT_TRUE(set_times("source", kOldTimes));
+  EXPECT_EQ(system.copy_file_times("dest", "source"), 0);
+  EXPECT_EQ(get_times("dest").created, kCreated);
+}
+
+TEST_F(Win32PlatformTest, FindWalksADirectoryWhoseSecondByteIs5C) {
+  std::string dir = kDir5C;
+  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  write_file(dir + "\\a.txt", "");
+  write_file(dir + "\\b.txt", "");
+  write_file(dir + "\\c.doc", "");
+
+  char name[kMaxName];
+  void* search = system.find_first((dir + "\\*.txt").c_str(), name);
+  ASSERT_NE(search, nullptr);
+  std::string found = name;
+  while (system.find_next(search, name)) found += std::string(" ") + name;
+  system.find_close(search);
+  EXPECT_EQ(found, "a.txt b.txt");
+
+  // A name without wildcards is found as the file system spells it.
+  search = system.find_first((dir + "\\A.TXT").c_str(), name);
+  ASSERT_NE(search, nullptr);
+  EXPECT_STREQ(name, "a.txt");
+  EXPECT_EQ(system.find_next(search, name), 0);
+  system.find_close(search);
+
+  EXPECT_EQ(system.find_first((dir + "\\*.xls").c_str(), name), nullptr);
+}
+
+TEST_F(Win32PlatformTest, OwnPathAndSearchOrder) {
+  char self[kMaxName];
+  unsigned long length = system.module_file_name(self, sizeof self);
+  ASSERT_GT(length, 4u);
+  EXPECT_EQ(strlen(self), length);
+  EXPECT_STREQ(self + length - 4, ".exe");
+  EXPECT_EQ(system.module_file_name(self, 4), 0u) << "a cut name is none";
+
+  // The search starts in the executable's own directory, so its own bare
+  // name leads back to it.
+  ASSERT_EQ(system.module_file_name(self, sizeof self), length);
+  const char* base = strrchr(self, '\\') + 1;
+  char one[1];
+  EXPECT_EQ(system.search_path(base, one, 1), length + 1) << "size needed";
+  char found[kMaxName];
+  EXPECT_EQ(system.search_path(base, found, sizeof found), length);
+  EXPECT_EQ(lstrcmpiA(found, self), 0) << found;
+  EXPECT_EQ(system.search_path("no-such-program.exe", found, sizeof found),
+            0u);
+}
+
+TEST_F(Win32PlatformTest, EverySlashArgumentIsASwitch) {
+  write_file("a.txt", "");
+  EXPECT_EQ(system.slash_argument_is_file("/a.txt"), 0);
+  EXPECT_EQ(system.slash_argument_is_file("/o"), 0);
+}
+
+// The per-file run on the real system: attributes and times around a
+// conversion.
+class Win32RunTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_settings();
+    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
+  }
+  void TearDown() override {
+    free(line_buffer);
+    line_buffer = nullptr;
+    reset_settings();
+    SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
+    TempDirTest::TearDown();
+  }
+};
+
+TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
+  struct Case {
+    int process_read_only;
+    FileOutcome outcome;
+    const char* content;
+  };
+  const Case cases[] = {
+      {0, OUTCOME_FAILED, kEucLine},
+      {1, OUTCOME_DONE, kSjisLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.process_read_only ? "process_read_only on" : "off");
+    SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
+    write_file("a.txt", kEucLine);
+    // Read-only and hidden: both come back after the conversion.
+    ASSERT_TRUE(SetFileAttributesA(
+        "a.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    const DWORD before = GetFileAttributesA("a.txt");
+    settings.process_read_only = c.process_read_only;
+    FakePlatform captured;
+    EXPECT_EQ(process_file("a.txt", 5), c.outcome) << captured.out;
+    EXPECT_EQ(read_file("a.txt"), c.content);
+    EXPECT_EQ(GetFileAttributesA("a.txt"), before);
+    EXPECT_EQ(list_dir(), "a.txt") << "no temporary file left";
+  }
+}
+
+TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
+  const bool creation = keeps_creation_time();
+  for (int keep : {1, 0}) {
+    SCOPED_TRACE(keep ? "keep_file_time on" : "off");
+    write_file("a.txt", kEucLine);
+    ASSERT_TRUE(set_times("a.txt", kOldTimes));
+    settings.keep_file_time = keep;
+    FakePlatform captured;
+    ASSERT_EQ(process_file("a.txt", 5), OUTCOME_DONE) << captured.out;
+    ASSERT_EQ(read_file("a.txt"), kSjisLine);
+    Times after = get_times("a.txt");
+    // The conversion reads the source, which may move its access time on
+    // the way; the direct copy of the times shows that one exactly.
+    if (keep) {
+      EXPECT_EQ(after.written, kWritten);
+      if (creation) {
+        EXPECT_EQ(after.created, kCreated);
+      }
+    } else {
+      EXPECT_GT(after.written, kWritten);
+    }
+  }
+}
+
+}  // namespace
