@@ -3,8 +3,8 @@
 #include "run/entry.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,7 +60,7 @@ class EntryTest : public TempDirTest {
 
 TEST_F(EntryTest, ConvertsAndReturnsZero) {
   write_file("a.txt", kEuc);
-  mkdir("d", 0755);
+  std::filesystem::create_directory("d");
   EXPECT_EQ(0, run({"morvelin", "d", "a.txt"}));
   EXPECT_EQ("a.txt:1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
@@ -94,7 +94,7 @@ TEST_F(EntryTest, DashArgumentsAreFilesOutsideTheColumn) {
 TEST_F(EntryTest, TheColumnIsCappedAndLongNamesShortened) {
   const std::string directory(30, 'd');
   const std::string name = std::string(46, 'n') + ".txt";
-  mkdir(directory.c_str(), 0755);
+  std::filesystem::create_directory(directory);
   write_file(directory + "/" + name, kEuc);
   EXPECT_EQ(0, run({"morvelin", directory + "/" + name}));
   EXPECT_EQ(name + std::string(20, ' ') + ":1\n", fake.out);

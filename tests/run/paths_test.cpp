@@ -3,8 +3,8 @@
 #include "run/paths.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -13,6 +13,14 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// Takes every write permission away, as a read-only attribute does.
+void make_read_only(const char* name) {
+  namespace fs = std::filesystem;
+  fs::permissions(name, fs::perms::owner_write | fs::perms::group_write |
+                            fs::perms::others_write,
+                  fs::perm_options::remove);
+}
 
 TEST(DirectoryPart, CutsAfterTheLastSeparator) {
   struct Case {
@@ -118,7 +126,7 @@ TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {
 class FileChecksTest : public TempDirTest {};
 
 TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
-  mkdir("sub", 0755);
+  std::filesystem::create_directory("sub");
   write_file("sub/a.txt", "x");
   write_file("a.txt", "y");
   struct Case {
@@ -164,9 +172,10 @@ class ZeroAttributes : public FakePlatform {
 TEST_F(FileChecksTest, ReadAttributes) {
   write_file("a.txt", "x");
   write_file("ro.txt", "x");
-  chmod("ro.txt", 0444);
-  mkdir("d", 0755);
-  EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, read_attributes("a.txt"));
+  make_read_only("ro.txt");
+  std::filesystem::create_directory("d");
+  EXPECT_EQ(0u, read_attributes("a.txt") &
+                    (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
   EXPECT_EQ(FILE_ATTRIBUTE_READONLY,
             read_attributes("ro.txt") & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY,

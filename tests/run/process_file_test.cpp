@@ -5,8 +5,8 @@
 
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,12 +18,25 @@
 
 namespace {
 
+// Takes every write permission away, as a read-only attribute does.
+void make_read_only(const char* name) {
+  namespace fs = std::filesystem;
+  fs::permissions(name, fs::perms::owner_write | fs::perms::group_write |
+                            fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
 const char kEuc[] = "\xA4\xA2\n";      // one EUC line
 const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
 
 // Logs every attribute change before doing it.
+// Also names one '/' argument a file, as a system with '/' paths does.
 class AttributeLog : public FakePlatform {
  public:
+  int slash_argument_is_file(const char* argument) override {
+    return strcmp(argument, "/named-file") == 0 ||
+           FakePlatform::slash_argument_is_file(argument);
+  }
   int set_file_attributes(const char* path, uint32_t attributes) override {
     set_calls.push_back(attributes);
     return FakePlatform::set_file_attributes(path, attributes);
@@ -56,8 +69,9 @@ class ProcessFileTest : public TempDirTest {
   }
 
   static bool owner_writable(const char* name) {
-    struct stat st;
-    return stat(name, &st) == 0 && (st.st_mode & S_IWUSR);
+    namespace fs = std::filesystem;
+    return (fs::status(name).permissions() & fs::perms::owner_write) !=
+           fs::perms::none;
   }
 
   AttributeLog fake;
@@ -73,8 +87,8 @@ TEST_F(ProcessFileTest, SwitchArguments) {
   } cases[] = {
       {"/v", '/', 1},   {"/", '/', 1},    {"-v", '/', 0},
       {"-v", '-', 1},   {"/v", '-', 1},   {"/v", 0, 1},
-      {"", 0, 0},       {"", '/', 0},     {absolute, '/', 0},
-      {absolute + "x", '/', 1},
+      {"", 0, 0},       {"", '/', 0},     {"/named-file", '/', 0},
+      {"/named-file", 0, 0},  {"/named-filex", '/', 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.argument << " with " << c.switch_char);
@@ -85,7 +99,8 @@ TEST_F(ProcessFileTest, SwitchArguments) {
       EXPECT_EQ("", fake.out);
     }
   }
-  // An absolute path that names a file is converted like any other name.
+  // An absolute path that names a file is converted, whatever its first
+  // byte is on this system.
   settings.switch_char = '/';
   EXPECT_EQ(OUTCOME_DONE, process_file(absolute.c_str(), 0));
   EXPECT_EQ(kSjis, read_file("a.txt"));
@@ -100,14 +115,14 @@ TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
 }
 
 TEST_F(ProcessFileTest, DirectoryIsPassedOverSilently) {
-  mkdir("d.txt", 0755);
+  std::filesystem::create_directory("d.txt");
   settings.show_skipped = settings.show_unchanged = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("d.txt", 8));
   EXPECT_EQ("", fake.out);
 }
 
 TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
-  mkdir("sub", 0755);
+  std::filesystem::create_directory("sub");
   write_file("sub/a.txt", kEuc);
   fake.fail(FAKE_GET_ATTRIBUTES);
   EXPECT_EQ(OUTCOME_FAILED, process_file("sub/a.txt", 5));
@@ -133,7 +148,7 @@ TEST_F(ProcessFileTest, SkipList) {
 }
 
 TEST_F(ProcessFileTest, ExtensionOnlyInTheDirectoryIsNotSkipped) {
-  mkdir("dir.txt", 0755);
+  std::filesystem::create_directory("dir.txt");
   write_file("dir.txt/file", kEuc);
   skip_list({"txt"});
   EXPECT_EQ(OUTCOME_DONE, process_file("dir.txt/file", 0));
@@ -143,7 +158,7 @@ TEST_F(ProcessFileTest, ExtensionOnlyInTheDirectoryIsNotSkipped) {
 TEST_F(ProcessFileTest, InUse) {
   write_file("a.txt", kEuc);
   write_file("ro.txt", kEuc);
-  chmod("ro.txt", 0444);
+  make_read_only("ro.txt");
   fake.fail(FAKE_OPEN_EXCLUSIVE);
   EXPECT_EQ(OUTCOME_FAILED, process_file("a.txt", 6));
   // In use comes before read-only.
@@ -156,7 +171,7 @@ TEST_F(ProcessFileTest, InUse) {
 
 TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   write_file("ro.txt", kEuc);
-  chmod("ro.txt", 0444);
+  make_read_only("ro.txt");
   skip_list({"TXT"});
   settings.show_skipped = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("ro.txt", 0));
@@ -165,7 +180,7 @@ TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
 
 TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
   write_file("ro.txt", kEuc);
-  chmod("ro.txt", 0444);
+  make_read_only("ro.txt");
   EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
   EXPECT_EQ("ro.txt  :書込禁止\n", fake.out);
   EXPECT_EQ(kEuc, read_file("ro.txt"));
@@ -174,7 +189,7 @@ TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
 
 TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   write_file("ro.txt", kEuc);
-  chmod("ro.txt", 0444);
+  make_read_only("ro.txt");
   settings.process_read_only = 1;
   EXPECT_EQ(OUTCOME_DONE, process_file("ro.txt", 8));
   EXPECT_EQ("ro.txt  :1\n", fake.out);
@@ -187,7 +202,7 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
 
 TEST_F(ProcessFileTest, RestoreFailure) {
   write_file("ro.txt", kEuc);
-  chmod("ro.txt", 0444);
+  make_read_only("ro.txt");
   settings.process_read_only = 1;
   fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
   EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
@@ -212,7 +227,7 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
   settings.show_skipped = settings.show_errors = 0;
   write_file("a.txt", kEuc);
   write_file("ro.txt", kEuc);
-  chmod("ro.txt", 0444);
+  make_read_only("ro.txt");
   EXPECT_EQ(OUTCOME_DONE, process_file("a.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process_file("missing.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
@@ -234,7 +249,7 @@ TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
 }
 
 TEST_F(ProcessFileTest, NameColumnWidth) {
-  mkdir("sub", 0755);
+  std::filesystem::create_directory("sub");
   write_file("sub/long-name.txt", "x");
   struct Case {
     std::vector<std::string> arguments;
@@ -244,6 +259,7 @@ TEST_F(ProcessFileTest, NameColumnWidth) {
       {{"a", "missing-argument"}, 16},
       {{"-a-much-longer-argument", "/another-long-switch", "ab"}, 2},
       {{"-x", "/y"}, 0},
+      {{"/named-file", "a"}, 11},
       {{(dir_ / "sub/long-name.txt").string(), "a"},
        static_cast<int>((dir_ / "sub/long-name.txt").string().size())},
   };
