@@ -1,0 +1,117 @@
+#include "convert/line_reader.h"
+
+namespace {
+
+// What a byte means to a reader. Every byte is looked up once, so the loop
+// over a large file does one table load and one branch for a text byte.
+enum ByteRole : unsigned char {
+  ROLE_TEXT = 0,
+  ROLE_LF,
+  ROLE_CR,
+  ROLE_EOF_MARK,  // 0x1A: the end of the file when it is the last byte
+  ROLE_BINARY,    // only in the checked reader's table
+};
+
+struct RoleTable {
+  unsigned char role[256];
+};
+
+constexpr int binary_byte(unsigned b) {
+  return (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x19) ||
+         (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
+}
+
+constexpr RoleTable make_roles(bool checked) {
+  RoleTable table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned char role = ROLE_TEXT;
+    if (b == 0x0A)
+      role = ROLE_LF;
+    else if (b == 0x0D)
+      role = ROLE_CR;
+    else if (b == 0x1A)
+      role = ROLE_EOF_MARK;
+    else if (checked && binary_byte(b))
+      role = ROLE_BINARY;
+    table.role[b] = role;
+  }
+  return table;
+}
+
+constexpr RoleTable kPlainRoles = make_roles(false);
+constexpr RoleTable kCheckedRoles = make_roles(true);
+
+// The reader behind both: `checked` decides what 0x1A before the last byte
+// and the binary bytes do.
+template <bool checked>
+int64_t read_line(char* buffer, uint32_t size, InStream* in, int* newline,
+                  size_t* length) {
+  const unsigned char* roles =
+      checked ? kCheckedRoles.role : kPlainRoles.role;
+  // counter = bytes of the line so far + 1. A byte is stored while the
+  // counter is below size, which leaves room for the NUL; past that the
+  // rest of the line is only counted, and the counter ends at the line's
+  // length + 1, the buffer size the line would have needed.
+  uint64_t counter = 1;
+  int kind = NL_NONE;
+  for (;;) {
+    int c = in->get();
+    if (c < 0) break;
+    unsigned char role = roles[c];
+    if (role != ROLE_TEXT) {
+      if (role == ROLE_LF) {
+        kind = NL_LF;
+        break;
+      }
+      if (role == ROLE_CR) {
+        int next = in->get();
+        if (next == 0x0A) {
+          kind = NL_CRLF;
+        } else {
+          in->unget(next);
+          kind = NL_CR;
+        }
+        break;
+      }
+      if (role == ROLE_EOF_MARK) {
+        int next = in->get();
+        if (next < 0) break;  // the file's last byte: its end
+        if (checked) return READ_BINARY;
+        in->unget(next);
+      } else {
+        return READ_BINARY;
+      }
+    }
+    if (counter < size) buffer[counter - 1] = static_cast<char>(c);
+    ++counter;
+  }
+  *newline = kind;
+  uint64_t stored = counter - 1;
+  if (size > 0 && stored > size - 1) stored = size - 1;
+  if (size > 0) buffer[stored] = '\0';
+  *length = static_cast<size_t>(stored);
+  if (in->error()) return READ_EOF;
+  if (kind == NL_NONE && counter == 1) return READ_EOF;
+  if (counter > size) return static_cast<int64_t>(counter);
+  return 0;
+}
+
+}  // namespace
+
+int64_t read_line_plain(char* buffer, uint32_t size, InStream* in,
+                        int* newline, size_t* length) {
+  return read_line<false>(buffer, size, in, newline, length);
+}
+
+int64_t read_line_checked(char* buffer, uint32_t size, InStream* in,
+                          int* newline, size_t* length) {
+  return read_line<true>(buffer, size, in, newline, length);
+}
+
+int is_binary_byte(unsigned char b) { return binary_byte(b); }
+
+void write_line(OutStream* out, const char* line, size_t length, int newline) {
+  out->write(line, length);
+  if (newline == NL_CR || newline == NL_CRLF) out->put('\r');
+  if (newline == NL_LF || newline == NL_CRLF) out->put('\n');
+}

@@ -1,0 +1,57 @@
+#include "convert/temp_name.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "console/fatal_error.h"
+#include "convert/path_parts.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The longest file-name part the prefix keeps.
+const size_t kMaxNamePart = 258;
+
+}  // namespace
+
+TempFileNamer::TempFileNamer(const char* given) {
+  // d bytes of directory, then n bytes of name, cut to kMaxNamePart.
+  size_t d = static_cast<size_t>(file_name_part(given) - given);
+  size_t n = strlen(given) - d;
+  if (n > kMaxNamePart) n = kMaxNamePart;
+  prefix = static_cast<char*>(platform().allocate(d + n + 1));
+  if (!prefix) fatal_error("メモリー不足");
+  memcpy(prefix, given, d + n);
+  prefix[d + n] = '\0';
+}
+
+TempFileNamer::~TempFileNamer() { free(prefix); }
+
+char* TempFileNamer::next_name(char* buffer) {
+  size_t n = strlen(file_name_part(prefix));
+  // The number is as wide as the counter: after 65535 comes 0. The search
+  // ends when it comes back to the counter, and in any case after 65536
+  // tries (a counter the wrap rules skip is never met again).
+  uint16_t number = counter;
+  for (unsigned tried = 0; tried < 65536u; ++tried) {
+    if (tried > 0 && number == counter) break;
+    int length = snprintf(buffer, kTempNameSize, "%s%u.$$$", prefix,
+                          static_cast<unsigned>(number));
+    // A long name part keeps its numbers short: after 9 with 258 bytes or
+    // more, after 99 with 257, after 999 with 256, after 9999 with 255.
+    unsigned next = number + 1u;
+    if ((next > 9 && n >= 258) || (next > 99 && n >= 257) ||
+        (next > 999 && n >= 256) || (next > 9999 && n >= 255))
+      next = 0;
+    number = static_cast<uint16_t>(next);
+    // A name that does not fit the buffer is no name; a shorter number may
+    // still fit after the wrap.
+    if (length < 0 || length >= kTempNameSize) continue;
+    if (!platform().can_open_for_reading(buffer)) {
+      counter = number;
+      return buffer;
+    }
+  }
+  buffer[0] = '\0';
+  return nullptr;
+}

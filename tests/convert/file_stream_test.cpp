@@ -1,0 +1,133 @@
+#include "convert/file_stream.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class FileStreamTest : public TempDirTest {};
+
+// Bytes 0-255 over and over, so that a byte out of place shows.
+std::string pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
+const size_t kBlock = 32768;  // the streams' block size
+
+TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
+  const std::string bytes = pattern(2 * kBlock + 100);
+  write_file("in", bytes);
+  InStream in;
+  ASSERT_EQ(1, in.open("in"));
+  std::string got;
+  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
+  EXPECT_EQ(bytes, got);
+  EXPECT_EQ(-1, in.get());  // the end stays the end
+  EXPECT_EQ(0, in.error());
+}
+
+TEST_F(FileStreamTest, PushBack) {
+  const std::string bytes = pattern(kBlock + 2);
+  write_file("in", bytes);
+  InStream in;
+  ASSERT_EQ(1, in.open("in"));
+  for (size_t i = 0; i < kBlock; ++i) in.get();
+  // The byte after a block boundary comes from a new block.
+  int first = in.get();
+  EXPECT_EQ(static_cast<unsigned char>(bytes[kBlock]), first);
+  in.unget(first);
+  EXPECT_EQ(first, in.get());
+  EXPECT_EQ(static_cast<unsigned char>(bytes[kBlock + 1]), in.get());
+  EXPECT_EQ(-1, in.get());
+  in.unget(-1);  // the end is not a byte to push back
+  EXPECT_EQ(-1, in.get());
+}
+
+TEST_F(FileStreamTest, OpenFailure) {
+  InStream in;
+  EXPECT_EQ(0, in.open("missing"));
+  EXPECT_EQ(-1, in.get());
+  EXPECT_EQ(0, in.error());
+}
+
+TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
+  const std::string bytes = pattern(kBlock + 10);
+  write_file("in", bytes);
+  FakePlatform fake;
+  fake.fail(FAKE_READ, 1);
+  InStream in;
+  ASSERT_EQ(1, in.open("in"));
+  std::string got;
+  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
+  EXPECT_EQ(bytes.substr(0, kBlock), got);
+  EXPECT_EQ(1, in.error());
+  EXPECT_EQ(-1, in.get());
+  EXPECT_EQ(2, fake.calls(FAKE_READ));  // no read after the failed one
+}
+
+TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
+  const std::string large = pattern(kBlock + 5);
+  OutStream out;
+  int exists = 7;
+  ASSERT_EQ(1, out.create("out", &exists));
+  EXPECT_EQ(0, exists);
+  out.write("ab", 2);
+  out.put('\0');
+  out.write(large.data(), large.size());
+  for (int i = 0; i < 40000; ++i) out.put('x');
+  out.write("", 0);
+  out.write("yz", 2);
+  EXPECT_EQ(0, out.close());
+  EXPECT_EQ(std::string("ab\0", 3) + large + std::string(40000, 'x') + "yz",
+            read_file("out"));
+  EXPECT_EQ(0, out.close());  // closing again: nothing open
+}
+
+TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
+  write_file("out", "keep");
+  OutStream out;
+  int exists = 0;
+  EXPECT_EQ(0, out.create("out", &exists));
+  EXPECT_EQ(1, exists);
+  EXPECT_EQ(0, out.close());
+  EXPECT_EQ("keep", read_file("out"));
+
+  EXPECT_EQ(0, out.create("no-such-dir/out", &exists));
+  EXPECT_EQ(0, exists);
+}
+
+TEST_F(FileStreamTest, CloseReportsFailures) {
+  struct Row {
+    const char* what;
+    FakeOp op;
+    int skip;
+  };
+  const Row rows[] = {
+      {"first block fails", FAKE_WRITE, 0},
+      {"a later block fails", FAKE_WRITE, 1},
+      {"the close fails", FAKE_CLOSE, 0},
+  };
+  const std::string bytes = pattern(3 * kBlock);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakePlatform fake;
+    fake.fail(row.op, row.skip);
+    OutStream out;
+    int exists = 0;
+    ASSERT_EQ(1, out.create(row.what, &exists));
+    for (char c : bytes) out.put(c);
+    EXPECT_EQ(-1, out.close());
+    if (row.op == FAKE_WRITE) {
+      // Once a block is lost no further block is written.
+      EXPECT_EQ(row.skip + 1, fake.calls(FAKE_WRITE));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include "convert/pass.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "convert/line_reader.h"
+#include "gtest/gtest.h"
+#include "convert/pass_fixture.h"
+#include "run/settings.h"
+#include "support/fake_platform.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// EUC "あ" and "い", and what they become.
+const std::string kEucA = "\xA4\xA2";
+const std::string kEucI = "\xA4\xA4";
+const std::string kSjisA = "\x82\xA0";
+const std::string kSjisI = "\x82\xA2";
+
+enum Switch { PLAIN = 1, NEWLINE_CHECK = 2, FORCE = 4 };
+
+struct Case {
+  const char* name;
+  std::string in;
+  int switches;
+  PassResult result;
+  uint32_t report;
+  std::string out;  // the file afterwards; "=" for unchanged
+};
+
+const uint32_t kSize = PassTest::kLineBufferSize;
+const std::string kLongest(kSize - 1, 'x');  // the longest line accepted
+
+const Case kCases[] = {
+    {"empty file", "", 0, 0, 0, "="},
+    {"no EUC, last line open", "abc\r\nx", 0, 0, 0, "="},
+    {"no EUC, final 0x1A", "abc\n\x1A", 0, 0, 0, "="},
+    {"two converted lines", kEucA + "\n" + kEucI + "\n", 0, 2, 0,
+     kSjisA + "\n" + kSjisI + "\n"},
+    {"each line keeps its newline", kEucA + "\r\nb\nc\rd\n", 0, 1, 0,
+     kSjisA + "\r\nb\nc\rd\n"},
+    {"last line borrows the newline before it", kEucA + "\r\nb\nc\rd", 0, 1,
+     0, kSjisA + "\r\nb\nc\rd\r"},
+    {"single line without newline gets none", kEucA, 0, 1, 0, kSjisA},
+    {"0x1A ending a converted file is dropped", kEucA + "\n\x1A", 0, 1, 0,
+     kSjisA + "\n"},
+    {"0x1A right after the last line", kEucA + "\x1A", 0, 1, 0, kSjisA},
+    {"0x1A inside, checked", kEucA + "\nab\x1A" "c\n", 0, PASS_BINARY, 2,
+     "="},
+    {"0x1A inside, plain", kEucA + "\nab\x1A" "c\n", PLAIN, 1, 0,
+     kSjisA + "\nab\x1A" "c\n"},
+    {"binary byte in line 5", kEucA + "\nb\nc\nd\ne\x01\n", 0, PASS_BINARY,
+     5, "="},
+    {"binary byte, plain", kEucA + "\nb\x01\n", PLAIN, 1, 0,
+     kSjisA + "\nb\x01\n"},
+    {"binary byte beyond the too-long point",
+     kEucA + "\nb\nc\nd\n" + kLongest + "yy\x7Fz\n", 0, PASS_BINARY, 5, "="},
+    {"CR at the very end", kEucA + "\r", 0, 1, 0, kSjisA + "\r"},
+    {"CR CR", kEucA + "\r\r", 0, 1, 0, kSjisA + "\r\r"},
+    {"NUL bytes carried through", kEucA + "\0"s + kEucI + "\0z\n"s, 0, 1, 0,
+     kSjisA + "\0"s + kSjisI + "\0z\n"s},
+    {"mixed newline found at line 3", "a\r\nb\r\nc\n", NEWLINE_CHECK,
+     PASS_MIXED_NEWLINE, 3, "="},
+    {"mixed newline after a converted line", kEucA + "\r\nb\n",
+     NEWLINE_CHECK, PASS_MIXED_NEWLINE, 2, "="},
+    {"open last line is not another kind", kEucA + "\r\nb\r\nc",
+     NEWLINE_CHECK, 1, 0, kSjisA + "\r\nb\r\nc\r\n"},
+    {"mixed newlines pass without the check", kEucA + "\r\nb\nc\r", 0, 1, 0,
+     kSjisA + "\r\nb\nc\r"},
+    {"Shift JIS in line 2", "abc\n\x8E\xB1\n", 0, PASS_SHIFT_JIS, 2, "="},
+    {"Shift JIS converted when forced", "abc\n\x8E\xB1\n", FORCE, 1, 0,
+     "abc\n\xB1\n"},
+    {"longest line accepted", kEucA + kLongest.substr(2) + "\n", 0, 1, 0,
+     kSjisA + kLongest.substr(2) + "\n"},
+    {"one byte more is too long", kEucA + "\n" + kLongest + "x\n", 0,
+     PASS_LINE_TOO_LONG, kSize + 1, "="},
+    {"too long at the end of the file", kEucA + "\n" + kLongest + "xyz", 0,
+     PASS_LINE_TOO_LONG, kSize + 3, "="},
+};
+
+TEST_F(PassTest, ResultsReportNumbersAndFiles) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    write_file("f.txt", c.in);
+    reset_settings();
+    settings.line_buffer_size = kSize;
+    if (c.switches & PLAIN) settings.binary_check = read_line_plain;
+    settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;
+    settings.force_convert = (c.switches & FORCE) != 0;
+    EXPECT_EQ(c.result, run());
+    EXPECT_EQ(c.report, report);
+    EXPECT_EQ(c.out == "=" ? c.in : c.out, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());  // no temporary file is left
+  }
+}
+
+TEST_F(PassTest, SourceThatCannotBeOpened) {
+  EXPECT_EQ(PASS_OPEN_FAILED, run("missing.txt"));
+  EXPECT_EQ(0u, report);
+  EXPECT_EQ("", list_dir());
+
+  FakePlatform fake;
+  fake.fail(FAKE_OPEN_READ);
+  write_file("f.txt", kEucA);
+  EXPECT_EQ(PASS_OPEN_FAILED, run());
+  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ(kEucA, read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
+TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
+  // Lines that all convert, spanning more than one block of the stream.
+  std::string text;
+  while (text.size() < 40000) text += kEucA + "0123456789\r\n";
+  write_file("f.txt", text);
+  for (int skip : {0, 1}) {
+    SCOPED_TRACE(skip == 0 ? "first read fails" : "second block fails");
+    FakePlatform fake;
+    fake.fail(FAKE_READ, skip, -1, "f.txt");
+    EXPECT_EQ(PASS_OPEN_FAILED, run());
+    EXPECT_EQ(0u, report);
+    EXPECT_EQ(text, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+}
+
+TEST_F(PassTest, TemporaryFileThatCannotBeCreated) {
+  // Also a file that needs no change goes through a temporary file.
+  for (const std::string& text : {"abc\n"s, kEucA + "\n"}) {
+    SCOPED_TRACE(text);
+    write_file("f.txt", text);
+    FakePlatform fake;
+    fake.fail(FAKE_CREATE_NEW);
+    EXPECT_EQ(PASS_TEMP_FAILED, run());
+    EXPECT_EQ(0u, report);
+    EXPECT_EQ(1, fake.calls(FAKE_CLOSE));  // the source was closed
+    EXPECT_EQ(text, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+}
+
+TEST_F(PassTest, NoTemporaryNameLeft) {
+  write_file("f.txt", kEucA);
+  ProbePlatform fake;
+  fake.answer = ProbePlatform::PROBE_ALL_TAKEN;
+  EXPECT_EQ(PASS_TEMP_FAILED, run());
+  EXPECT_EQ(65536u, fake.probed.size());  // each number once, then no more
+  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ(kEucA, read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
+TEST_F(PassTest, ShareRootWithoutRoomForTheName) {
+  // A share root of 300 bytes leaves no room in the name buffer; the source
+  // is a real file opened in place of the share path.
+  write_file("f.txt", kEucA);
+  std::string path = "\\\\srv\\" + std::string(300, 's') + "\\dir\\f.txt";
+  ProbePlatform fake;
+  fake.open_instead = "f.txt";
+  EXPECT_EQ(PASS_TEMP_FAILED, run(path.c_str()));
+  EXPECT_TRUE(fake.probed.empty());
+  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ(kEucA, read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
+TEST_F(PassTest, TemporaryFileAtTheShareRoot) {
+  // Here a name with backslashes is a plain file name of the directory,
+  // so the share root "\\srv\share\" is a prefix of names beside it.
+  // A bare "\\srv\share" has its root one byte longer than itself.
+  for (const char* path : {"\\\\srv\\share\\dir\\f.txt", "\\\\srv\\share"}) {
+    SCOPED_TRACE(path);
+    write_file(path, kEucA + "\n");
+    FakePlatform fake;
+    fake.fail(FAKE_CREATE_NEW, 0, 0, "\\\\srv\\share\\morvelin0.$$$");
+    EXPECT_EQ(1, run(path));
+    EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
+    EXPECT_EQ(kSjisA + "\n", read_file(path));
+    EXPECT_EQ(path, list_dir());
+    fs::remove(path);
+  }
+}
+
+TEST_F(PassTest, MemoryExhausted) {
+  // The first allocation of a share path is its root; the namer's prefix
+  // comes next, and is the only one for an ordinary path.
+  struct Row {
+    const char* what;
+    const char* path;
+    int skip;
+  };
+  const Row rows[] = {
+      {"share root", "\\\\srv\\share\\f.txt", 0},
+      {"namer of a share path", "\\\\srv\\share\\f.txt", 1},
+      {"namer of an ordinary path", "f.txt", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file(row.path, kEucA);
+    FakePlatform fake;
+    fake.fail(FAKE_ALLOCATE, row.skip);
+    EXPECT_EQ("\n\a処理停止:メモリー不足\n", run_fatal(fake, row.path));
+    EXPECT_EQ(kEucA, read_file(row.path));
+    EXPECT_EQ(row.path, list_dir());
+    fs::remove(row.path);
+  }
+}
+
+TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
+  struct Row {
+    const char* what;
+    std::string in;
+    FakeOp op;
+    const char* on;  // the path part the failure is bound to
+    FakeOp also;     // a second failure, or FAKE_OP_COUNT
+    const char* message;
+    std::string source;  // afterwards; "" when deleted
+    std::string temp;    // afterwards; "" when removed
+  };
+  const std::string in = kEucA + "\n";
+  const std::string converted = kSjisA + "\n";
+  const Row rows[] = {
+      {"temp close fails", in, FAKE_CLOSE, "morvelin", FAKE_OP_COUNT,
+       "作業用一時ファイル出力失敗", in, ""},
+      {"temp write fails", in, FAKE_WRITE, "morvelin", FAKE_OP_COUNT,
+       "作業用一時ファイル出力失敗", in, ""},
+      {"unchanged file, temp close fails", "abc\n", FAKE_CLOSE, "morvelin",
+       FAKE_OP_COUNT, "作業用一時ファイル出力失敗", "abc\n", ""},
+      {"temp close and removal fail", in, FAKE_CLOSE, "morvelin", FAKE_REMOVE,
+       "作業用一時ファイル出力／削除失敗", in, converted},
+      {"unneeded temp cannot be removed", "abc\n", FAKE_REMOVE, "morvelin",
+       FAKE_OP_COUNT, "作業用一時ファイル削除失敗", "abc\n", "abc\n"},
+      {"refused file, temp cannot be removed", in + "\x01\n", FAKE_REMOVE,
+       "morvelin", FAKE_OP_COUNT, "作業用一時ファイル削除失敗",
+       in + "\x01\n", converted},
+      {"source cannot be deleted", in, FAKE_REMOVE, "f.txt", FAKE_OP_COUNT,
+       "元ファイル削除失敗", in, converted},
+      {"rename fails", in, FAKE_MOVE, "morvelin", FAKE_OP_COUNT, "改名失敗",
+       "", converted},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove("morvelin0.$$$");
+    write_file("f.txt", row.in);
+    FakePlatform fake;
+    fake.fail(row.op, 0, -1, row.on);
+    if (row.also != FAKE_OP_COUNT) fake.fail(row.also, 0, -1, row.on);
+    EXPECT_EQ("\n\a処理停止:f.txt       :"s + row.message + "\n",
+              run_fatal(fake));
+    EXPECT_EQ(!row.source.empty(), exists("f.txt"));
+    EXPECT_EQ(row.source, read_file("f.txt"));
+    EXPECT_EQ(!row.temp.empty(), exists("morvelin0.$$$"));
+    EXPECT_EQ(row.temp, read_file("morvelin0.$$$"));
+  }
+}
+
+TEST_F(PassTest, FileTimes) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(72);
+  struct Row {
+    const char* what;
+    int keep;
+    bool copy_fails;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"kept by default", 1, false, true},
+      {"fresh when not kept", 0, false, false},
+      {"fresh when the copy fails", 1, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", kEucA);
+    fs::last_write_time("f.txt", old);
+    settings.keep_file_time = row.keep;
+    FakePlatform fake;
+    if (row.copy_fails) fake.fail(FAKE_COPY_TIMES);
+    EXPECT_EQ(1, run());
+    EXPECT_EQ(kSjisA, read_file("f.txt"));
+    if (row.kept)
+      EXPECT_TRUE(fs::last_write_time("f.txt") == old);
+    else
+      EXPECT_GT(fs::last_write_time("f.txt"), old + std::chrono::hours(1));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+}
+
+TEST_F(PassTest, TakesTheLowestFreeNumber) {
+  write_file("morvelin0.$$$", "keep");
+  write_file("f.txt", kEucA);
+  FakePlatform fake;
+  fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin1.$$$");
+  EXPECT_EQ(1, run());
+  EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ("keep", read_file("morvelin0.$$$"));
+  EXPECT_EQ(kSjisA, read_file("f.txt"));
+  EXPECT_EQ("f.txt morvelin0.$$$", list_dir());
+}
+
+TEST_F(PassTest, NameTakenBeforeItIsCreated) {
+  // The probe calls morvelin0.$$$ free, but it exists when it is created:
+  // it is never written, and the next number is taken.
+  write_file("morvelin0.$$$", "victim");
+  write_file("f.txt", kEucA);
+  ProbePlatform fake;
+  fake.answer = ProbePlatform::PROBE_ALL_FREE;
+  EXPECT_EQ(1, run());
+  EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ("victim", read_file("morvelin0.$$$"));
+  EXPECT_EQ(kSjisA, read_file("f.txt"));
+  EXPECT_EQ("f.txt morvelin0.$$$", list_dir());
+}
+
+TEST_F(PassTest, EachPassStartsAtNumberZero) {
+  write_file("f.txt", kEucA);
+  write_file("g.txt", kEucI);
+  FakePlatform fake;
+  fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin0.$$$");
+  EXPECT_EQ(1, run("f.txt"));
+  EXPECT_EQ(1, run("g.txt"));
+  EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ(kSjisI, read_file("g.txt"));
+}
+
+}  // namespace
