@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end tests (test_*.py beside this file) against one build.
+
+    run.py --exe build/debug/morvelin
+    run.py --exe build/windows/morvelin.exe --wine wine
+
+With --wine the command is a Windows executable run under wine; one wine
+prefix, in the executable's build folder, serves the whole run.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import morvelin_e2e  # noqa: E402
+
+
+def prepare_wine_prefix(wine, exe):
+    """Makes the wine prefix beside the executable ready and returns its
+    path. A new prefix takes wine some seconds to build, so it is built
+    once here rather than by the first test."""
+    prefix = os.path.join(os.path.dirname(os.path.abspath(exe)), "wineprefix")
+    os.makedirs(prefix, exist_ok=True)
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+    subprocess.run([wine, "wineboot", "--init"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   check=True, timeout=300)
+    return prefix
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", required=True, help="the command to test")
+    parser.add_argument("--wine", help="run the command under this wine")
+    parser.add_argument("-k", dest="patterns", action="append", default=[],
+                        help="only run tests whose name matches (fnmatch)")
+    parser.add_argument("-v", "--verbose", action="store_true")
+    args = parser.parse_args()
+
+    if not os.path.isfile(args.exe):
+        parser.error("no such executable: " + args.exe)
+    prefix = prepare_wine_prefix(args.wine, args.exe) if args.wine else None
+    morvelin_e2e.configure(args.exe, args.wine, prefix)
+
+    loader = unittest.TestLoader()
+    if args.patterns:
+        loader.testNamePatterns = [
+            p if any(c in p for c in "*?[") else "*" + p + "*"
+            for p in args.patterns]
+    suite = loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE)
+    result = unittest.TextTestRunner(verbosity=2 if args.verbose else 1).run(
+        suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

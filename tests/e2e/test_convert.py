@@ -1,0 +1,128 @@
+"""Files the command converts in place, and files it leaves untouched."""
+
+import os
+import shutil
+import subprocess
+
+from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
+
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                       "..", "..", "samples")
+
+# An old time with a fraction that both systems store exactly (Windows file
+# times count 100 ns).
+OLD_TIME_NS = 981_173_106_123_456_700
+
+
+class ConvertTest(E2ETestCase):
+
+    def test_converts_lines_and_keeps_their_newlines(self):
+        # (name, file content, converted content, converted lines)
+        cases = [
+            ("lf.txt", euc("春の小川は\nsmall river\nさらさら行くよ\n"),
+             sjis("春の小川は\nsmall river\nさらさら行くよ\n"), 2),
+            ("mixed.txt", euc("一行目\r\n二行目\n三行目\r四行目\r\n"),
+             sjis("一行目\r\n二行目\n三行目\r四行目\r\n"), 4),
+            ("cr-at-end.txt", euc("末尾\r"), sjis("末尾\r"), 1),
+            # A last line that ends at the end of the file takes the newline
+            # of the line before it.
+            ("last.txt", euc("上の行\r\n下の行"), sjis("上の行\r\n下の行\r\n"), 2),
+            ("single.txt", euc("ただ一行"), sjis("ただ一行"), 1),
+            ("kana.txt", euc("品名\nﾘﾝｺﾞ x3\n"), sjis("品名\nﾘﾝｺﾞ x3\n"), 2),
+            # The end-of-file byte 0x1A at the very end is not written back.
+            ("eof-byte.txt", euc("終わり\n") + b"\x1a", sjis("終わり\n"), 1),
+            # NUL is an ordinary byte; nothing after it is lost.
+            ("nul.txt", euc("前") + b"\x00" + euc("後\n"),
+             sjis("前") + b"\x00" + sjis("後\n"), 1),
+        ]
+        for name, content, converted, count in cases:
+            with self.subTest(name):
+                self.write(name, content)
+                result = self.run_command([name])
+                self.assertEqual(result, (0, b"%s:%d\n" % (name.encode(), count), b""))
+                self.assertEqual(self.read(name), converted)
+                self.assert_no_temp_files()
+
+    def test_samples_convert_as_iconv_converts_them(self):
+        if shutil.which("iconv") is None:
+            self.skipTest("needs iconv")
+        # The Shift JIS sample comes last: its refusal ends the run.
+        names = ["prose-lf.txt", "prose-crlf.txt", "katakana.txt",
+                 "ascii.txt", "already-sjis.txt"]
+        expected = {}
+        for name in names:
+            original = os.path.join(SAMPLES, name)
+            shutil.copy(original, self.path(name))
+            if name != "already-sjis.txt":
+                expected[name] = subprocess.run(
+                    ["iconv", "-f", "EUC-JP", "-t", "SHIFT_JIS", original],
+                    stdout=subprocess.PIPE, check=True).stdout
+        result = self.run_command(names)
+        self.assertEqual(result.stdout,
+                         b"prose-lf.txt    :5\n"
+                         b"prose-crlf.txt  :4\n"
+                         b"katakana.txt    :4\n"
+                         + b"already-sjis.txt:" + sjis("第2行シフトJIS検出") + b"\n")
+        self.assertEqual(result.returncode, 2)
+        for name, converted in expected.items():
+            self.assertEqual(self.read(name), converted, name)
+        with open(os.path.join(SAMPLES, "already-sjis.txt"), "rb") as f:
+            self.assertEqual(self.read("already-sjis.txt"), f.read())
+
+    def test_name_column_is_the_longest_name(self):
+        self.write("a.txt", euc("甲\n"))
+        self.write("sub/longer-name.txt", euc("乙\n丙\n"))
+        result = self.run_command(["a.txt", "sub/longer-name.txt"])
+        self.assertEqual(result, (0, b"a.txt              :1\n"
+                                     b"sub/longer-name.txt:2\n", b""))
+        self.assertEqual(self.read("sub/longer-name.txt"), sjis("乙\n丙\n"))
+
+    def test_converted_file_keeps_its_modification_time(self):
+        self.write("old.txt", euc("古い文書\n"))
+        os.utime(self.path("old.txt"), ns=(OLD_TIME_NS, OLD_TIME_NS))
+        result = self.run_command(["old.txt"])
+        self.assertEqual(result, (0, b"old.txt:1\n", b""))
+        self.assertEqual(self.read("old.txt"), sjis("古い文書\n"))
+        self.assertEqual(os.stat(self.path("old.txt")).st_mtime_ns, OLD_TIME_NS)
+
+    @posix_only("Windows keeps no permission bits")
+    def test_converted_file_keeps_its_permission_bits(self):
+        for mode in (0o640, 0o604):
+            with self.subTest(oct(mode)):
+                self.write("perm.txt", euc("権限\n"), mode=mode)
+                self.assertEqual(self.run_command(["perm.txt"]).returncode, 0)
+                self.assertEqual(self.read("perm.txt"), sjis("権限\n"))
+                self.assertEqual(os.stat(self.path("perm.txt")).st_mode & 0o7777,
+                                 mode)
+
+
+class UnchangedTest(E2ETestCase):
+
+    def test_file_without_euc_text_is_left_untouched(self):
+        cases = [
+            ("ascii.txt", b"plain ascii\nsecond line\n"),
+            ("no-newline.txt", b"first\r\nlast line without newline"),
+            ("eof-byte.txt", b"text\n\x1a"),
+            ("empty.txt", b""),
+            # A lone EUC lead byte, or one before a byte outside the trail
+            # set, is no character and stays as it is.
+            ("stray.txt", b"end \xa4\nmid \xa4A\n"),
+        ]
+        for name, content in cases:
+            with self.subTest(name):
+                self.write(name, content)
+                os.utime(self.path(name), ns=(OLD_TIME_NS, OLD_TIME_NS))
+                self.assertEqual(self.run_command([name]), (0, b"", b""))
+                self.assertEqual(self.read(name), content)
+                self.assertEqual(os.stat(self.path(name)).st_mtime_ns,
+                                 OLD_TIME_NS)
+                self.assert_no_temp_files()
+
+    def test_directory_argument_is_passed_over(self):
+        self.mkdir("folder")
+        self.write("a.txt", euc("字\n"))
+        self.assertEqual(self.run_command(["folder"]), (0, b"", b""))
+        # The directory's name still counts for the name column.
+        self.assertEqual(self.run_command(["folder", "a.txt"]),
+                         (0, b"a.txt :1\n", b""))
+        self.assertEqual(self.listdir("folder"), [])

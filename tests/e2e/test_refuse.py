@@ -1,0 +1,58 @@
+"""Files the command refuses: each gets its reason, stays as it was, and
+ends the run with exit code 2."""
+
+import os
+
+from morvelin_e2e import E2ETestCase, euc, sjis
+
+
+class RefuseTest(E2ETestCase):
+
+    def test_refused_file_is_reported_and_left_untouched(self):
+        # (name, file content, file mode, reason printed)
+        cases = [
+            ("sjis.txt", b"header\n" + sjis("漢字の行\n"), None,
+             "第2行シフトJIS検出"),
+            # Half-width katakana before any other EUC character read as
+            # Shift JIS, whose single-byte katakana they resemble.
+            ("kana-first.txt", euc("ｶﾅ\n漢字\n"), None, "第1行シフトJIS検出"),
+            # Line 2 was converted already; the file is still untouched.
+            ("binary.txt", b"ok\n" + euc("変換済み\n") + b"bin\x01ary\n", None,
+             "第3行バイナリ検出"),
+            ("eof-byte.txt", euc("本文\n") + b"\x1amore\n", None,
+             "第2行バイナリ検出"),
+            # The owner's write bit is what counts, also for root, who could
+            # write the file anyway.
+            ("read-only.txt", euc("保護\n"), 0o444, "書込禁止"),
+        ]
+        for name, content, mode, reason in cases:
+            with self.subTest(name):
+                self.write(name, content, mode=mode)
+                before = os.stat(self.path(name))
+                result = self.run_command([name])
+                self.assertEqual(result, (2, name.encode() + b":" + sjis(reason)
+                                          + b"\n", b""))
+                self.assertEqual(self.read(name), content)
+                after = os.stat(self.path(name))
+                self.assertEqual((after.st_mode, after.st_mtime_ns),
+                                 (before.st_mode, before.st_mtime_ns))
+                self.assert_no_temp_files()
+
+    def test_missing_file_ends_the_run(self):
+        self.write("later-file.txt", euc("未処理\n"))
+        result = self.run_command(["gone.txt", "later-file.txt"])
+        # The missing name counts for the column; the file after it is
+        # neither converted nor reported.
+        self.assertEqual(result, (2, b"gone.txt      :" + sjis("存在せず")
+                                  + b"\n", b""))
+        self.assertEqual(self.read("later-file.txt"), euc("未処理\n"))
+
+    def test_failure_after_a_converted_file_keeps_that_conversion(self):
+        self.write("first.txt", euc("最初\n"))
+        self.write("second.txt", b"\x02\n")
+        self.write("third.txt", euc("三番目\n"))
+        result = self.run_command(["first.txt", "second.txt", "third.txt"])
+        self.assertEqual(result, (2, b"first.txt :1\nsecond.txt:"
+                                  + sjis("第1行バイナリ検出") + b"\n", b""))
+        self.assertEqual(self.read("first.txt"), sjis("最初\n"))
+        self.assertEqual(self.read("third.txt"), euc("三番目\n"))
