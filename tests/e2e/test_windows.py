@@ -1,0 +1,105 @@
+"""What only the Windows build can show: sharing, the attribute word, CR LF
+text streams, and names whose second byte is 0x5C, with the Win32 calls
+that wine provides.
+
+The helper programs hold_open.exe and file_attributes.exe lie beside the
+command in its build folder.
+"""
+
+import os
+import subprocess
+
+from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
+                          sjis, windows_only)
+
+READ_ONLY = 0x01
+HIDDEN = 0x02
+
+# 表 is 0x95 0x5C in code page 932: its second byte is '\'. Wine keeps a
+# Windows name as UTF-8 on the Linux side and hands the command the code
+# page 932 bytes, so the test names the directory in UTF-8.
+DIR_5C = "表"
+DIR_5C_SJIS = b"\x95\x5c"
+
+
+def helper(name):
+    return os.path.join(os.path.dirname(CONFIG.exe), name + ".exe")
+
+
+class WindowsTest(E2ETestCase):
+
+    def run_helper(self, *args):
+        done = subprocess.run([CONFIG.wine, helper("file_attributes")]
+                              + list(args), cwd=self.dir,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              env=command_environment(), timeout=60,
+                              check=True)
+        return done.stdout
+
+    def attributes(self, name):
+        """The attribute word of `name` without the archive bit, which
+        wine sets on every file."""
+        return int(self.run_helper(name), 16) & ~0x20
+
+    def set_attributes(self, name, word):
+        self.run_helper(name, "%x" % word)
+
+    @windows_only("sharing modes are Windows' own; POSIX shows in-use "
+                  "files by their locks")
+    def test_file_held_open_by_another_process_is_in_use(self):
+        self.write("held.txt", euc("使用中\n"))
+        holder = subprocess.Popen([CONFIG.wine, helper("hold_open"),
+                                   "held.txt"], cwd=self.dir,
+                                  stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE,
+                                  env=command_environment())
+        try:
+            self.assertEqual(holder.stdout.readline().strip(), b"ready")
+            result = self.run_command(["held.txt"])
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=60)
+            holder.stdout.close()
+        self.assertEqual(result, (2, b"held.txt:" + sjis("オープン中") + b"\n",
+                                  b""))
+        self.assertEqual(self.read("held.txt"), euc("使用中\n"))
+        # Once the holder has let go, the same file converts.
+        self.assertEqual(self.run_command(["held.txt"]),
+                         (0, b"held.txt:1\n", b""))
+        self.assert_no_temp_files()
+
+    @windows_only("the read-only attribute is set with SetFileAttributesA")
+    def test_read_only_attribute_refuses_the_file(self):
+        self.write("ro.txt", euc("保護\n"))
+        self.set_attributes("ro.txt", READ_ONLY | HIDDEN)
+        result = self.run_command(["ro.txt"])
+        self.assertEqual(result, (2, b"ro.txt:" + sjis("書込禁止") + b"\n", b""))
+        self.assertEqual(self.read("ro.txt"), euc("保護\n"))
+        self.assertEqual(self.attributes("ro.txt"), READ_ONLY | HIDDEN)
+        self.assert_no_temp_files()
+
+    @windows_only("a Windows text stream writes CR LF; the POSIX build LF")
+    def test_result_lines_end_in_cr_lf(self):
+        self.write("a.txt", euc("行\n"))
+        self.write("bb.txt", b"\x01\n")
+        result = self.run_command(["a.txt", "bb.txt"])
+        self.assertEqual(result.raw_stdout,
+                         b"a.txt :1\r\nbb.txt:" + sjis("第1行バイナリ検出")
+                         + b"\r\n")
+        # The converted file itself keeps its LF.
+        self.assertEqual(self.read("a.txt"), sjis("行\n"))
+
+    @windows_only("the name travels as code page 932 only through the "
+                  "Windows calls; on POSIX '\\' is an ordinary byte")
+    def test_directory_whose_second_byte_is_5c(self):
+        self.write(DIR_5C + "/a.txt", euc("表の中\n"))
+        self.write(DIR_5C + "/b.txt", euc("二\n"))
+        result = self.run_command([DIR_5C + "\\a.txt", DIR_5C + "/b.txt"])
+        self.assertEqual(result, (0, DIR_5C_SJIS + b"\\a.txt:1\n"
+                                  + DIR_5C_SJIS + b"/b.txt:1\n", b""))
+        self.assertEqual(self.read(DIR_5C + "/a.txt"), sjis("表の中\n"))
+        self.assertEqual(self.read(DIR_5C + "/b.txt"), sjis("二\n"))
+        # Nothing was made beside the directory: the 0x5C was never taken
+        # for a separator.
+        self.assertEqual(self.listdir(), [DIR_5C])
+        self.assertEqual(self.listdir(DIR_5C), ["a.txt", "b.txt"])
