@@ -1,0 +1,21 @@
+# Sourced by the other scripts: the repository root and the build helper.
+
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD="$REPO/build"
+JOBS=$(nproc)
+
+# The release build is shared by run.sh, the tests and the benchmark, so all
+# of them configure it with the same options.
+RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release)
+
+# Warnings fail the build.
+STRICT_FLAGS=-DCMAKE_CXX_FLAGS=-Werror
+
+# configure_and_build NAME [CMAKE OPTION...]: configures build/NAME with
+# Ninja and the given options, and builds every target.
+configure_and_build() {
+  local name=$1
+  shift
+  cmake -S "$REPO" -B "$BUILD/$name" -G Ninja "$STRICT_FLAGS" "$@" >/dev/null
+  cmake --build "$BUILD/$name" -j "$JOBS"
+}

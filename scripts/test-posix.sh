@@ -1,0 +1,21 @@
+#!/bin/bash
+# Builds the three POSIX builds and runs their tests:
+#   build/debug    unit and end-to-end tests
+#   build/asan     unit tests under AddressSanitizer and UBSan
+#   build/release  end-to-end tests against the optimised command
+set -eu
+. "$(dirname "$0")/common.sh"
+
+echo "== debug build: unit and end-to-end tests"
+configure_and_build debug -DCMAKE_BUILD_TYPE=Debug
+ctest --test-dir "$BUILD/debug" --output-on-failure -j "$JOBS"
+
+echo "== sanitizer build: unit tests"
+configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DMORVELIN_SANITIZE=ON
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$BUILD/asan" --output-on-failure -j "$JOBS" -R '^unit_'
+
+echo "== release build: end-to-end tests"
+configure_and_build release "${RELEASE_OPTIONS[@]}"
+ctest --test-dir "$BUILD/release" --output-on-failure -R '^e2e$'

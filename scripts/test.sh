@@ -1,0 +1,14 @@
+#!/bin/bash
+# Installs what is missing, builds, and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+scripts/test-posix.sh
+
+# ---- Windows stage ------------------------------------------------------
+# The Windows build (mingw-w64, tested under wine) runs here as its own
+# script, scripts/test-windows.sh, once it exists.
+# -------------------------------------------------------------------------
+
+echo "All tests passed."
