@@ -78,6 +78,18 @@ class PassTest : public TempDirTest {
     return "";
   }
 
+  /// Fails every allocation after the first `skip`, runs the pass on the
+  /// file `path` and checks the fatal end and that only `path` is there,
+  /// as it was.
+  void expect_out_of_memory(const char* path, int skip) {
+    const std::string before = read_file(path);
+    FakePlatform fake;
+    fake.fail(FAKE_ALLOCATE, skip);
+    EXPECT_EQ("\n\a処理停止:メモリー不足\n", run_fatal(fake, path));
+    EXPECT_EQ(before, read_file(path));
+    EXPECT_EQ(path, list_dir());
+  }
+
   uint32_t report = 0;
 };
 

@@ -113,4 +113,35 @@ TEST_F(PassTest, LinkNamedLikeTheTemporaryFileIsNeverWrittenThrough) {
   }
 }
 
+// Here a name with backslashes is a plain file name of the directory, so
+// the share root "\\srv\share\" is a prefix of names beside it.
+
+TEST_F(PassTest, TemporaryFileAtTheShareRoot) {
+  // A bare "\\srv\share" has its root one byte longer than itself.
+  for (const char* path : {"\\\\srv\\share\\dir\\f.txt", "\\\\srv\\share"}) {
+    SCOPED_TRACE(path);
+    write_file(path, kEucA + "\n");
+    FakePlatform fake;
+    fake.fail(FAKE_CREATE_NEW, 0, 0, "\\\\srv\\share\\morvelin0.$$$");
+    EXPECT_EQ(1, run(path));
+    EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
+    EXPECT_EQ(kSjisA + "\n", read_file(path));
+    EXPECT_EQ(path, list_dir());
+    unlink(path);
+  }
+}
+
+TEST_F(PassTest, MemoryExhaustedWhileTheShareRootIsWorkedOut) {
+  const char* path = "\\\\srv\\share\\f.txt";
+  write_file(path, kEucA);
+  {
+    SCOPED_TRACE("share root");
+    expect_out_of_memory(path, 0);
+  }
+  {
+    SCOPED_TRACE("namer's prefix");
+    expect_out_of_memory(path, 1);
+  }
+}
+
 }  // namespace

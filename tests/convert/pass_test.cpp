@@ -168,46 +168,11 @@ TEST_F(PassTest, ShareRootWithoutRoomForTheName) {
   EXPECT_EQ("f.txt", list_dir());
 }
 
-TEST_F(PassTest, TemporaryFileAtTheShareRoot) {
-  // Here a name with backslashes is a plain file name of the directory,
-  // so the share root "\\srv\share\" is a prefix of names beside it.
-  // A bare "\\srv\share" has its root one byte longer than itself.
-  for (const char* path : {"\\\\srv\\share\\dir\\f.txt", "\\\\srv\\share"}) {
-    SCOPED_TRACE(path);
-    write_file(path, kEucA + "\n");
-    FakePlatform fake;
-    fake.fail(FAKE_CREATE_NEW, 0, 0, "\\\\srv\\share\\morvelin0.$$$");
-    EXPECT_EQ(1, run(path));
-    EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
-    EXPECT_EQ(kSjisA + "\n", read_file(path));
-    EXPECT_EQ(path, list_dir());
-    fs::remove(path);
-  }
-}
-
 TEST_F(PassTest, MemoryExhausted) {
-  // The first allocation of a share path is its root; the namer's prefix
-  // comes next, and is the only one for an ordinary path.
-  struct Row {
-    const char* what;
-    const char* path;
-    int skip;
-  };
-  const Row rows[] = {
-      {"share root", "\\\\srv\\share\\f.txt", 0},
-      {"namer of a share path", "\\\\srv\\share\\f.txt", 1},
-      {"namer of an ordinary path", "f.txt", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    write_file(row.path, kEucA);
-    FakePlatform fake;
-    fake.fail(FAKE_ALLOCATE, row.skip);
-    EXPECT_EQ("\n\a処理停止:メモリー不足\n", run_fatal(fake, row.path));
-    EXPECT_EQ(kEucA, read_file(row.path));
-    EXPECT_EQ(row.path, list_dir());
-    fs::remove(row.path);
-  }
+  // The namer's prefix is the only allocation for an ordinary path (paths
+  // on a share: in the POSIX tests, where such a name is a local file).
+  write_file("f.txt", kEucA);
+  expect_out_of_memory("f.txt", 0);
 }
 
 TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
@@ -259,7 +224,9 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
 }
 
 TEST_F(PassTest, FileTimes) {
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(72);
+  // Whole seconds, which every file system keeps exactly.
+  const auto old = std::chrono::time_point_cast<std::chrono::seconds>(
+      fs::file_time_type::clock::now() - std::chrono::hours(72));
   struct Row {
     const char* what;
     int keep;
