@@ -1,6 +1,185 @@
 #include "options/switches.h"
 
-// The switch grammar is not parsed yet: every switch argument is accepted
-// and changes nothing.
+#include <errno.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 
-void apply_switches(const char*) {}
+#include "run/settings.h"
+
+namespace {
+
+unsigned char fold_upper(unsigned char b) {
+  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 0x20) : b;
+}
+
+unsigned char fold_lower(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 0x20) : b;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Stores the size switch's value: one more than the longest line, for the
+// NUL; 0 means the default, and nothing below 10 KiB + 1 is kept.
+void store_line_buffer_size(int32_t value) {
+  uint32_t size = static_cast<uint32_t>(value) + 1u;
+  if (value == 0)
+    settings.line_buffer_size = 204801;
+  else if (size <= 10241)
+    settings.line_buffer_size = 10241;
+  else
+    settings.line_buffer_size = size;
+}
+
+// Reads the modifiers of one /v switch from `p` (the byte after the v) and
+// returns where they stop: at the NUL or the next '/'.
+const char* apply_report_selection(const char* p) {
+  if (*p == '\0' || *p == '/') {
+    settings.show_errors = 1;
+    settings.show_converted = 1;
+    settings.show_skipped = 0;
+    settings.show_unchanged = 0;
+    return p;
+  }
+  int plus = 0;
+  for (; *p && *p != '/'; ++p) {
+    switch (fold_lower(static_cast<unsigned char>(*p))) {
+      case '+': plus = 1; break;
+      case '-': plus = 0; break;
+      case '=':
+        settings.show_converted = settings.show_unchanged = 0;
+        settings.show_skipped = settings.show_errors = 0;
+        plus = 1;
+        break;
+      case 'a':
+        settings.show_converted = settings.show_unchanged = plus;
+        settings.show_skipped = settings.show_errors = plus;
+        break;
+      case 'c': settings.show_converted = plus; break;
+      case 'u': settings.show_unchanged = plus; break;
+      case 's': settings.show_skipped = plus; break;
+      case 'e': settings.show_errors = plus; break;
+      default: break;
+    }
+  }
+  return p;
+}
+
+// Handles the switch whose letter is at `p`; returns where the search for
+// the next '/' starts.
+const char* apply_one(const char* p) {
+  int minus = p[1] == '-';
+  switch (fold_lower(static_cast<unsigned char>(*p))) {
+    case 'f': settings.force_convert = !minus; break;
+    case 't': settings.keep_file_time = minus; break;
+    case 'o': settings.process_read_only = !minus; break;
+    case 'c': settings.continue_on_error = !minus; break;
+    case 's': settings.use_skip_list = minus; break;
+    case 'i': settings.inquire = !minus; break;
+    case 'p': settings.pause = !minus; break;
+    case 'b':
+      if (starts_with_ignore_case(p, "bin-"))
+        settings.binary_check = read_line_checked;
+      else if (starts_with_ignore_case(p, "bin"))
+        settings.binary_check = read_line_plain;
+      break;
+    case 'n':
+      if (starts_with_ignore_case(p, "nl-"))
+        settings.newline_check = 0;
+      else if (starts_with_ignore_case(p, "nl"))
+        settings.newline_check = 1;
+      break;
+    case 'l': store_line_buffer_size(parse_size(p + 1)); break;
+    case 'v': return apply_report_selection(p + 1);
+    default: break;
+  }
+  return p;
+}
+
+}  // namespace
+
+void apply_switches(const char* text) {
+  // The first byte is the switch character; only '/' separates switches
+  // within one text (it is never the second byte of a Shift JIS character).
+  const char* p = text;
+  for (;;) {
+    ++p;
+    if (*p == '\0') return;
+    p = strchr(apply_one(p), '/');
+    if (!p) return;
+  }
+}
+
+int starts_with_ignore_case(const char* text, const char* prefix) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(prefix);
+  if (*t == '\0' && *x == '\0') return 1;
+  for (;;) {
+    if (fold_upper(*t) != fold_upper(*x)) return 0;
+    ++t;
+    ++x;
+    if (*x == '\0') return 1;
+  }
+}
+
+int32_t parse_size(const char* value) {
+  if (*value == '\0') return 0;
+
+  // The integer part, as strtol reads it, clamped to 32 bits.
+  errno = 0;
+  long long whole = strtoll(value, nullptr, 10);
+  if (whole > INT32_MAX) whole = INT32_MAX;
+  if (whole < INT32_MIN) whole = INT32_MIN;
+  uint32_t integer = static_cast<uint32_t>(static_cast<int32_t>(whole));
+
+  // The point and the unit are looked for from the second byte on: a sign
+  // and digits there are stepped over, so "500K" finds its K and "1.5M" its
+  // point; ".5K" passes its point over and reads as 0.
+  const char* q = value + 1;
+  if (is_digit(*q) || ((*q == '+' || *q == '-') && is_digit(q[1]))) {
+    if (!is_digit(*q)) ++q;
+    while (is_digit(*q)) ++q;
+  }
+
+  // The fraction N / D without trailing zeros. Digits past the ninth
+  // significant one are dropped, so that N and D stay within 32 bits.
+  uint32_t n = 0;
+  uint32_t d = 1;
+  if (*q == '.') {
+    ++q;
+    const char* digits = q;
+    while (is_digit(*q)) ++q;
+    const char* end = q;
+    while (end > digits && end[-1] == '0') --end;
+    if (end - digits > 9) end = digits + 9;
+    for (const char* c = digits; c < end; ++c) {
+      n = n * 10 + static_cast<uint32_t>(*c - '0');
+      d *= 10;
+    }
+  }
+
+  // The unit: N is cut down until N times the unit fits in 32 bits; the
+  // integer part times the unit wraps.
+  switch (*q) {
+    case 'K':
+    case 'k':
+      while (n > 4194303) n /= 10, d /= 10;
+      return static_cast<int32_t>(integer * 1024u + (n * 1024u) / d);
+    case 'M':
+    case 'm':
+      while (n > 4095) n /= 10, d /= 10;
+      return static_cast<int32_t>(integer * 1048576u + (n * 1048576u) / d);
+    case 'G':
+    case 'g':
+      for (;;) {
+        const uint32_t giga = 1u << 30;
+        if (n <= 3) return static_cast<int32_t>(integer * giga + (n * giga) / d);
+        if (n == 5 && d == 10) return static_cast<int32_t>(integer * giga + (giga >> 1));
+        if (n <= 9) return static_cast<int32_t>(integer * giga + n * (giga / d));
+        n /= 10;
+        d /= 10;
+      }
+    default:
+      return static_cast<int32_t>(integer);
+  }
+}

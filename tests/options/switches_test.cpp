@@ -1,0 +1,195 @@
+#include "options/switches.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "run/settings.h"
+
+namespace {
+
+class SwitchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_settings(); }
+  void TearDown() override { reset_settings(); }
+};
+
+// The four report flags as a string "cuse" with '-' for an off flag.
+std::string shown() {
+  std::string s;
+  s += settings.show_converted ? 'c' : '-';
+  s += settings.show_unchanged ? 'u' : '-';
+  s += settings.show_skipped ? 's' : '-';
+  s += settings.show_errors ? 'e' : '-';
+  return s;
+}
+
+TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
+  struct Case {
+    const char* text;
+    int RunSettings::*field;
+    int value;
+  };
+  const Case cases[] = {
+      {"/f", &RunSettings::force_convert, 1},
+      {"/f-", &RunSettings::force_convert, 0},
+      {"/F", &RunSettings::force_convert, 1},
+      {"/fx", &RunSettings::force_convert, 1},
+      {"/t", &RunSettings::keep_file_time, 0},
+      {"/t-", &RunSettings::keep_file_time, 1},
+      {"/o", &RunSettings::process_read_only, 1},
+      {"/O-", &RunSettings::process_read_only, 0},
+      {"/c", &RunSettings::continue_on_error, 1},
+      {"/s", &RunSettings::use_skip_list, 0},
+      {"/s-", &RunSettings::use_skip_list, 1},
+      {"/i", &RunSettings::inquire, 1},
+      {"/p", &RunSettings::pause, 1},
+      {"/nl", &RunSettings::newline_check, 1},
+      {"/NL-", &RunSettings::newline_check, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_settings();
+    settings.*c.field = !c.value;
+    apply_switches(c.text);
+    EXPECT_EQ(settings.*c.field, c.value);
+  }
+}
+
+TEST_F(SwitchTest, BinaryCheckAndIncompleteLetters) {
+  apply_switches("/binary");
+  EXPECT_EQ(settings.binary_check, &read_line_plain);
+  apply_switches("/BIN-");
+  EXPECT_EQ(settings.binary_check, &read_line_checked);
+  apply_switches("/bin");
+  apply_switches("/b");
+  apply_switches("/bi");
+  EXPECT_EQ(settings.binary_check, &read_line_plain);
+  settings.newline_check = 1;
+  apply_switches("/n");
+  EXPECT_EQ(settings.newline_check, 1);
+}
+
+TEST_F(SwitchTest, SeveralSwitchesInOneTextAndTheLastWins) {
+  apply_switches("/f/t-/v=c");
+  EXPECT_EQ(settings.force_convert, 1);
+  EXPECT_EQ(settings.keep_file_time, 1);
+  EXPECT_EQ(shown(), "c---");
+  apply_switches("/f/f-/p");
+  EXPECT_EQ(settings.force_convert, 0);
+  EXPECT_EQ(settings.pause, 1);
+}
+
+TEST_F(SwitchTest, SecondSwitchCharacterDoesNotSeparate) {
+  settings.switch_char = '-';
+  settings.use_skip_list = 0;
+  apply_switches("-s-p");
+  EXPECT_EQ(settings.use_skip_list, 1);
+  EXPECT_EQ(settings.pause, 0);
+  apply_switches("-s");
+  apply_switches("-p");
+  EXPECT_EQ(settings.use_skip_list, 0);
+  EXPECT_EQ(settings.pause, 1);
+}
+
+TEST_F(SwitchTest, UnknownAndEmptySwitchesChangeNothing) {
+  const char* texts[] = {"/", "/x", "/3", "/help", "/?", "/h", "//", "/f/"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    reset_settings();
+    apply_switches(text);
+    RunSettings defaults;
+    defaults.force_convert = std::string(text) == "/f/";
+    EXPECT_EQ(settings.force_convert, defaults.force_convert);
+    EXPECT_EQ(settings.keep_file_time, 1);
+    EXPECT_EQ(settings.pause, 0);
+    EXPECT_EQ(settings.line_buffer_size, 204801u);
+    EXPECT_EQ(shown(), "c--e");
+  }
+}
+
+TEST_F(SwitchTest, ReportSelection) {
+  struct Case {
+    const char* before;  // selection to start from
+    const char* text;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"-u--", "/v", "c--e"},       {"-u--", "/v/p", "c--e"},
+      {"cuse", "/v=", "----"},      {"cuse", "/v-a", "----"},
+      {"----", "/v=a", "cuse"},     {"----", "/v=c", "c---"},
+      {"----", "/v=a-u", "c-se"},   {"----", "/v=a-s", "cu-e"},
+      {"c--e", "/vc", "---e"},      {"c--e", "/v+u", "cu-e"},
+      {"cuse", "/v+u=c", "c---"},   {"-u--", "/vx", "-u--"},
+      {"-u--", "/v-", "-u--"},      {"----", "/V+A", "cuse"},
+      {"-u--", "/v /p", "-u--"},    {"----", "/v+c/v+e", "c--e"},
+      {"----", "/v+c/ve", "c---"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_settings();
+    settings.show_converted = c.before[0] == 'c';
+    settings.show_unchanged = c.before[1] == 'u';
+    settings.show_skipped = c.before[2] == 's';
+    settings.show_errors = c.before[3] == 'e';
+    apply_switches(c.text);
+    EXPECT_EQ(shown(), c.after);
+  }
+  reset_settings();
+  apply_switches("/v/p");
+  EXPECT_EQ(settings.pause, 1);
+  reset_settings();
+  apply_switches("/v /p");
+  EXPECT_EQ(settings.pause, 1);
+}
+
+TEST(ParseSize, Table) {
+  struct Case {
+    const char* text;  // the switch
+    int32_t size;      // parse_size of what follows the l
+    uint32_t buffer;   // line_buffer_size afterwards
+  };
+  const Case cases[] = {
+      {"/l", 0, 204801},
+      {"/l500K", 512000, 512001},
+      {"/L1M", 1048576, 1048577},
+      {"/l20.5K", 20992, 20993},
+      {"/l1.5M", 1572864, 1572865},
+      {"/l1.50M", 1572864, 1572865},
+      {"/l200.0K", 204800, 204801},
+      {"/l0.5G", 536870912, 536870913},
+      {"/l1.5K", 1536, 10241},
+      {"/l10K", 10240, 10241},
+      {"/l10241", 10241, 10242},
+      {"/l-1", -1, 10241},
+      {"/l-5", -5, 4294967292u},
+      {"/l4G", 0, 204801},
+      {"/l500KB", 512000, 512001},
+      {"/l.5K", 0, 204801},
+      {"/l1.5", 1, 10241},
+      {"/l99999999999", INT32_MAX, 2147483648u},
+      {"/l0.25G", 214748364, 214748365},
+      {"/l1.123456789123K", 1150, 10241},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_size(c.text + 2), c.size);
+    reset_settings();
+    apply_switches(c.text);
+    EXPECT_EQ(settings.line_buffer_size, c.buffer);
+  }
+  reset_settings();
+  apply_switches("/l/v=a");
+  EXPECT_EQ(settings.line_buffer_size, 204801u);
+  EXPECT_EQ(shown(), "cuse");
+}
+
+TEST(StartsWithIgnoreCase, Rows) {
+  EXPECT_EQ(starts_with_ignore_case("", ""), 1);
+  EXPECT_EQ(starts_with_ignore_case("bin", ""), 0);
+  EXPECT_EQ(starts_with_ignore_case("BINARY", "bin"), 1);
+  EXPECT_EQ(starts_with_ignore_case("bi", "bin"), 0);
+  EXPECT_EQ(starts_with_ignore_case("\x82\xA0", "\x82\xA0"), 1);
+  EXPECT_EQ(starts_with_ignore_case("\x82\x81", "\x82\xA1"), 0);
+}
+
+}  // namespace
