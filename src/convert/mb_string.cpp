@@ -1,0 +1,103 @@
+// Scanning primitives over NUL-terminated code page 932 strings.
+
+#include "convert/mb_string.h"
+
+#include <string.h>
+
+#include "convert/byte_class.h"
+
+namespace {
+
+inline unsigned char byte_at(const char* s, size_t i) {
+  return static_cast<unsigned char>(s[i]);
+}
+
+}  // namespace
+
+const char* mb_strchr(const char* s, unsigned char c) {
+  // The byte is compared before the end test, so c = 0 finds the NUL.
+  for (;; ++s) {
+    unsigned char b = byte_at(s, 0);
+    if (b == c) return s;
+    if (b == 0) return nullptr;
+    if (is_sjis_lead(b)) {
+      // A lead byte right before the NUL is a broken end: nothing is found.
+      if (byte_at(s, 1) == 0) return nullptr;
+      ++s;
+    }
+  }
+}
+
+const char* mb_strrchr(const char* s, unsigned char c) {
+  const char* found = nullptr;
+  for (;; ++s) {
+    unsigned char b = byte_at(s, 0);
+    if (b == c) found = s;
+    if (b == 0) return found;
+    if (is_sjis_lead(b)) {
+      // A broken end voids even an earlier match.
+      if (byte_at(s, 1) == 0) return nullptr;
+      ++s;
+    }
+  }
+}
+
+const char* mb_strstr(const char* s, const char* sub) {
+  unsigned char first = byte_at(sub, 0);
+  if (first == 0) return s;
+  for (;;) {
+    const char* candidate = mb_strchr(s, first);
+    if (!candidate) return nullptr;
+    size_t i = 1;
+    while (sub[i] != 0 && sub[i] == candidate[i]) ++i;
+    if (sub[i] == 0) return candidate;
+    // Step over the whole character at the candidate, so that a match
+    // beginning at its second byte is never taken.
+    s = candidate + 1;
+    if (is_sjis_lead(first)) {
+      if (byte_at(s, 0) == 0) return nullptr;
+      ++s;
+    }
+  }
+}
+
+ByteClass mb_byte_class(const char* s, unsigned position) {
+  if (position >= strlen(s)) return MB_SINGLE;
+  ByteClass state = MB_SINGLE;
+  for (unsigned i = 0; i <= position; ++i) {
+    unsigned char b = byte_at(s, i);
+    if (state == MB_LEAD)
+      state = is_sjis_trail(b) ? MB_TRAIL : MB_SINGLE;
+    else
+      state = is_sjis_lead(b) ? MB_LEAD : MB_SINGLE;
+  }
+  return state;
+}
+
+int starts_with(const char* s, const char* prefix) {
+  if (s[0] == 0 && prefix[0] == 0) return 1;
+  if (prefix[0] == 0) return 0;
+  for (size_t i = 0;; ++i) {
+    if (prefix[i] == 0) return 1;
+    if (s[i] != prefix[i]) return 0;
+  }
+}
+
+char* remove_bytes(char* s, int position, int count) {
+  if (count < 1) return s;
+  // The span [position, position + count) is clipped to the string, so a
+  // negative position never writes before it. Wide arithmetic keeps the
+  // sum from overflowing.
+  long long length = static_cast<long long>(strlen(s));
+  long long start = position;
+  long long end = start + count;
+  if (length == 0 || start >= length) return s;
+  if (start < 0) start = 0;
+  if (end <= start) return s;
+  if (end >= length) {
+    s[start] = 0;
+    return s;
+  }
+  memmove(s + start, s + end, static_cast<size_t>(length - end + 1));
+  return s;
+}
