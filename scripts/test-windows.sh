@@ -21,6 +21,10 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
     echo "  echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen" >&2
     exit 1
   fi
+  if ! command -v locale-gen >/dev/null; then
+    echo "test-windows: locale-gen is missing (package locales)" >&2
+    exit 1
+  fi
   say "generating the locale ja_JP.UTF-8"
   if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
@@ -39,9 +43,10 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine \
 done
 
 say "cross-compiling in $build"
+# Warnings fail the build, as in the POSIX builds.
 cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+      -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build "$build"
 
 # Statically linked: nothing but the system's own DLLs may be imported.
