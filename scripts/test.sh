@@ -9,6 +9,7 @@ scripts/test-posix.sh
 # ---- Windows stage ------------------------------------------------------
 # The Windows build (mingw-w64, tested under wine) runs here as its own
 # script, scripts/test-windows.sh, once it exists.
+scripts/test-windows.sh
 # -------------------------------------------------------------------------
 
 echo "All tests passed."
