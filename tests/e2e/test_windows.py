@@ -78,6 +78,17 @@ class WindowsTest(E2ETestCase):
         self.assertEqual(self.attributes("ro.txt"), READ_ONLY | HIDDEN)
         self.assert_no_temp_files()
 
+    @windows_only("the read-only attribute is set with SetFileAttributesA")
+    def test_read_only_file_under_o_is_converted_and_marked_again(self):
+        self.write("ro.txt", euc("保護\n"))
+        self.set_attributes("ro.txt", READ_ONLY | HIDDEN)
+        self.assertEqual(self.run_command(["/o", "ro.txt"]),
+                         (0, b"ro.txt:1\n", b""))
+        self.assertEqual(self.read("ro.txt"), sjis("保護\n"))
+        # Read-only and hidden alike come back once the file is converted.
+        self.assertEqual(self.attributes("ro.txt"), READ_ONLY | HIDDEN)
+        self.assert_no_temp_files()
+
     @windows_only("a Windows text stream writes CR LF; the POSIX build LF")
     def test_result_lines_end_in_cr_lf(self):
         self.write("a.txt", euc("行\n"))
