@@ -134,10 +134,17 @@ class E2ETestCase(unittest.TestCase):
         else:
             command = [CONFIG.exe]
         command += list(args)
-        done = subprocess.run(command, cwd=self.dir, input=stdin,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              env=command_environment(env), timeout=timeout)
-        return RunResult(done.returncode, done.stdout, done.stderr)
+        # Output goes to files, not pipes: the wine server that a wine
+        # process may start inherits its standard handles, and a pipe would
+        # stay open until that server quits, seconds after the command.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(command, cwd=self.dir, input=stdin,
+                                  stdout=out, stderr=err,
+                                  env=command_environment(env),
+                                  timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return RunResult(done.returncode, out.read(), err.read())
 
     # Files of the test directory; names are relative to it.
 

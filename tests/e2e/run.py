@@ -10,6 +10,7 @@ prefix, in the executable's build folder, serves the whole run.
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -21,15 +22,26 @@ import morvelin_e2e  # noqa: E402
 
 
 def prepare_wine_prefix(wine, exe):
-    """Makes the wine prefix beside the executable ready and returns its
-    path. A new prefix takes wine some seconds to build, so it is built
-    once here rather than by the first test."""
-    prefix = os.path.join(os.path.dirname(os.path.abspath(exe)), "wineprefix")
-    os.makedirs(prefix, exist_ok=True)
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
-    subprocess.run([wine, "wineboot", "--init"], env=env,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   check=True, timeout=300)
+    """Returns the wine prefix of this run, ready for use: the caller's
+    WINEPREFIX when one is set, else one in the executable's build folder.
+    A new prefix takes wine some seconds to build, so it is built once here
+    rather than by the first test."""
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(
+        os.path.dirname(os.path.abspath(exe)), "wineprefix")
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        os.makedirs(prefix, exist_ok=True)
+        env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        subprocess.run([wine, "wineboot", "--init"], env=env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=300)
+    # One wine server for the whole run, rather than one started (and
+    # waited for) by each test. It quits by itself once the run is over.
+    server = shutil.which("wineserver") or os.path.join(
+        os.path.dirname(shutil.which(wine) or wine), "wineserver")
+    if os.path.exists(server):
+        subprocess.run([server, "-p30"], env=dict(os.environ, WINEPREFIX=prefix),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
     return prefix
 
 

@@ -31,8 +31,9 @@ class ConvertTest(E2ETestCase):
             ("kana.txt", euc("品名\nﾘﾝｺﾞ x3\n"), sjis("品名\nﾘﾝｺﾞ x3\n"), 2),
             # The end-of-file byte 0x1A at the very end is not written back.
             ("eof-byte.txt", euc("終わり\n") + b"\x1a", sjis("終わり\n"), 1),
-            # NUL is an ordinary byte; nothing after it is lost.
-            ("nul.txt", euc("前") + b"\x00" + euc("後\n"),
+            # NUL is an ordinary byte; nothing after it is lost. (The file
+            # is not named nul.txt: on Windows that is the null device.)
+            ("nul-byte.txt", euc("前") + b"\x00" + euc("後\n"),
              sjis("前") + b"\x00" + sjis("後\n"), 1),
         ]
         for name, content, converted, count in cases:
