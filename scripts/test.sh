@@ -7,8 +7,7 @@ scripts/install-deps.sh
 scripts/test-posix.sh
 
 # ---- Windows stage ------------------------------------------------------
-# The Windows build (mingw-w64, tested under wine) runs here as its own
-# script, scripts/test-windows.sh, once it exists.
+# The Windows build (mingw-w64, tested under wine) has its own script.
 scripts/test-windows.sh
 # -------------------------------------------------------------------------
 
