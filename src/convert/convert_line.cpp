@@ -5,6 +5,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "convert/byte_class.h"
 
 int euc_seen = 0;
@@ -60,17 +64,67 @@ constexpr JisTables make_jis_tables() {
 
 constexpr JisTables kJis = make_jis_tables();
 
-// 1 when each of the eight bytes in `word` is 0xA1-0xFE: a byte is in that
-// range when its top bit is set and its low seven bits are 0x21-0x7E.
-// Adding 0x5F to the low seven bits sets bit 7 from 0x21 on, adding 0x01
-// sets it only for 0x7F; neither sum carries into the next byte.
-inline int all_euc_kanji_bytes(uint64_t word) {
-  const uint64_t high = UINT64_C(0x8080808080808080);
-  const uint64_t low7 = word & ~high;
-  const uint64_t from_21 = low7 + UINT64_C(0x5F5F5F5F5F5F5F5F);
-  const uint64_t is_7f = low7 + UINT64_C(0x0101010101010101);
-  return (word & from_21 & ~is_7f & high) == high;
+#if defined(__SSE2__)
+
+// 1 when each of the sixteen bytes at `p` is 0xA1-0xFE: as signed bytes,
+// -0x5F to -0x02.
+inline int all_euc_kanji_bytes(const unsigned char* p) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-0x60)),
+                                 _mm_cmplt_epi8(v, _mm_set1_epi8(-0x01)));
+  return _mm_movemask_epi8(inside) == 0xFFFF;
 }
+
+// Converts the eight characters at `in` (every byte 0xA1-0xFE) to `out`,
+// which may equal `in` or lie before it. The arithmetic of the tables, on
+// 16-bit lanes that hold one pair each, lead a in the low byte and trail b
+// in the high byte; for these bytes nothing wraps:
+//   lead  = ((a - 0xA1) >> 1) + 0x81, plus 0x40 from 0xA0 on;
+//   trail = b - 0x61 for odd a, plus 1 from 0x7F on; b - 0x02 for even a.
+inline void convert_eight_pairs(const unsigned char* in, unsigned char* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i a = _mm_and_si128(v, _mm_set1_epi16(0x00FF));
+  const __m128i b = _mm_srli_epi16(v, 8);
+  __m128i lead = _mm_add_epi16(
+      _mm_srli_epi16(_mm_sub_epi16(a, _mm_set1_epi16(0xA1)), 1),
+      _mm_set1_epi16(0x81));
+  lead = _mm_add_epi16(
+      lead, _mm_and_si128(_mm_cmpgt_epi16(lead, _mm_set1_epi16(0x9F)),
+                          _mm_set1_epi16(0x40)));
+  __m128i odd = _mm_sub_epi16(b, _mm_set1_epi16(0x61));
+  odd = _mm_sub_epi16(odd, _mm_cmpgt_epi16(odd, _mm_set1_epi16(0x7E)));
+  const __m128i even = _mm_sub_epi16(b, _mm_set1_epi16(0x02));
+  const __m128i odd_row = _mm_cmpeq_epi16(_mm_and_si128(a, _mm_set1_epi16(1)),
+                                          _mm_set1_epi16(1));
+  const __m128i trail = _mm_or_si128(_mm_and_si128(odd_row, odd),
+                                     _mm_andnot_si128(odd_row, even));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
+}
+
+// Converts the characters at s + *r, sixteen bytes at a time while every
+// byte is 0xA1-0xFE (the bulk of Japanese text), writing at s + *w; moves
+// both on and returns 1 when it converted any.
+inline int convert_kanji_blocks(unsigned char* s, size_t* r, size_t* w,
+                                size_t n) {
+  int converted = 0;
+  while (*r + 16 <= n && all_euc_kanji_bytes(s + *r)) {
+    convert_eight_pairs(s + *r, s + *w);
+    *r += 16;
+    *w += 16;
+    converted = 1;
+  }
+  return converted;
+}
+
+#else
+
+// Without vector instructions the characters go one by one.
+inline int convert_kanji_blocks(unsigned char*, size_t*, size_t*, size_t) {
+  return 0;
+}
+
+#endif
 
 }  // namespace
 
@@ -113,34 +167,9 @@ LineConvResult convert_euc_line(char* line, size_t* length) {
       r = end;
       continue;
     }
-    // Runs of characters whose two bytes are both 0xA1-0xFE, the bulk of
-    // Japanese text, go four characters at a time.
-    if (a >= 0xA1 && r + 8 <= n) {
-      uint64_t word;
-      memcpy(&word, s + r, 8);
-      if (all_euc_kanji_bytes(word)) {
-        do {
-          // All eight bytes are read before any is written: w never
-          // passes r, but it may equal it.
-          unsigned char in[8];
-          memcpy(in, s + r, 8);
-          unsigned char* out = s + w;
-          out[0] = kJis.lead[in[0]];
-          out[1] = kJis.trail[in[0] & 1][in[1]];
-          out[2] = kJis.lead[in[2]];
-          out[3] = kJis.trail[in[2] & 1][in[3]];
-          out[4] = kJis.lead[in[4]];
-          out[5] = kJis.trail[in[4] & 1][in[5]];
-          out[6] = kJis.lead[in[6]];
-          out[7] = kJis.trail[in[6] & 1][in[7]];
-          w += 8;
-          r += 8;
-          if (r + 8 > n) break;
-          memcpy(&word, s + r, 8);
-        } while (all_euc_kanji_bytes(word));
-        converted = 1;
-        continue;
-      }
+    if (a >= 0xA1 && convert_kanji_blocks(s, &r, &w, n)) {
+      converted = 1;
+      continue;
     }
     unsigned char b = s[r + 1];
     if (is_euc_trail(b)) {

@@ -37,6 +37,16 @@ class InStream {
     }
   }
 
+  /// The bytes read from the disk and not taken yet: their start, with
+  /// their count in *available (0 when the block is used up).
+  const unsigned char* buffered(size_t* available) const {
+    *available = end_ - pos_;
+    return buffer_ + pos_;
+  }
+
+  /// Takes `count` of the buffered bytes, as that many get() calls would.
+  void skip(size_t count) { pos_ += count; }
+
   /// 1 when a read of the file has failed.
   int error() const { return error_; }
 

@@ -1,5 +1,7 @@
 #include "convert/line_reader.h"
 
+#include <string.h>
+
 namespace {
 
 // What a byte means to a reader. Every byte is looked up once, so the loop
@@ -41,6 +43,38 @@ constexpr RoleTable make_roles(bool checked) {
 constexpr RoleTable kPlainRoles = make_roles(false);
 constexpr RoleTable kCheckedRoles = make_roles(true);
 
+// The number of bytes at the start of `p` (`n` bytes) that are plain text to
+// the reader. A word of eight bytes is let through at once when none of its
+// bytes can be special: every special byte is below 0x20, or (for the
+// checked reader) 0x7F or 0xFF. For a word x, with ones = 0x0101...01:
+//   some byte below k (k <= 0x80):  (x - ones * k) & ~x & 0x8080...80
+//   some byte equal to 0:           (x - ones) & ~x & 0x8080...80
+// A word that may hold one (a tab is enough) is looked at byte by byte.
+template <bool checked>
+inline size_t text_run(const unsigned char* p, size_t n,
+                       const unsigned char* roles) {
+  const uint64_t ones = UINT64_C(0x0101010101010101);
+  const uint64_t high = UINT64_C(0x8080808080808080);
+  size_t i = 0;
+  while (i + 8 <= n) {
+    uint64_t x;
+    memcpy(&x, p + i, 8);
+    uint64_t maybe = (x - ones * 0x20) & ~x;
+    if (checked) {
+      const uint64_t y = x ^ (ones * 0x7F);
+      maybe |= ((y - ones) & ~y) | ((~x - ones) & x);
+    }
+    if (maybe & high) {
+      for (size_t end = i + 8; i < end; ++i)
+        if (roles[p[i]] != ROLE_TEXT) return i;
+    } else {
+      i += 8;
+    }
+  }
+  while (i < n && roles[p[i]] == ROLE_TEXT) ++i;
+  return i;
+}
+
 // The reader behind both: `checked` decides what 0x1A before the last byte
 // and the binary bytes do.
 template <bool checked>
@@ -55,6 +89,19 @@ int64_t read_line(char* buffer, uint32_t size, InStream* in, int* newline,
   uint64_t counter = 1;
   int kind = NL_NONE;
   for (;;) {
+    // Runs of text are taken from the stream's block as a whole; only the
+    // byte that ends a run goes through get() and the rules below.
+    size_t available;
+    const unsigned char* block = in->buffered(&available);
+    size_t run = text_run<checked>(block, available, roles);
+    if (run > 0) {
+      if (counter < size) {
+        uint64_t room = size - counter;
+        memcpy(buffer + counter - 1, block, run < room ? run : room);
+      }
+      counter += run;
+      in->skip(run);
+    }
     int c = in->get();
     if (c < 0) break;
     unsigned char role = roles[c];
