@@ -8,6 +8,7 @@ packages=(
   libc-bin                                  # iconv, for samples and checks
   g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
   clang                                     # fuzzing
+  locales                                   # ja_JP.UTF-8: code page 932 in wine
 )
 
 missing=()
@@ -16,7 +17,13 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
+# Wine takes its ANSI code page from the locale: ja_JP.UTF-8 gives 932, the
+# code page of the command's names and texts.
+has_japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
+}
+
+if [ ${#missing[@]} -eq 0 ] && has_japanese_locale; then
   exit 0
 fi
 
@@ -25,12 +32,24 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
 else
-  echo "install-deps.sh: missing packages: ${missing[*]}" >&2
+  echo "install-deps.sh: missing: ${missing[*]:-} (or the locale ja_JP.UTF-8)" >&2
   echo "install-deps.sh: run as root, or install sudo" >&2
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! has_japanese_locale; then
+  echo "Generating the locale ja_JP.UTF-8"
+  if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    "${as_root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${as_root[@]}" locale-gen >/dev/null
+fi

@@ -14,24 +14,11 @@ build=${MORVELIN_WIN_BUILD:-$root/build/windows}
 say() { printf '== %s\n' "$*"; }
 
 # Wine takes its ANSI code page from the locale: ja_JP.UTF-8 gives 932,
-# the code page of the command's names and texts. Generate it once.
+# the code page of the command's names and texts (scripts/install-deps.sh
+# generates it).
 if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "test-windows: the locale ja_JP.UTF-8 is missing; as root run:" >&2
-    echo "  echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen" >&2
-    exit 1
-  fi
-  if ! command -v locale-gen >/dev/null; then
-    echo "test-windows: locale-gen is missing (package locales)" >&2
-    exit 1
-  fi
-  say "generating the locale ja_JP.UTF-8"
-  if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
-  fi
-  locale-gen >/dev/null
+  echo "test-windows: the locale ja_JP.UTF-8 is missing (scripts/install-deps.sh)" >&2
+  exit 1
 fi
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine \
