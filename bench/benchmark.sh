@@ -57,9 +57,15 @@ morvelin_ns=$(best_ns 'cp master.txt work.txt' \
 cmp -s work.txt expected.txt || { echo "converted file differs from iconv's" >&2; exit 1; }
 iconv_ns=$(best_ns ':' 'iconv -f EUC-JP -t SHIFT_JIS master.txt >/dev/null')
 cat_ns=$(best_ns ':' 'cat master.txt >/dev/null')
+# The command writes a whole new file and replaces the old one; these two
+# pay for writing a file as well, for a like-for-like comparison.
+iconv_file_ns=$(best_ns 'rm -f out.txt' 'iconv -f EUC-JP -t SHIFT_JIS master.txt >out.txt')
+cat_file_ns=$(best_ns 'rm -f out.txt' 'cat master.txt >out.txt')
 
 echo "EUC-JP file of $bytes bytes in $base, best of 3:"
-for row in "morvelin (in place):$morvelin_ns" "iconv -f EUC-JP -t SHIFT_JIS:$iconv_ns" "cat:$cat_ns"; do
+for row in "morvelin (in place):$morvelin_ns" \
+           "iconv -f EUC-JP -t SHIFT_JIS:$iconv_ns" "cat:$cat_ns" \
+           "iconv ... >file:$iconv_file_ns" "cat >file:$cat_file_ns"; do
   awk -v name="${row%%:*}" -v ns="${row##*:}" -v bytes="$bytes" \
     'BEGIN { printf "  %-30s %8.1f MB/s  (%.3f s)\n", name, bytes * 1000 / ns, ns / 1e9 }'
 done

@@ -2,6 +2,10 @@
 
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // What a byte means to a reader. Every byte is looked up once, so the loop
@@ -44,32 +48,60 @@ constexpr RoleTable kPlainRoles = make_roles(false);
 constexpr RoleTable kCheckedRoles = make_roles(true);
 
 // The number of bytes at the start of `p` (`n` bytes) that are plain text to
-// the reader. A word of eight bytes is let through at once when none of its
-// bytes can be special: every special byte is below 0x20, or (for the
-// checked reader) 0x7F or 0xFF. For a word x, with ones = 0x0101...01:
+// the reader. Every special byte is below 0x20, or (for the checked reader)
+// 0x7F or 0xFF, so a block of bytes is let through at once when it has none
+// of those; otherwise the scan goes to the first of them, which may still be
+// text (a tab, say).
+#if defined(__SSE2__)
+// Sixteen bytes at a time, as a bit mask of the bytes that may be special:
+// v >= 0x20 exactly when max(v, 0x20) == v.
+template <bool checked>
+inline unsigned may_be_special(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i ordinary = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x20)), v);
+  if (checked) {
+    ordinary = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                ordinary);
+    ordinary = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)),
+                                ordinary);
+  }
+  return ~static_cast<unsigned>(_mm_movemask_epi8(ordinary)) & 0xFFFFu;
+}
+const size_t kTextBlock = 16;
+#else
+// Eight bytes at a time, in a 64-bit word x, with ones = 0x0101...01:
 //   some byte below k (k <= 0x80):  (x - ones * k) & ~x & 0x8080...80
 //   some byte equal to 0:           (x - ones) & ~x & 0x8080...80
-// A word that may hold one (a tab is enough) is looked at byte by byte.
+// These are exact for the word as a whole, not for each byte, so the mask
+// marks the whole word and the scan starts at its first byte.
+template <bool checked>
+inline unsigned may_be_special(const unsigned char* p) {
+  const uint64_t ones = UINT64_C(0x0101010101010101);
+  uint64_t x;
+  memcpy(&x, p, 8);
+  uint64_t maybe = (x - ones * 0x20) & ~x;
+  if (checked) {
+    const uint64_t y = x ^ (ones * 0x7F);
+    maybe |= ((y - ones) & ~y) | ((~x - ones) & x);
+  }
+  return (maybe & UINT64_C(0x8080808080808080)) ? 0xFFu : 0u;
+}
+const size_t kTextBlock = 8;
+#endif
+
 template <bool checked>
 inline size_t text_run(const unsigned char* p, size_t n,
                        const unsigned char* roles) {
-  const uint64_t ones = UINT64_C(0x0101010101010101);
-  const uint64_t high = UINT64_C(0x8080808080808080);
   size_t i = 0;
-  while (i + 8 <= n) {
-    uint64_t x;
-    memcpy(&x, p + i, 8);
-    uint64_t maybe = (x - ones * 0x20) & ~x;
-    if (checked) {
-      const uint64_t y = x ^ (ones * 0x7F);
-      maybe |= ((y - ones) & ~y) | ((~x - ones) & x);
+  while (i + kTextBlock <= n) {
+    unsigned mask = may_be_special<checked>(p + i);
+    if (mask == 0) {
+      i += kTextBlock;
+      continue;
     }
-    if (maybe & high) {
-      for (size_t end = i + 8; i < end; ++i)
-        if (roles[p[i]] != ROLE_TEXT) return i;
-    } else {
-      i += 8;
-    }
+    i += static_cast<size_t>(__builtin_ctz(mask));
+    if (roles[p[i]] != ROLE_TEXT) return i;
+    ++i;
   }
   while (i < n && roles[p[i]] == ROLE_TEXT) ++i;
   return i;

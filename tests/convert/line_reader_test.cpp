@@ -120,6 +120,31 @@ TEST_F(LineReaderTest, BinaryBytes) {
   }
 }
 
+TEST_F(LineReaderTest, EveryByteAtEveryPlaceOfALongLine) {
+  // Long lines go through the readers' block scan, which must stop at the
+  // same bytes as the rules for one byte do, wherever in a block they lie.
+  auto listed = [](unsigned b) {
+    return (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x19) ||
+           (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
+  };
+  for (unsigned b = 0; b < 256; ++b) {
+    if (b == 0x1A) continue;
+    for (size_t pos = 0; pos < 40; ++pos) {
+      // Half the cases put a tab (text, but below 0x20) right before b.
+      const std::string head = std::string(pos, 'x') + (pos % 2 ? "\t" : "");
+      const std::string tail(40 - pos, 'y');
+      const std::string line = head + static_cast<char>(b) + tail + "\n";
+      SCOPED_TRACE(std::to_string(b) + " at " + std::to_string(pos));
+      std::string plain = line.substr(0, line.size() - 1) + "|LF EOF";
+      if (b == '\n') plain = head + "|LF " + tail + "|LF EOF";
+      if (b == '\r') plain = head + "|CR " + tail + "|LF EOF";
+      EXPECT_EQ(plain, tokens(line, read_line_plain, 100));
+      EXPECT_EQ(listed(b) ? "BIN" : plain,
+                tokens(line, read_line_checked, 100));
+    }
+  }
+}
+
 TEST_F(LineReaderTest, NewlineSplitByABlockBoundary) {
   // CR is the last byte of the stream's first block, LF the first of the
   // next; 0x1A likewise before the last byte of the file.
