@@ -133,8 +133,43 @@ class Platform {
   /// Flushes a standard stream.
   virtual void flush_output(OutputStream stream) = 0;
 
+  /// Writes bytes to standard error exactly as they are, without the text
+  /// stream's newline translation (after flushing what is buffered).
+  virtual void write_error_raw(const char* data, size_t size) = 0;
+
   /// Ends the process with `code` after flushing the standard streams.
   [[noreturn]] virtual void exit_process(int code) = 0;
+
+  /// The number of visible rows of the console window that standard output
+  /// writes to; 0 when standard output is no console (redirected) or the
+  /// console reports no rows.
+  virtual int console_window_height() = 0;
+
+  /// Waits for one key press, after discarding keys typed before the call,
+  /// and puts the bytes the key gave into `bytes` (room for `size`, at
+  /// least 8): one byte on Windows (the character in the console's code
+  /// page, 0 for a key without one); on a POSIX terminal the bytes of one
+  /// character as the terminal sends it (UTF-8, or an escape sequence).
+  /// When standard input is no console, one byte is read from it. Returns
+  /// the count of bytes, or -1 at the end of the input.
+  virtual int read_key_bytes(unsigned char* bytes, int size) = 0;
+
+  /// A millisecond counter that wraps from 0xFFFFFFFF to 0.
+  virtual uint32_t tick_count() = 0;
+
+  /// The value of the environment variable `name`, or null when it is not
+  /// set. The text stays valid until the environment changes.
+  virtual const char* get_environment(const char* name) = 0;
+
+  /// The raw command line, program name first, as the command's own
+  /// splitting expects it: on Windows the line as typed (argc and argv are
+  /// not used); on POSIX a line rebuilt from argv whose splitting gives back
+  /// exactly those arguments. Null when none can be had (memory).
+  virtual const char* command_line(int argc, char** argv) = 0;
+
+  /// 1 when the command's own texts are to be written in UTF-8 rather than
+  /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).
+  virtual int texts_in_utf8() = 0;
 };
 
 /// The platform in use: the system's own unless a test installed another.

@@ -12,9 +12,14 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <ctype.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -368,7 +373,103 @@ class PosixPlatform : public Platform {
     fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
   }
 
+  void write_error_raw(const char* data, size_t size) override {
+    fflush(stderr);
+    fwrite(data, 1, size, stderr);
+    fflush(stderr);
+  }
+
   void exit_process(int code) override { exit(code); }
+
+  int console_window_height() override {
+    struct winsize size;
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+      return 0;
+    return size.ws_row;
+  }
+
+  int read_key_bytes(unsigned char* bytes, int size) override {
+    if (size < 1) return -1;
+    fflush(stdout);
+    fflush(stderr);
+    if (!isatty(STDIN_FILENO)) return read_one_byte(bytes);
+    struct termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return read_one_byte(bytes);
+    // One key, not a line: no echo, no waiting for Enter; keys typed before
+    // the prompt are discarded.
+    struct termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    int count = read_one_byte(bytes);
+    if (count == 1) {
+      // The rest of a UTF-8 character or of an escape sequence follows at
+      // once; whatever arrives within a moment belongs to the same key.
+      int expected = 0;
+      unsigned char first = bytes[0];
+      if (first >= 0xC2 && first <= 0xDF) expected = 1;
+      else if (first >= 0xE0 && first <= 0xEF) expected = 2;
+      else if (first >= 0xF0 && first <= 0xF4) expected = 3;
+      else if (first == 0x1B) expected = size - 1;
+      while (expected > 0 && count < size && input_within(first == 0x1B ? 30 : 200)) {
+        if (read_one_byte(bytes + count) != 1) break;
+        ++count;
+        --expected;
+      }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return count;
+  }
+
+  uint32_t tick_count() override {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+  }
+
+  const char* get_environment(const char* name) override {
+    return getenv(name);
+  }
+
+  const char* command_line(int, char**) override {
+    // Rebuilding the line from argv comes with the command's own splitting.
+    return nullptr;
+  }
+
+  int texts_in_utf8() override {
+    // The first of these that is set names the character set in force.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = getenv(variable);
+      if (!value || !*value) continue;
+      const char* dot = strchr(value, '.');
+      if (!dot) return 0;
+      std::string charset;
+      for (const char* c = dot + 1; *c && *c != '@'; ++c)
+        if (*c != '-') charset += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+      return charset == "utf8";
+    }
+    return 0;
+  }
+
+ private:
+  // Reads one byte of standard input: 1, or -1 at its end or on error.
+  static int read_one_byte(unsigned char* byte) {
+    for (;;) {
+      ssize_t got = ::read(STDIN_FILENO, byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      return got == 1 ? 1 : -1;
+    }
+  }
+
+  // 1 when standard input has a byte to read within `ms` milliseconds.
+  static int input_within(int ms) {
+    struct pollfd wait = {STDIN_FILENO, POLLIN, 0};
+    return poll(&wait, 1, ms) == 1 && (wait.revents & POLLIN);
+  }
 };
 
 }  // namespace

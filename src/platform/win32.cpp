@@ -197,7 +197,60 @@ class Win32Platform : public Platform {
     fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
   }
 
+  void write_error_raw(const char* data, size_t size) override {
+    // Past the C runtime, so that its text mode adds no CR.
+    fflush(stderr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), data, static_cast<DWORD>(size),
+              &written, nullptr);
+  }
+
   void exit_process(int code) override { exit(code); }
+
+  int console_window_height() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) ||
+        info.dwSize.Y <= 0)
+      return 0;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
+
+  int read_key_bytes(unsigned char* bytes, int size) override {
+    if (size < 1) return -1;
+    fflush(stdout);
+    fflush(stderr);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (!GetConsoleMode(input, &mode)) {
+      // Not a console: one byte of whatever standard input is.
+      int c = getchar();
+      if (c == EOF) return -1;
+      bytes[0] = static_cast<unsigned char>(c);
+      return 1;
+    }
+    FlushConsoleInputBuffer(input);
+    for (;;) {
+      INPUT_RECORD record;
+      DWORD read = 0;
+      if (!ReadConsoleInputA(input, &record, 1, &read) || read == 0) return -1;
+      // The first keyboard record, pressed or released, ends the wait.
+      if (record.EventType == KEY_EVENT) {
+        bytes[0] = static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
+        return 1;
+      }
+    }
+  }
+
+  uint32_t tick_count() override { return GetTickCount(); }
+
+  const char* get_environment(const char* name) override {
+    // The C runtime matches names without regard to case, as Windows does.
+    return getenv(name);
+  }
+
+  const char* command_line(int, char**) override { return GetCommandLineA(); }
+
+  int texts_in_utf8() override { return 0; }
 };
 
 }  // namespace

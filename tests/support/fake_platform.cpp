@@ -162,3 +162,34 @@ void FakePlatform::write_output(OutputStream stream, const char* data,
 void FakePlatform::flush_output(OutputStream) {}
 
 void FakePlatform::exit_process(int code) { throw ProcessExit{code}; }
+
+void FakePlatform::write_error_raw(const char* data, size_t size) {
+  err.append(data, size);
+}
+
+int FakePlatform::console_window_height() { return window_rows; }
+
+int FakePlatform::read_key_bytes(unsigned char* bytes, int size) {
+  ++key_reads;
+  if (keys.empty() || size < 1) return -1;
+  bytes[0] = static_cast<unsigned char>(keys[0]);
+  keys.erase(0, 1);
+  return 1;
+}
+
+uint32_t FakePlatform::tick_count() {
+  if (!fake_ticks) return real_.tick_count();
+  uint32_t now = ticks;
+  ticks += tick_step;
+  return now;
+}
+
+const char* FakePlatform::get_environment(const char* name) {
+  return real_.get_environment(name);
+}
+
+const char* FakePlatform::command_line(int argc, char** argv) {
+  return real_.command_line(argc, argv);
+}
+
+int FakePlatform::texts_in_utf8() { return utf8; }

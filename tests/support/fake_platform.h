@@ -73,7 +73,27 @@ class FakePlatform : public Platform {
   void write_output(OutputStream stream, const char* data,
                     size_t size) override;
   void flush_output(OutputStream stream) override;
+  void write_error_raw(const char* data, size_t size) override;
   [[noreturn]] void exit_process(int code) override;
+  int console_window_height() override;
+  int read_key_bytes(unsigned char* bytes, int size) override;
+  uint32_t tick_count() override;
+  const char* get_environment(const char* name) override;
+  const char* command_line(int argc, char** argv) override;
+  int texts_in_utf8() override;
+
+  // The console a test sets up: the window rows (0: output redirected) and
+  // the keys still to be pressed, one byte a press (the end of the input
+  // when none is left); utf8 answers texts_in_utf8.
+  int window_rows = 0;
+  std::string keys;
+  int utf8 = 0;
+  // The tick counter: while fake_ticks is set each call returns `ticks` and
+  // then adds `tick_step` to it.
+  int fake_ticks = 0;
+  uint32_t ticks = 0;
+  uint32_t tick_step = 1;
+  int key_reads = 0;  // how often a key was read
 
  private:
   struct Rule {
