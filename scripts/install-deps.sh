@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ googletest python3
   libc-bin                                  # iconv, for samples and checks
   g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
-  clang                                     # fuzzing
+  clang libclang-rt-14-dev                  # fuzzing with libFuzzer
   locales                                   # ja_JP.UTF-8: code page 932 in wine
 )
 

@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 scripts/test-posix.sh
+scripts/test-fuzz.sh
 
 # ---- Windows stage ------------------------------------------------------
 # The Windows build (mingw-w64, tested under wine) has its own script.

@@ -7,6 +7,10 @@
 // Paging of the result list comes with the console dialogue; until then the
 // pager is always off and only passes the text through.
 
+ReportPager report_pager;
+
+int screen_lines(int bytes) { return bytes / 80 + (bytes % 80 != 0); }
+
 int report_pager_setup(int, int) { return 0; }
 
 void report_pager_count(int, const char*) {}

@@ -3,6 +3,20 @@
 #ifndef MORVELIN_CONSOLE_REPORT_PAGER_H_
 #define MORVELIN_CONSOLE_REPORT_PAGER_H_
 
+#include "console/tick_timer.h"
+
+struct ReportPager {
+  int page_lines = 0;  // lines a page may take without a prompt; < 1: off
+  int line_count = 0;  // screen lines counted since the last prompt
+  int quit_code = 1;
+  TickTimer timer;
+};
+
+extern ReportPager report_pager;
+
+/// The screen lines a text of `bytes` bytes takes in 80 columns.
+int screen_lines(int bytes);
+
 /// Sets the pager up: on when `enable` and standard output is a console.
 /// Returns the window height, or 0 when paging is off.
 int report_pager_setup(int enable, int quit_code);

@@ -1,0 +1,16 @@
+// The key reader of the prompts.
+
+#ifndef MORVELIN_CONSOLE_KEY_READER_H_
+#define MORVELIN_CONSOLE_KEY_READER_H_
+
+/// Waits for one key and returns its character byte in code page 932
+/// (0 for a key that has none; Esc at the end of the input).
+int read_key();
+
+/// The code page 932 byte of the key that gave `bytes` (`count` of them):
+/// a single byte as it is; a UTF-8 character that has a one-byte form in
+/// code page 932 (ASCII, half-width katakana) as that byte; anything else
+/// (an escape sequence, other characters) 0.
+int key_from_bytes(const unsigned char* bytes, int count);
+
+#endif  // MORVELIN_CONSOLE_KEY_READER_H_

@@ -1,0 +1,25 @@
+// The millisecond timer that keeps prompts at least half a second apart.
+
+#ifndef MORVELIN_CONSOLE_TICK_TIMER_H_
+#define MORVELIN_CONSOLE_TICK_TIMER_H_
+
+#include <stdint.h>
+
+/// The wait argument that restarts a timer without waiting.
+const uint32_t TICK_RESET = 0xFFFFFFFFu;
+
+class TickTimer {
+ public:
+  /// Waits until more than `ms` milliseconds have passed since the last
+  /// start, then restarts; TICK_RESET restarts at once. The first wait of a
+  /// timer that was never started starts it first.
+  void wait(uint32_t ms);
+
+  int pending = 1;
+  uint32_t start_tick = 0;
+};
+
+/// The timer of the inquiry prompt.
+extern TickTimer inquiry_timer;
+
+#endif  // MORVELIN_CONSOLE_TICK_TIMER_H_
