@@ -2,20 +2,152 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// Writes one formatted piece: the command's own text, or an argument that
+// passes through as the bytes it is.
+void emit(OutputStream stream, const char* data, size_t size, bool own) {
+  if (size == 0) return;
+  if (own)
+    platform().write_text(stream, data, size);
+  else
+    platform().write_output(stream, data, size);
+}
+
+// One conversion of a printf format, with the arguments it takes, formatted
+// on its own. Handles what the command's formats use: flags, a width and a
+// precision (digits or '*'), the length modifiers h, l, ll, z, and the
+// conversions d i u x X c s p %.
+struct Directive {
+  char spec[32];  // the conversion as written, NUL-terminated
+  size_t size;    // its length in the format
+};
+
+// Reads the directive that starts at `p` (a '%'); false for one this
+// formatter does not know, which is then printed as it stands.
+bool read_directive(const char* p, Directive* d) {
+  size_t i = 1;
+  while (p[i] && strchr("-+ #0", p[i])) ++i;
+  if (p[i] == '*') ++i; else while (p[i] >= '0' && p[i] <= '9') ++i;
+  if (p[i] == '.') {
+    ++i;
+    if (p[i] == '*') ++i; else while (p[i] >= '0' && p[i] <= '9') ++i;
+  }
+  while (p[i] && strchr("hlz", p[i])) ++i;
+  if (!p[i] || !strchr("diuxXcsp%", p[i])) return false;
+  ++i;
+  if (i >= sizeof d->spec) return false;
+  memcpy(d->spec, p, i);
+  d->spec[i] = '\0';
+  d->size = i;
+  return true;
+}
+
+// Formats one directive, taking its arguments from `args`.
+char* format_directive(const Directive& d, va_list* args, int* length) {
+  const char* spec = d.spec;
+  int stars[2];
+  int star_count = 0;
+  for (const char* c = spec; *c; ++c)
+    if (*c == '*') stars[star_count++] = va_arg(*args, int);
+  char conversion = spec[d.size - 1];
+  bool is_long = strstr(spec, "l") != nullptr;
+  bool is_long_long = strstr(spec, "ll") != nullptr;
+  bool is_size = strchr(spec, 'z') != nullptr;
+  // snprintf twice: once for the length, once into a block that size.
+  auto print = [&](auto value) -> char* {
+    int n = star_count == 2   ? snprintf(nullptr, 0, spec, stars[0], stars[1], value)
+            : star_count == 1 ? snprintf(nullptr, 0, spec, stars[0], value)
+                              : snprintf(nullptr, 0, spec, value);
+    if (n < 0) return nullptr;
+    char* text = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
+    if (!text) return nullptr;
+    if (star_count == 2)
+      snprintf(text, static_cast<size_t>(n) + 1, spec, stars[0], stars[1], value);
+    else if (star_count == 1)
+      snprintf(text, static_cast<size_t>(n) + 1, spec, stars[0], value);
+    else
+      snprintf(text, static_cast<size_t>(n) + 1, spec, value);
+    *length = n;
+    return text;
+  };
+  switch (conversion) {
+    case 's': return print(va_arg(*args, const char*));
+    case 'p': return print(va_arg(*args, void*));
+    case 'c': return print(va_arg(*args, int));
+    case 'd':
+    case 'i':
+      if (is_long_long) return print(va_arg(*args, long long));
+      if (is_long) return print(va_arg(*args, long));
+      if (is_size) return print(va_arg(*args, size_t));
+      return print(va_arg(*args, int));
+    default:  // u x X
+      if (is_long_long) return print(va_arg(*args, unsigned long long));
+      if (is_long) return print(va_arg(*args, unsigned long));
+      if (is_size) return print(va_arg(*args, size_t));
+      return print(va_arg(*args, unsigned));
+  }
+}
+
+// Prints `format` piece by piece: its literal text as the command's own,
+// each conversion's result as it is. Returns the bytes printed (code page
+// 932 bytes, whatever the console gets).
+int print_in_pieces(OutputStream stream, const char* format, va_list args) {
+  va_list rest;
+  va_copy(rest, args);
+  int total = 0;
+  const char* p = format;
+  while (*p) {
+    const char* percent = strchr(p, '%');
+    size_t literal = percent ? static_cast<size_t>(percent - p) : strlen(p);
+    emit(stream, p, literal, true);
+    total += static_cast<int>(literal);
+    p += literal;
+    if (!*p) break;
+    Directive d;
+    if (!read_directive(p, &d)) {
+      emit(stream, p, 1, true);
+      ++total;
+      ++p;
+      continue;
+    }
+    p += d.size;
+    if (d.spec[d.size - 1] == '%') {
+      emit(stream, "%", 1, true);
+      ++total;
+      continue;
+    }
+    int length = 0;
+    char* piece = format_directive(d, &rest, &length);
+    if (piece) {
+      emit(stream, piece, static_cast<size_t>(length), false);
+      total += length;
+      free(piece);
+    }
+  }
+  va_end(rest);
+  return total;
+}
+
+}  // namespace
 
 int out_vprintf(OutputStream stream, const char* format, va_list args) {
-  char small[512];
+  // Where the texts keep their code page 932 bytes, the formatted line goes
+  // out in one piece; otherwise the literal parts are told from the
+  // arguments, so that only the command's own text changes its encoding.
+  if (platform().texts_in_utf8()) return print_in_pieces(stream, format, args);
   va_list again;
   va_copy(again, args);
+  char small[512];
   int length = vsnprintf(small, sizeof small, format, args);
-  if (length < 0) {
-    va_end(again);
-    return 0;
-  }
-  if (static_cast<size_t>(length) < sizeof small) {
+  if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
     platform().write_output(stream, small, static_cast<size_t>(length));
-  } else {
-    // A long name makes a long line; format it once more at its full size.
+  } else if (length >= 0) {
+    // A long name makes a long line: formatted again at its full size. The
+    // heap used for output is not the program's own memory to exhaust, so
+    // it is taken directly; without it the line is not printed.
     char* large = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
     if (large) {
       vsnprintf(large, static_cast<size_t>(length) + 1, format, again);
@@ -24,7 +156,7 @@ int out_vprintf(OutputStream stream, const char* format, va_list args) {
     }
   }
   va_end(again);
-  return length;
+  return length < 0 ? 0 : length;
 }
 
 int out_printf(OutputStream stream, const char* format, ...) {

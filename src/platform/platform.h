@@ -130,6 +130,11 @@ class Platform {
   virtual void write_output(OutputStream stream, const char* data,
                             size_t size) = 0;
 
+  /// Writes the command's own text (code page 932 bytes) to a standard
+  /// stream, in the character set the texts are shown in (texts_in_utf8).
+  virtual void write_text(OutputStream stream, const char* text,
+                          size_t size) = 0;
+
   /// Flushes a standard stream.
   virtual void flush_output(OutputStream stream) = 0;
 

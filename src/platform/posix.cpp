@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
@@ -369,6 +370,37 @@ class PosixPlatform : public Platform {
     fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
   }
 
+  void write_text(OutputStream stream, const char* text,
+                  size_t size) override {
+    if (!texts_in_utf8()) {
+      write_output(stream, text, size);
+      return;
+    }
+    // Code page 932 to UTF-8 through the C library; a byte it cannot take
+    // (none of the command's texts has one) goes out as it is.
+    if (to_utf8_ == reinterpret_cast<iconv_t>(-1))
+      to_utf8_ = iconv_open("UTF-8", "CP932");
+    if (to_utf8_ == reinterpret_cast<iconv_t>(-1)) {
+      write_output(stream, text, size);
+      return;
+    }
+    char* in = const_cast<char*>(text);
+    size_t in_left = size;
+    while (in_left > 0) {
+      char converted[1024];
+      char* out = converted;
+      size_t out_left = sizeof converted;
+      size_t result = iconv(to_utf8_, &in, &in_left, &out, &out_left);
+      write_output(stream, converted, sizeof converted - out_left);
+      if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+        write_output(stream, in, 1);
+        ++in;
+        --in_left;
+        iconv(to_utf8_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+  }
+
   void flush_output(OutputStream stream) override {
     fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
   }
@@ -456,6 +488,8 @@ class PosixPlatform : public Platform {
   }
 
  private:
+  iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
+
   // Reads one byte of standard input: 1, or -1 at its end or on error.
   static int read_one_byte(unsigned char* byte) {
     for (;;) {

@@ -193,6 +193,12 @@ class Win32Platform : public Platform {
     fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
   }
 
+  void write_text(OutputStream stream, const char* text,
+                  size_t size) override {
+    // The console shows code page 932 as it is.
+    write_output(stream, text, size);
+  }
+
   void flush_output(OutputStream stream) override {
     fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
   }

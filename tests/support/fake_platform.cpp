@@ -159,6 +159,14 @@ void FakePlatform::write_output(OutputStream stream, const char* data,
   (stream == OUTPUT_STDOUT ? out : err).append(data, size);
 }
 
+void FakePlatform::write_text(OutputStream stream, const char* text,
+                              size_t size) {
+  std::string& captured = stream == OUTPUT_STDOUT ? out : err;
+  if (utf8) captured += "{";
+  captured.append(text, size);
+  if (utf8) captured += "}";
+}
+
 void FakePlatform::flush_output(OutputStream) {}
 
 void FakePlatform::exit_process(int code) { throw ProcessExit{code}; }

@@ -72,6 +72,7 @@ class FakePlatform : public Platform {
                             unsigned long size) override;
   void write_output(OutputStream stream, const char* data,
                     size_t size) override;
+  void write_text(OutputStream stream, const char* text, size_t size) override;
   void flush_output(OutputStream stream) override;
   void write_error_raw(const char* data, size_t size) override;
   [[noreturn]] void exit_process(int code) override;
@@ -84,7 +85,8 @@ class FakePlatform : public Platform {
 
   // The console a test sets up: the window rows (0: output redirected) and
   // the keys still to be pressed, one byte a press (the end of the input
-  // when none is left); utf8 answers texts_in_utf8.
+  // when none is left); utf8 answers texts_in_utf8, and while it is set the
+  // command's own texts are captured in braces: "{text}".
   int window_rows = 0;
   std::string keys;
   int utf8 = 0;

@@ -1,0 +1,81 @@
+#include "console/output.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "run/report.h"
+#include "run/settings.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+// The fake captures the command's own texts in braces while texts go out in
+// UTF-8, so these tests see which bytes were taken for text and which for
+// arguments, and that the count stays in code page 932 bytes.
+
+TEST(Output, WholeLineAsItIsWithoutUtf8) {
+  FakePlatform fake;
+  int n = out_printf(OUTPUT_STDOUT, "%-*s:存在せず\n", 8, "a.txt");
+  EXPECT_EQ(fake.out, "a.txt   :存在せず\n");
+  EXPECT_EQ(n, static_cast<int>(fake.out.size()));
+}
+
+TEST(Output, OwnTextAndArgumentsToldApart) {
+  FakePlatform fake;
+  fake.utf8 = 1;
+  // \x95\x5C is a name byte pair (表) that must pass through untouched.
+  const char* name = "\x95\x5C.txt";
+  int n = out_printf(OUTPUT_STDOUT, "%-*s:存在せず\n", 8, name);
+  EXPECT_EQ(fake.out, std::string("\x95\x5C.txt  ") + "{:存在せず\n}");
+  EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as without UTF-8
+}
+
+TEST(Output, EveryKindOfDirective) {
+  struct Row {
+    const char* format;
+    long number;
+    const char* plain;
+    const char* pieces;
+  };
+  const Row rows[] = {
+      {"第%lu行", 12, "第12行", "{第}12{行}"},
+      {"%ld", -3, "-3", "-3"},
+      {"[%5d]", 42, "[   42]", "{[}   42{]}"},
+      {"%%%ld%%", 7, "%7%", "{%}7{%}"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.format);
+    for (int utf8 : {0, 1}) {
+      FakePlatform fake;
+      fake.utf8 = utf8;
+      int n = std::string(r.format).find("%ld") != std::string::npos
+                  ? out_printf(OUTPUT_STDERR, r.format, r.number)
+                  : std::string(r.format).find("%lu") != std::string::npos
+                        ? out_printf(OUTPUT_STDERR, r.format,
+                                     static_cast<unsigned long>(r.number))
+                        : out_printf(OUTPUT_STDERR, r.format,
+                                     static_cast<int>(r.number));
+      EXPECT_EQ(fake.err, utf8 ? r.pieces : r.plain);
+      EXPECT_EQ(n, static_cast<int>(std::string(r.plain).size()));
+    }
+  }
+  FakePlatform fake;
+  fake.utf8 = 1;
+  out_printf(OUTPUT_STDOUT, "%cs %cp %s", '-', '-', "x");
+  EXPECT_EQ(fake.out, "-{s }-{p }x");
+}
+
+TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
+  reset_settings();
+  FakePlatform fake;
+  fake.utf8 = 1;
+  report_outcome(REPORT_PASS, "b.txt", 6, PASS_BINARY, 3);
+  report_outcome(REPORT_PASS, "b.txt", 6, 12, 0);
+  report_outcome(REPORT_PASS, "b.txt", 6, PASS_LINE_TOO_LONG, 20001);
+  EXPECT_EQ(fake.out,
+            "b.txt {:第}3{行バイナリ検出\n}"
+            "b.txt {:}12{\n}"
+            "b.txt {:要/l}20000{\n}");
+}
+
+}  // namespace
