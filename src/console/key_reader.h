@@ -13,4 +13,12 @@ int read_key();
 /// (an escape sequence, other characters) 0.
 int key_from_bytes(const unsigned char* bytes, int count);
 
+/// 1 when `key` answers Quit: Esc (0x1B), Q, q, or 0xC0 (the Q key in kana
+/// input mode); else 0.
+int is_quit_key(int key);
+
+/// 1 when `key` answers All: A, a, or 0xC1 (the A key in kana input mode);
+/// else 0.
+int is_all_key(int key);
+
 #endif  // MORVELIN_CONSOLE_KEY_READER_H_

@@ -1,8 +1,43 @@
 #include "run/inquiry.h"
 
-// The prompt itself, its keys and its timing come with the console
-// dialogue; until then every file is answered Yes without a question.
+#include "console/key_reader.h"
+#include "console/output.h"
+#include "console/tick_timer.h"
+#include "platform/platform.h"
 
-InquiryAnswer ask_inquiry(const char*, int) { return ANSWER_YES; }
+namespace {
 
-void restart_inquiry_timer() {}
+// The least time between two inquiry prompts.
+const uint32_t kPromptSpacing = 500;
+
+// The Not answer: N, n, or 0xD0 (the N key in kana input mode).
+int is_not_key(int key) { return key == 'N' || key == 'n' || key == 0xD0; }
+
+}  // namespace
+
+InquiryAnswer ask_inquiry(const char* display_name, int name_column_width) {
+  // The name stands in its column while the prompt waits its turn.
+  out_printf(OUTPUT_STDOUT, "%-*s", name_column_width, display_name);
+  out_flush(OUTPUT_STDOUT);
+  inquiry_timer.wait(kPromptSpacing);
+  out_printf(OUTPUT_STDERR, "(Yes,/Not/All/Quit):");
+  int key = read_key();
+  inquiry_timer.wait(TICK_RESET);
+  if (is_quit_key(key)) {
+    // Quit ends the run as a success, whatever earlier files gave.
+    out_printf(OUTPUT_STDERR, "\n");
+    platform().exit_process(0);
+  }
+  if (is_all_key(key)) {
+    out_printf(OUTPUT_STDOUT, "\n");
+    return ANSWER_ALL;
+  }
+  if (is_not_key(key)) {
+    out_printf(OUTPUT_STDOUT, "\n");
+    return ANSWER_NOT;
+  }
+  // Yes: the result follows on this line, right after the prompt.
+  return ANSWER_YES;
+}
+
+void restart_inquiry_timer() { inquiry_timer.wait(TICK_RESET); }
