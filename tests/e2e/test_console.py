@@ -1,0 +1,313 @@
+"""The console dialogue: the result list paged by /p, and the question /i
+asks before each file.
+
+The prompts need a console. On POSIX the command runs on a pseudo-terminal
+whose window the test sizes; wine gives a Windows program no console of a
+pseudo-terminal, so those tests are POSIX only. What happens when standard
+input is no terminal is shown for both builds.
+"""
+
+import os
+import select
+import subprocess
+import time
+
+from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
+                          posix_only, sjis)
+
+if os.name == "posix":
+    import fcntl
+    import struct
+    import termios
+    import tty
+
+NO_PTY = "wine runs a Windows program without a console on a pseudo-terminal"
+
+PAGE_PROMPT = b"(Continue,/All/Quit)"
+# A prompt as it stays in the output after its key: erased by CR, as many
+# spaces as it has bytes, CR.
+SHOWN_PAGE_PROMPT = PAGE_PROMPT + b"\r" + b" " * len(PAGE_PROMPT) + b"\r"
+INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
+
+# Kana input mode: the Q, A and N keys give half-width TA, CHI and MI, which
+# a UTF-8 terminal sends as three bytes each.
+KANA_Q = "ﾀ".encode("utf-8")
+KANA_A = "ﾁ".encode("utf-8")
+KANA_N = "ﾐ".encode("utf-8")
+
+
+class PtyRun:
+    """One run of the command on a pseudo-terminal of `rows` rows and 80
+    columns. The terminal is raw: no echo of the keys sent, and line feeds
+    reach the test as they were written. Standard output goes to the file
+    `stdout` when one is given. Every wait has a deadline: a run that does
+    not answer is killed and the test fails."""
+
+    def __init__(self, test, args, rows=25, stdout=None, timeout=30):
+        self.test = test
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", rows, 80, 0, 0))
+        tty.setraw(slave)
+        try:
+            self.process = subprocess.Popen(
+                [CONFIG.exe] + list(args), cwd=test.dir, stdin=slave,
+                stdout=slave if stdout is None else stdout, stderr=slave,
+                env=command_environment(), start_new_session=True)
+        finally:
+            os.close(slave)
+        test.addCleanup(self._close)
+        self.deadline = time.monotonic() + timeout
+        self.output = b""
+        self.seen = 0   # how much of the output the test has looked at
+        self.ended = False
+
+    def _close(self):
+        self._end_process()
+        os.close(self.master)
+
+    def _end_process(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def _fail(self, what):
+        self._end_process()
+        self.test.fail("%s; output so far: %r" % (what, self.output))
+
+    def _read(self, seconds):
+        """Reads what arrives within `seconds` (at most until the deadline);
+        False once the terminal has no writer left."""
+        if self.ended:
+            return False
+        left = self.deadline - time.monotonic()
+        if left <= 0:
+            self._fail("the command did not finish in time")
+        ready, _, _ = select.select([self.master], [], [], min(seconds, left))
+        if ready:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:  # EIO: every copy of the terminal is closed
+                data = b""
+            if not data:
+                self.ended = True
+                return False
+            self.output += data
+        return True
+
+    def expect(self, data):
+        """Waits until `data` follows what was seen; returns what came
+        before it."""
+        while True:
+            at = self.output.find(data, self.seen)
+            if at >= 0:
+                before = self.output[self.seen:at]
+                self.seen = at + len(data)
+                return before
+            if not self._read(0.1):
+                self._fail("the command ended without writing %r" % data)
+
+    def press(self, key):
+        """Sends one key press once the command is waiting for it. Keys that
+        arrive before it reads are discarded, so the key is sent again until
+        the command answers with output or by ending."""
+        while True:
+            os.write(self.master, key)
+            until = time.monotonic() + 0.3
+            while time.monotonic() < until:
+                if len(self.output) > self.seen or self.ended:
+                    return
+                self._read(0.05)
+
+    def finish(self):
+        """Reads to the end; returns the exit code and the whole output."""
+        while self._read(0.1):
+            pass
+        left = max(self.deadline - time.monotonic(), 1)
+        try:
+            code = self.process.wait(timeout=left)
+        except subprocess.TimeoutExpired:
+            self._fail("the command did not end")
+        return code, self.output
+
+
+class PagerTest(E2ETestCase):
+    FILES = 75
+
+    def setUp(self):
+        super().setUp()
+        self.names = ["f%02d.txt" % i for i in range(1, self.FILES + 1)]
+        for name in self.names:
+            self.write(name, euc("漢字\n"))
+        self.lines = [name.encode() + b":1\n" for name in self.names]
+
+    def joined(self, first, last):
+        """Result lines `first` to `last`, counted from 1."""
+        return b"".join(self.lines[first - 1:last])
+
+    @posix_only(NO_PTY)
+    def test_prompts_after_the_23rd_line_then_after_every_24(self):
+        # The window's 25 rows hold 24 lines and the prompt; the line the
+        # run counts before the first result makes the first page shorter.
+        run = PtyRun(self, ["/p"] + self.names, rows=25)
+        # Enter, space and a key without a character (an arrow) go on.
+        for key in (b"\r", b" ", b"\x1b[A"):
+            run.expect(PAGE_PROMPT)
+            run.press(key)
+        code, output = run.finish()
+        self.assertEqual(code, 0)
+        self.assertEqual(output, self.joined(1, 23) + SHOWN_PAGE_PROMPT
+                         + self.joined(24, 47) + SHOWN_PAGE_PROMPT
+                         + self.joined(48, 71) + SHOWN_PAGE_PROMPT
+                         + self.joined(72, 75))
+
+    @posix_only(NO_PTY)
+    def test_quit_ends_the_run_with_exit_code_1(self):
+        for key in (b"q", b"Q", b"\x1b", KANA_Q):
+            with self.subTest(key=key):
+                self.setUp_files_again()
+                run = PtyRun(self, ["/p"] + self.names, rows=25)
+                run.expect(PAGE_PROMPT)
+                run.press(key)
+                code, output = run.finish()
+                self.assertEqual(code, 1)
+                # Nothing follows the erased prompt; later files are not
+                # touched.
+                self.assertEqual(output, self.joined(1, 23) + SHOWN_PAGE_PROMPT)
+                self.assertEqual(self.read("f23.txt"), sjis("漢字\n"))
+                self.assertEqual(self.read("f24.txt"), euc("漢字\n"))
+
+    def setUp_files_again(self):
+        for name in self.names:
+            self.write(name, euc("漢字\n"))
+
+    @posix_only(NO_PTY)
+    def test_all_stops_prompting(self):
+        for key in (b"a", KANA_A):
+            with self.subTest(key=key):
+                self.setUp_files_again()
+                run = PtyRun(self, ["/p"] + self.names, rows=25)
+                run.expect(PAGE_PROMPT)
+                run.press(key)
+                code, output = run.finish()
+                self.assertEqual(code, 0)
+                self.assertEqual(output, self.joined(1, 23) + SHOWN_PAGE_PROMPT
+                                 + self.joined(24, 75))
+
+    @posix_only(NO_PTY)
+    def test_no_prompt_without_p_or_with_output_redirected(self):
+        run = PtyRun(self, self.names, rows=25)
+        self.assertEqual(run.finish(), (0, self.joined(1, 75)))
+
+        self.setUp_files_again()
+        with open(self.path("out.log"), "wb") as log:
+            # Standard input and standard error stay on the terminal.
+            run = PtyRun(self, ["/p"] + self.names, rows=25, stdout=log)
+            self.assertEqual(run.finish(), (0, b""))
+        self.assertEqual(self.read("out.log"), self.joined(1, 75))
+
+    @posix_only(NO_PTY)
+    def test_window_of_two_rows_never_prompts(self):
+        run = PtyRun(self, ["/p"] + self.names[:5], rows=2)
+        self.assertEqual(run.finish(), (0, self.joined(1, 5)))
+
+
+class InquiryTest(E2ETestCase):
+
+    @posix_only(NO_PTY)
+    def test_answers_on_the_terminal(self):
+        # (key, what follows the prompt, exit code, converted)
+        cases = [
+            (b"y", b"1\n", 0, True),
+            (b"\r", b"1\n", 0, True),
+            (b"n", b"\n", 0, False),
+            (KANA_N, b"\n", 0, False),
+            # All: this file's result comes in the full form.
+            (b"A", b"\na.txt:1\n", 0, True),
+            (KANA_A, b"\na.txt:1\n", 0, True),
+            (b"q", b"\n", 0, False),
+            (b"\x1b", b"\n", 0, False),
+            (KANA_Q, b"\n", 0, False),
+        ]
+        for key, after, code, converted in cases:
+            with self.subTest(key=key):
+                self.write("a.txt", euc("問い\n"))
+                run = PtyRun(self, ["/i", "a.txt"])
+                run.expect(INQUIRY_PROMPT)
+                run.press(key)
+                self.assertEqual(run.finish(),
+                                 (code, b"a.txt" + INQUIRY_PROMPT + after))
+                self.assertEqual(self.read("a.txt"),
+                                 sjis("問い\n") if converted else euc("問い\n"))
+
+    @posix_only(NO_PTY)
+    def test_all_converts_the_rest_without_asking(self):
+        for name in ("a.txt", "b.txt", "c.txt"):
+            self.write(name, euc("全部\n"))
+        run = PtyRun(self, ["/i", "a.txt", "b.txt", "c.txt"])
+        run.expect(INQUIRY_PROMPT)
+        run.press(b"a")
+        self.assertEqual(run.finish(), (0, b"a.txt" + INQUIRY_PROMPT
+                                        + b"\na.txt:1\nb.txt:1\nc.txt:1\n"))
+        for name in ("a.txt", "b.txt", "c.txt"):
+            self.assertEqual(self.read(name), sjis("全部\n"))
+
+    @posix_only(NO_PTY)
+    def test_each_file_gets_its_own_question(self):
+        for name in ("a.txt", "b.txt", "c.txt"):
+            self.write(name, euc("個別\n"))
+        run = PtyRun(self, ["/i", "a.txt", "b.txt", "c.txt"])
+        for key in (b"y", b"n", b"y"):
+            run.expect(INQUIRY_PROMPT)
+            run.press(key)
+        self.assertEqual(run.finish(), (0, b"a.txt" + INQUIRY_PROMPT + b"1\n"
+                                        + b"b.txt" + INQUIRY_PROMPT + b"\n"
+                                        + b"c.txt" + INQUIRY_PROMPT + b"1\n"))
+        self.assertEqual(self.read("b.txt"), euc("個別\n"))
+        self.assertEqual(self.read("c.txt"), sjis("個別\n"))
+
+    @posix_only(NO_PTY)
+    def test_keys_typed_before_the_prompt_are_discarded(self):
+        self.write("a.txt", euc("先打ち\n"))
+        run = PtyRun(self, ["/i", "a.txt"])
+        # The name is shown half a second before the prompt; a Quit typed
+        # in that time is not the answer.
+        run.expect(b"a.txt")
+        os.write(run.master, b"q")
+        self.assertEqual(run.expect(INQUIRY_PROMPT), b"")
+        run.press(b"y")
+        self.assertEqual(run.finish(), (0, b"a.txt" + INQUIRY_PROMPT + b"1\n"))
+        self.assertEqual(self.read("a.txt"), sjis("先打ち\n"))
+
+    @posix_only(NO_PTY)
+    def test_quit_after_a_failed_file_exits_with_0(self):
+        self.write("a.txt", euc("残す\n"))
+        run = PtyRun(self, ["/c", "/i", "gone.txt", "a.txt"])
+        run.expect(INQUIRY_PROMPT)
+        run.press(b"q")
+        # The failure is reported in the full form before any question.
+        self.assertEqual(run.finish(),
+                         (0, b"gone.txt:" + sjis("存在せず") + b"\n"
+                          + b"a.txt   " + INQUIRY_PROMPT + b"\n"))
+        self.assertEqual(self.read("a.txt"), euc("残す\n"))
+
+    def test_end_of_input_that_is_no_terminal_answers_quit(self):
+        self.write("a.txt", euc("無人\n"))
+        self.write("b.txt", euc("無人\n"))
+        result = self.run_command(["/c", "/i", "gone.txt", "a.txt", "b.txt"],
+                                  stdin=b"")
+        self.assertEqual(result, (0, b"gone.txt:" + sjis("存在せず") + b"\n"
+                                  + b"a.txt   ", INQUIRY_PROMPT + b"\n"))
+        self.assertEqual(self.read("a.txt"), euc("無人\n"))
+        self.assertEqual(self.read("b.txt"), euc("無人\n"))
+
+    def test_input_that_is_no_terminal_answers_a_key_a_byte(self):
+        for name in ("a.txt", "b.txt", "c.txt"):
+            self.write(name, euc("入力\n"))
+        result = self.run_command(["/i", "a.txt", "b.txt", "c.txt"],
+                                  stdin=b"ynq")
+        self.assertEqual(result, (0, b"a.txt1\nb.txt\nc.txt",
+                                  INQUIRY_PROMPT * 3 + b"\n"))
+        self.assertEqual(self.read("a.txt"), sjis("入力\n"))
+        self.assertEqual(self.read("b.txt"), euc("入力\n"))
+        self.assertEqual(self.read("c.txt"), euc("入力\n"))
