@@ -1,17 +1,91 @@
 #include "options/config.h"
 
 #include <stdlib.h>
+#include <string.h>
 
+#include "console/fatal_error.h"
+#include "convert/mb_string.h"
+#include "options/config_file.h"
+#include "options/config_line.h"
+#include "options/skip_list.h"
+#include "options/switches.h"
+#include "options/text_edit.h"
+#include "platform/platform.h"
+#include "run/paths.h"
 #include "run/settings.h"
 
-// The configuration file is not read yet: the built-in defaults stand.
+namespace {
 
-void read_config(const char*, unsigned char*) {}
+// A heap string released when it goes.
+struct OwnedPath {
+  char* text;
+  explicit OwnedPath(char* t) : text(t) {}
+  ~OwnedPath() { free(text); }
+  OwnedPath(const OwnedPath&) = delete;
+  OwnedPath& operator=(const OwnedPath&) = delete;
+};
 
-void free_skip_list() {
-  SkipList& list = settings.skip_extensions;
-  for (int i = 0; i < list.count; ++i) free(list.items[i]);
-  free(list.items);
-  list.items = nullptr;
-  list.count = 0;
+}  // namespace
+
+char* replace_extension(char* path, const char* extension) {
+  char* dot_end = const_cast<char*>(path_extension(path));
+  if (dot_end) {
+    strcpy(dot_end, extension);
+  } else {
+    strcat(path, ".");
+    strcat(path, extension);
+  }
+  return path;
+}
+
+char* config_path(const char* program_path) {
+  // Room for ".cfg" after a path without an extension.
+  size_t size = strlen(program_path) + 5;
+  char* path = static_cast<char*>(platform().allocate(size));
+  if (!path) return nullptr;
+  strcpy(path, program_path);
+  return replace_extension(path, "cfg");
+}
+
+void apply_config_line(char* line, unsigned char* switch_char) {
+  if (starts_with(line, "skip")) {
+    lower_case_mb(line);
+    char* equals = strchr(line, '=');
+    if (equals) {
+      // "skip=" with nothing after it, before any item is listed, turns
+      // the list off as /s does; once items are listed it changes nothing.
+      int was_empty = settings.skip_extensions.count == 0;
+      if (!add_skip_items(equals + 1) && was_empty) settings.use_skip_list = 0;
+    }
+  }
+  if (starts_with(line, "switch")) {
+    char* equals = strchr(line, '=');
+    if (equals) {
+      // With no value the NUL is stored, and then '/' alone starts a
+      // switch.
+      strip_leading_space(equals + 1);
+      *switch_char = static_cast<unsigned char>(equals[1]);
+    }
+  }
+  unsigned char first = static_cast<unsigned char>(line[0]);
+  if (first != '\0' && (first == '/' || first == *switch_char))
+    apply_switches(line);
+}
+
+void read_config(const char* program_path, unsigned char* switch_char) {
+  if (!program_path) return;
+  OwnedPath path(config_path(program_path));
+  if (!path.text) fatal_error("メモリー不足");
+
+  int result;
+  unsigned long line_number;
+  {
+    ConfigFile file;
+    if (!file.open(path.text, kConfigNameLimit)) return;
+    while ((result = file.next_line()) == CFG_LINE)
+      apply_config_line(file.line(), switch_char);
+    line_number = file.line_number();
+  }
+  // The lines above the damage have taken effect; the file is closed.
+  if (result != CFG_EOF) report_damaged_config(path.text, result, line_number);
 }

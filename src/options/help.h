@@ -1,10 +1,38 @@
-// The help screen.
+// The help screen and its report of the configuration file.
 
 #ifndef MORVELIN_OPTIONS_HELP_H_
 #define MORVELIN_OPTIONS_HELP_H_
 
-/// Shows the help screen for the program at `program_path` and ends the
-/// process with exit code 1.
+/// Shows the help screen for the program at `program_path`, in eight
+/// pages through the help pager, and ends the process with exit code 1.
 [[noreturn]] void show_help(const char* program_path);
+
+/// A new string with the command's name for `program_path`: the part after
+/// the last '\' or '/' (a '\' that is the second byte of a two-byte
+/// character does not count), without a final ".exe" in any case; empty
+/// for an empty path; null when memory is exhausted.
+char* command_name(const char* program_path);
+
+/// The build date "YYYY-MM-DD" made from the compiler's date, in a
+/// process-wide buffer.
+const char* build_date();
+
+/// The same made from a date written as the compiler writes it
+/// ("Dec 10 2002"): the year text, the month number (13 for an unknown
+/// month) and the day, as "%s-%02d-%02d"; in the same buffer.
+const char* format_build_date(const char* compile_date);
+
+/// Prints, on one line, the switch lines of the configuration file at
+/// `path` as `switch_char` reads them, each after the first one after a
+/// space and in double quotes where needs_quotes says so; prints a notice
+/// when there is no file. A damaged file ends the program after the line.
+void list_config_switches(const char* path, unsigned char switch_char);
+
+/// Prints the skip list, its items separated by commas, and a line feed.
+void list_skip_extensions();
+
+/// 2 when white space in `text` is followed by more text, 1 when it holds
+/// white space only at its end, 0 when it holds none.
+int needs_quotes(const char* text);
 
 #endif  // MORVELIN_OPTIONS_HELP_H_

@@ -1,0 +1,57 @@
+#include "options/config_file.h"
+
+#include <stdlib.h>
+
+#include "console/fatal_error.h"
+#include "convert/line_reader.h"
+#include "options/config_line.h"
+#include "options/env_refs.h"
+#include "platform/platform.h"
+
+ConfigFile::~ConfigFile() {
+  free(line_);
+  free(name_);
+}
+
+int ConfigFile::open(const char* path, size_t name_limit) {
+  if (!in_.open(path)) return 0;
+  // A name of name_limit - 1 bytes, the two '%' around it and the NUL.
+  name_limit_ = name_limit;
+  line_ = static_cast<char*>(platform().allocate(kConfigLineSize));
+  name_ = static_cast<char*>(platform().allocate(name_limit + 2));
+  if (!line_ || !name_) {
+    free(line_);
+    free(name_);
+    line_ = name_ = nullptr;
+    in_.close();
+    fatal_error("メモリー不足");
+  }
+  return 1;
+}
+
+int ConfigFile::next_line() {
+  for (;;) {
+    ++line_number_;
+    int newline;
+    int result = read_config_line(line_, kConfigLineSize, &in_, &newline);
+    if (result != CFG_LINE) return result;
+    // Every line end must be of the file's first kind; a last line that
+    // the end of the file ends has none to compare.
+    if (newline != NL_NONE) {
+      if (newline_ != NL_NONE && newline != newline_) return CFG_MIXED_NEWLINE;
+      newline_ = newline;
+    }
+    if (line_[0] == '\0') continue;
+    expand_env_refs(line_, kConfigLineSize, name_, name_limit_);
+    return CFG_LINE;
+  }
+}
+
+void report_damaged_config(const char* path, int result,
+                           unsigned long line_number) {
+  if (result == CFG_BINARY)
+    fatal_error("設定ファイル\"%s\"が異常です。%lu行目にバイナリ・データを検出しました。",
+                path, line_number);
+  fatal_error("設定ファイル\"%s\"が異常です。%lu行目に異なる改行コードを検出しました。",
+              path, line_number);
+}

@@ -1,0 +1,53 @@
+// The walk over the lines of the configuration file that the reader of the
+// settings and the help's settings report share.
+
+#ifndef MORVELIN_OPTIONS_CONFIG_FILE_H_
+#define MORVELIN_OPTIONS_CONFIG_FILE_H_
+
+#include <stddef.h>
+
+#include "convert/file_stream.h"
+
+/// The configuration line buffer: 10240 bytes of text and the NUL.
+const size_t kConfigLineSize = 10241;
+
+/// An open configuration file with its line and name buffers, released
+/// and closed when it goes.
+class ConfigFile {
+ public:
+  ConfigFile() {}
+  ~ConfigFile();
+  ConfigFile(const ConfigFile&) = delete;
+  ConfigFile& operator=(const ConfigFile&) = delete;
+
+  /// Opens `path` and allocates the buffers, with names of up to
+  /// `name_limit` - 1 bytes expanded. Returns 1, or 0 when the file cannot
+  /// be opened; exhausted memory ends the program.
+  int open(const char* path, size_t name_limit);
+
+  /// Reads on to the next line that holds text and expands its %NAME%
+  /// references. Returns CFG_LINE (the text is line()), CFG_EOF, or
+  /// CFG_BINARY or CFG_MIXED_NEWLINE for the line line_number().
+  int next_line();
+
+  /// The text of the line next_line() read, changeable in place.
+  char* line() { return line_; }
+
+  /// The number of the line read last, counted from 1 over every line.
+  unsigned long line_number() const { return line_number_; }
+
+ private:
+  InStream in_;
+  char* line_ = nullptr;
+  char* name_ = nullptr;
+  size_t name_limit_ = 0;
+  unsigned long line_number_ = 0;
+  int newline_ = 0;  // the kind of the file's first line end; 0: none yet
+};
+
+/// Ends the program with the message for `result` (CFG_BINARY or
+/// CFG_MIXED_NEWLINE), naming the file at `path` and the line.
+[[noreturn]] void report_damaged_config(const char* path, int result,
+                                        unsigned long line_number);
+
+#endif  // MORVELIN_OPTIONS_CONFIG_FILE_H_

@@ -1,0 +1,69 @@
+// The help screen's report of the configuration file and the skip list.
+
+#include <string.h>
+
+#include "console/output.h"
+#include "convert/mb_string.h"
+#include "options/config_file.h"
+#include "options/config_line.h"
+#include "options/help.h"
+#include "run/settings.h"
+
+namespace {
+
+// The report expands names of up to 1021 bytes.
+const size_t kReportNameLimit = 1022;
+
+// 1 for a line the configuration reader takes as a "skip" or "switch"
+// line: those are settings of their own, not switches to list.
+int is_key_line(const char* line) {
+  return (starts_with(line, "skip") || starts_with(line, "switch")) &&
+         strchr(line, '=') != nullptr;
+}
+
+}  // namespace
+
+int needs_quotes(const char* text) {
+  int seen_space = 0;
+  for (const char* p = text; *p; ++p) {
+    if (is_config_space(static_cast<unsigned char>(*p)))
+      seen_space = 1;
+    else if (seen_space)
+      return 2;
+  }
+  return seen_space;
+}
+
+void list_config_switches(const char* path, unsigned char switch_char) {
+  int result;
+  unsigned long line_number;
+  {
+    ConfigFile file;
+    if (!file.open(path, kReportNameLimit)) {
+      out_printf(OUTPUT_STDOUT, "設定ファイルが存在しません。\n");
+      return;
+    }
+    int listed = 0;
+    while ((result = file.next_line()) == CFG_LINE) {
+      const char* line = file.line();
+      unsigned char first = static_cast<unsigned char>(line[0]);
+      if (first == '\0' || is_key_line(line)) continue;
+      if (first != '/' && first != switch_char) continue;
+      if (needs_quotes(line))
+        out_printf(OUTPUT_STDOUT, listed ? " \"%s\"" : "\"%s\"", line);
+      else
+        out_printf(OUTPUT_STDOUT, listed ? " %s" : "%s", line);
+      listed = 1;
+    }
+    out_printf(OUTPUT_STDOUT, "\n");
+    line_number = file.line_number();
+  }
+  if (result != CFG_EOF) report_damaged_config(path, result, line_number);
+}
+
+void list_skip_extensions() {
+  const SkipList& list = settings.skip_extensions;
+  for (int i = 0; i < list.count; ++i)
+    out_printf(OUTPUT_STDOUT, i == 0 ? "%s" : ",%s", list.items[i]);
+  out_printf(OUTPUT_STDOUT, "\n");
+}
