@@ -1,8 +1,14 @@
 // morvelin: converts EUC-JP text files to Shift JIS in place.
 
+#include "cmdline/setup_arguments.h"
 #include "platform/platform.h"
 #include "run/entry.h"
 
 int main(int argc, char** argv) {
-  platform().exit_process(run_entry(argc, argv));
+  // The entry runs on the vector the command builds from its own command
+  // line, with the wildcards expanded.
+  int count = 0;
+  char** arguments = nullptr;
+  setup_arguments(argc, argv, &count, &arguments);
+  platform().exit_process(run_entry(count, arguments));
 }

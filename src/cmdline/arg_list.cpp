@@ -1,0 +1,106 @@
+#include "cmdline/arg_list.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/platform.h"
+
+int append_argument(ArgList* list, char* text, bool owned) {
+  ArgNode* node = static_cast<ArgNode*>(platform().allocate(sizeof(ArgNode)));
+  if (!node) return -1;
+  node->text = text;
+  node->next = nullptr;
+  node->owned = owned;
+  if (list->tail)
+    list->tail->next = node;
+  else
+    list->head = node;
+  list->tail = node;
+  return 0;
+}
+
+void free_arguments(ArgList* list, bool texts) {
+  ArgNode* node = list->head;
+  while (node) {
+    ArgNode* next = node->next;
+    if (texts && node->owned) free(node->text);
+    free(node);
+    node = next;
+  }
+  list->head = nullptr;
+  list->tail = nullptr;
+}
+
+namespace {
+
+// A-Z (0x41-0x5A) as a-z (0x61-0x7A); every other byte as it is, the bytes
+// of two-byte characters included.
+unsigned fold(unsigned char c) {
+  return c >= 0x41 && c <= 0x5A ? c + 0x20u : c;
+}
+
+}  // namespace
+
+int compare_names(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  // The NUL folds to itself and is below every byte, so a name that begins
+  // a longer one comes first.
+  for (;; ++x, ++y) {
+    unsigned fx = fold(*x);
+    unsigned fy = fold(*y);
+    if (fx != fy) return fx < fy ? -1 : 1;
+    if (*x == '\0') break;
+  }
+  int raw = strcmp(a, b);
+  return (raw > 0) - (raw < 0);
+}
+
+namespace {
+
+// Merges two sorted chains into one; equal names keep the first chain's
+// first.
+ArgNode* merge(ArgNode* a, ArgNode* b) {
+  ArgNode* head = nullptr;
+  ArgNode** link = &head;
+  while (a && b) {
+    if (compare_names(b->text, a->text) < 0) {
+      *link = b;
+      b = b->next;
+    } else {
+      *link = a;
+      a = a->next;
+    }
+    link = &(*link)->next;
+  }
+  *link = a ? a : b;
+  return head;
+}
+
+// Sorts a chain of `count` nodes (count >= 1) and returns its new head.
+// The chain is cut at its middle, each half sorted, and the halves merged:
+// the depth of the halving is log2 of the count.
+ArgNode* merge_sort(ArgNode* head, size_t count) {
+  if (count <= 1) {
+    head->next = nullptr;
+    return head;
+  }
+  size_t half = count / 2;
+  ArgNode* second = head;
+  for (size_t i = 0; i < half; ++i) second = second->next;
+  ArgNode* left = merge_sort(head, half);
+  ArgNode* right = merge_sort(second, count - half);
+  return merge(left, right);
+}
+
+}  // namespace
+
+void sort_matches(ArgList* list, ArgNode** first) {
+  if (!*first) return;
+  size_t count = 0;
+  for (ArgNode* node = *first; node; node = node->next) ++count;
+  *first = merge_sort(*first, count);
+  ArgNode* node = *first;
+  while (node->next) node = node->next;
+  list->tail = node;
+}

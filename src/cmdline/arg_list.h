@@ -1,0 +1,41 @@
+// The list the expanded arguments are collected in, and the order of the
+// names that one pattern matched.
+
+#ifndef MORVELIN_CMDLINE_ARG_LIST_H_
+#define MORVELIN_CMDLINE_ARG_LIST_H_
+
+/// One argument of the list; nodes are only ever appended at the tail.
+struct ArgNode {
+  char* text;
+  ArgNode* next;
+  bool owned;  // text was allocated for a match and belongs to the list
+};
+
+/// A list with its head and its tail; empty when head is null.
+struct ArgList {
+  ArgNode* head;
+  ArgNode* tail;
+};
+
+/// Appends a node for `text`; with `owned` set the text is a match the
+/// list keeps. 0, or -1 when no node can be allocated.
+int append_argument(ArgList* list, char* text, bool owned = false);
+
+/// Frees every node and leaves the list empty; with `texts` set also the
+/// texts the list owns (when the vector is given up).
+void free_arguments(ArgList* list, bool texts = false);
+
+/// Below zero, zero or above zero as `a` sorts before, with or after `b`:
+/// bytes compared as unsigned values with A-Z taken as a-z, a name that
+/// begins a longer one first. Names equal so (which only a case-sensitive
+/// file system can hold side by side) go by their bytes as they are.
+int compare_names(const char* a, const char* b);
+
+/// Sorts the group that runs from `*first` to the end of the list into
+/// ascending order (compare_names); `*first` is the link that holds the
+/// group's first node (the list's head or the next field of the node
+/// before), and the list's tail is updated. A merge sort of the nodes:
+/// n log n comparisons, no memory.
+void sort_matches(ArgList* list, ArgNode** first);
+
+#endif  // MORVELIN_CMDLINE_ARG_LIST_H_

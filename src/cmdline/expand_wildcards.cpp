@@ -1,0 +1,109 @@
+#include "cmdline/expand_wildcards.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "cmdline/find_file.h"
+#include "convert/byte_class.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The first '*' or '?' of `text` that is a character of its own, or null;
+// the second byte of a two-byte character is no wildcard.
+const char* first_wildcard(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    if (*p == '*' || *p == '?') return p;
+    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
+  }
+  return nullptr;
+}
+
+// The last '\', '/' or ':' before `wildcard`, walking whole characters
+// from the start; null when there is none.
+const char* last_separator_before(const char* text, const char* wildcard) {
+  const char* separator = nullptr;
+  for (const char* p = text; p < wildcard; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') separator = p;
+    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
+  }
+  return separator;
+}
+
+// A new text: the first `directory` bytes of `text`, then `name`.
+char* join_match(const char* text, size_t directory, const char* name) {
+  size_t length = strlen(name);
+  char* match = static_cast<char*>(platform().allocate(directory + length + 1));
+  if (!match) return nullptr;
+  memcpy(match, text, directory);
+  memcpy(match + directory, name, length + 1);
+  return match;
+}
+
+bool is_dot_entry(const char* name) {
+  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+}  // namespace
+
+int expand_pattern(ArgList* list, char* text, const char* wildcard) {
+  const char* separator = last_separator_before(text, wildcard);
+  // A ':' anywhere but after a drive letter is nothing the search can
+  // take: the argument stays as written.
+  if (separator && *separator == ':' && separator != text + 1)
+    return append_argument(list, text);
+  size_t directory = separator ? static_cast<size_t>(separator - text) + 1 : 0;
+
+  // The group's first node will hang from this link: the list's head, or
+  // the next field of the node that is the tail now.
+  ArgNode** first = list->tail ? &list->tail->next : &list->head;
+  int appended = 0;
+  const char* name = nullptr;
+  for (FindResult found = find_file(text, &name); found != FIND_NONE;
+       found = find_file(nullptr, &name)) {
+    if (found == FIND_NO_MEMORY) return -1;
+    if (is_dot_entry(name)) continue;
+    char* match = join_match(text, directory, name);
+    if (!match || append_argument(list, match, true) != 0) {
+      free(match);
+      return -1;
+    }
+    ++appended;
+  }
+  if (appended == 0) return append_argument(list, text);
+  sort_matches(list, first);
+  return 0;
+}
+
+int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
+  ArgList list = {nullptr, nullptr};
+  for (int i = 0; i < argc; ++i) {
+    char* text = argv[i];
+    // Only '/' protects an argument here: the configuration file, which may
+    // name a second switch character, has not been read yet.
+    const char* wildcard =
+        text[0] == '"' || text[0] == '/' ? nullptr : first_wildcard(text);
+    int result = wildcard ? expand_pattern(&list, text, wildcard)
+                          : append_argument(&list, text);
+    if (result != 0) {
+      free_arguments(&list, true);
+      return -1;
+    }
+  }
+
+  int count = 0;
+  for (ArgNode* node = list.head; node; node = node->next) ++count;
+  char** vector = static_cast<char**>(
+      platform().allocate((static_cast<size_t>(count) + 1) * sizeof(char*)));
+  if (!vector) {
+    free_arguments(&list, true);
+    return -1;
+  }
+  int i = 0;
+  for (ArgNode* node = list.head; node; node = node->next) vector[i++] = node->text;
+  vector[count] = nullptr;
+  free_arguments(&list);
+  *out_argc = count;
+  *out_argv = vector;
+  return 0;
+}

@@ -1,0 +1,22 @@
+// Wildcard expansion of the split argument vector.
+
+#ifndef MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_
+#define MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_
+
+#include "cmdline/arg_list.h"
+
+/// Builds the final vector from the split one (`argc` texts, the program
+/// name first): every argument that holds '*' or '?' and begins with
+/// neither '/' nor a double quote gives way to the sorted names it matches,
+/// or stays as written when it matches none. Returns 0 with *out_argc and
+/// *out_argv (null-terminated, kept for the rest of the run) set, or -1
+/// when memory is exhausted.
+int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv);
+
+/// Appends to `list` the names that `text` matches (its first '*' or '?'
+/// at `wildcard`), each behind the text's directory part, sorted; or the
+/// text itself when nothing matches or it is no pattern the search
+/// understands. 0, or -1 when memory is exhausted.
+int expand_pattern(ArgList* list, char* text, const char* wildcard);
+
+#endif  // MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_

@@ -1,0 +1,48 @@
+#include "cmdline/setup_arguments.h"
+
+#include <stdlib.h>
+
+#include "cmdline/expand_wildcards.h"
+#include "cmdline/split_command_line.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The full path of the running executable, split in place of an empty
+// command line.
+const unsigned long kModulePathSize = 260;
+char module_path[kModulePathSize];
+
+}  // namespace
+
+void out_of_argument_space() {
+  // The bytes go out past the text stream: the CR LF pairs are part of
+  // the message on every system.
+  static const char kMessage[] =
+      "\r\nruntime error R6008\r\n- not enough space for arguments\r\n";
+  platform().write_error_raw(kMessage, sizeof kMessage - 1);
+  platform().exit_process(255);
+  abort();  // exit_process does not return; this tells the compiler so
+}
+
+void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
+  if (platform().module_file_name(module_path, kModulePathSize) == 0)
+    module_path[0] = '\0';
+  const char* line = platform().command_line(argc, argv);
+  // No line means the system's line could not be rebuilt for want of memory.
+  if (!line) out_of_argument_space();
+  if (line[0] == '\0') line = module_path;
+
+  // One block: the pointer slots, then every text with its NUL.
+  SplitSize size = split_command_line(line, nullptr, nullptr);
+  size_t pointers = static_cast<size_t>(size.slots) * sizeof(char*);
+  char* block = static_cast<char*>(platform().allocate(pointers + size.bytes));
+  if (!block) out_of_argument_space();
+  char** split = reinterpret_cast<char**>(block);
+  split_command_line(line, split, block + pointers);
+
+  if (expand_wildcards(size.slots - 1, split, out_argc, out_argv) != 0) {
+    free(block);
+    out_of_argument_space();
+  }
+}

@@ -1,0 +1,18 @@
+// Start-up: the argument vector the entry runs on, built by the command
+// itself from the raw command line.
+
+#ifndef MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
+#define MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
+
+/// Splits the platform's command line (built from `argc` and `argv` where
+/// the system hands over no line of its own) and expands its wildcards;
+/// sets *out_argc and *out_argv to the final vector, which lives until the
+/// process ends. Exhausted memory ends the process with exit code 255
+/// (out_of_argument_space); this then never returns.
+void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv);
+
+/// Writes the runtime error R6008 to standard error, byte for byte, and
+/// ends the process with exit code 255.
+[[noreturn]] void out_of_argument_space();
+
+#endif  // MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
