@@ -6,6 +6,9 @@
 
 #include "platform/platform.h"
 
+#include "cmdline/join_command_line.h"
+#include "convert/byte_class.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -86,21 +89,44 @@ bool wildcard_match(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-// An open wildcard search: the directory stream and the last component to
-// match. A lookup without wildcards needs no state; it is marked by
-// kSingleLookup.
+// How many bytes at the start of `last` (the pattern's last component)
+// the rest of the program takes for a directory part although the file
+// system does not: up to its last '\\' before the first wildcard, or a
+// drive-like "X:" that begins the pattern. The names found begin with
+// those bytes (they hold no wildcard), and the name reported leaves them
+// out, so that the program's directory part followed by the name is the
+// entry's path. The walk takes whole code page 932 characters, as the
+// program's own does: a second byte 0x5C is no separator.
+size_t program_directory_length(const char* pattern, const char* last) {
+  size_t length = 0;
+  for (const char* p = last; *p && *p != '*' && *p != '?'; ++p) {
+    if (*p == '\\') length = static_cast<size_t>(p - last) + 1;
+    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
+  }
+  if (length == 0 && last == pattern && pattern[0] != '\0' &&
+      !is_sjis_lead(static_cast<unsigned char>(pattern[0])) && pattern[1] == ':')
+    length = 2;
+  return length;
+}
+
+// An open wildcard search: the directory stream, the last component to
+// match, and the bytes of each name found that are not reported. A lookup
+// without wildcards needs no state; it is marked by kSingleLookup.
 struct DirectorySearch {
   DIR* dir;
   std::string pattern;
+  size_t hidden_prefix;
 };
 char kSingleLookupMark;
 void* const kSingleLookup = &kSingleLookupMark;
 
-// Writes the next entry of `search` that matches into `name`.
+// Writes the next entry of `search` that matches into `name`. An entry
+// that is nothing but the hidden prefix has no name to report.
 bool next_match(DirectorySearch* search, char* name) {
   while (struct dirent* entry = readdir(search->dir)) {
-    if (wildcard_match(search->pattern.c_str(), entry->d_name)) {
-      put_name(name, entry->d_name);
+    if (wildcard_match(search->pattern.c_str(), entry->d_name) &&
+        entry->d_name[search->hidden_prefix] != '\0') {
+      put_name(name, entry->d_name + search->hidden_prefix);
       return true;
     }
   }
@@ -289,7 +315,7 @@ class PosixPlatform : public Platform {
       // name the file system has is the one typed.
       struct stat st;
       if (*last == '\0' || stat(pattern, &st) != 0) return nullptr;
-      put_name(name, last);
+      put_name(name, last + program_directory_length(pattern, last));
       return kSingleLookup;
     }
     std::string directory(pattern, static_cast<size_t>(last - pattern));
@@ -298,7 +324,8 @@ class PosixPlatform : public Platform {
     if (strpbrk(directory.c_str(), "*?")) return nullptr;
     DIR* dir = opendir(directory.c_str());
     if (!dir) return nullptr;
-    DirectorySearch* search = new DirectorySearch{dir, last};
+    DirectorySearch* search =
+        new DirectorySearch{dir, last, program_directory_length(pattern, last)};
     if (!next_match(search, name)) {
       find_close(search);
       return nullptr;
@@ -467,9 +494,12 @@ class PosixPlatform : public Platform {
     return getenv(name);
   }
 
-  const char* command_line(int, char**) override {
-    // Rebuilding the line from argv comes with the command's own splitting.
-    return nullptr;
+  const char* command_line(int argc, char** argv) override {
+    // The shell has split the line already: it is rebuilt from argv, once,
+    // and kept for the run, so that the command's own splitting and
+    // wildcard expansion run as on Windows.
+    if (!line_) line_ = join_command_line(argc, argv);
+    return line_;
   }
 
   int texts_in_utf8() override {
@@ -489,6 +519,7 @@ class PosixPlatform : public Platform {
 
  private:
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
+  char* line_ = nullptr;
 
   // Reads one byte of standard input: 1, or -1 at its end or on error.
   static int read_one_byte(unsigned char* byte) {
