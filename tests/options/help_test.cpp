@@ -1,0 +1,272 @@
+// The help screen: its pages and page breaks, the command name, the build
+// date and the report of the configuration file.
+
+#include "options/help.h"
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "options/config.h"
+#include "options/skip_list.h"
+#include "run/settings.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(CommandName, FileNamePartWithoutExe) {
+  struct Case { const char* path; const char* name; };
+  const Case cases[] = {
+      {"C:\\tools\\morvelin.exe", "morvelin"},
+      {"C:\\TOOLS\\MORVELIN.EXE", "MORVELIN"},
+      {"/usr/local/bin/morvelin", "morvelin"},
+      {"/morvelin", "morvelin"},
+      {"morvelin.Exe", "morvelin"},
+      {"C:\\tools\\morvelin.com", "morvelin.com"},
+      {"exe", "exe"},
+      {"", ""},
+      // 0x95 0x5C: the second byte is no separator.
+      {"C:\\\x95\\\\morvelin.exe", "morvelin"},
+      {"C:\\tools\\x\x95\\.exe", "x\x95\\"},
+      {"\\\\server\\share\\m.exe", "m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char* name = command_name(c.path);
+    EXPECT_STREQ(c.name, name);
+    free(name);
+  }
+}
+
+TEST(BuildDate, FromTheCompilerDate) {
+  EXPECT_STREQ("2002-12-10", format_build_date("Dec 10 2002"));
+  EXPECT_STREQ("2026-01-05", format_build_date("Jan  5 2026"));
+  EXPECT_STREQ("2000-13-01", format_build_date("Xyz  1 2000"));
+  std::string date = build_date();
+  ASSERT_EQ(10u, date.size()) << date;
+  EXPECT_EQ('-', date[4]);
+  EXPECT_EQ('-', date[7]);
+  EXPECT_GE(date.substr(0, 4), "2025");
+}
+
+TEST(NeedsQuotes, WhiteSpaceInsideAndAtTheEnd) {
+  struct Case { const char* text; int result; };
+  const Case cases[] = {
+      {"/f", 0}, {"/l 500K", 2}, {"/v ", 1}, {"/v\t\t", 1}, {" /f", 2},
+      {"", 0},   {"/a\vb", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.result, needs_quotes(c.text));
+  }
+}
+
+class HelpTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_settings();
+    program_ = (dir_ / "morvelin").string();
+    // Time runs fast, so the pause between two prompts takes none.
+    fake.fake_ticks = 1;
+    fake.tick_step = 1000;
+  }
+  void TearDown() override {
+    free_skip_list();
+    reset_settings();
+    TempDirTest::TearDown();
+  }
+
+  // The exit code the help ended with.
+  int help() {
+    try {
+      show_help(program_.c_str());
+    } catch (const ProcessExit& exit) {
+      return exit.code;
+    }
+    return -1;
+  }
+
+  // The report's output for the configuration file `bytes`.
+  std::string listed(const std::string& bytes, unsigned char switch_char) {
+    write_file("morvelin.cfg", bytes);
+    fake.out.clear();
+    list_config_switches("morvelin.cfg", switch_char);
+    return fake.out;
+  }
+
+  FakePlatform fake;
+  std::string program_;
+};
+
+TEST_F(HelpTest, SwitchLinesOfTheFile) {
+  struct Case {
+    const char* file;
+    unsigned char switch_char;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"/f\n/l 500K\n", '/', "/f \"/l 500K\"\n"},
+      {"  /l 500K ; size\n/f\n", '/', "\"/l 500K\" /f\n"},
+      {"skip=exe\nswitch=-\n-p\n/c\n", '-', "-p /c\n"},
+      {"-p\n/c\n", '/', "/c\n"},
+      {"skip=x\nswitch=s\ns/p\n", 's', "s/p\n"},
+      {"; nothing\nfoo\n", '/', "\n"},
+      {"switch=\n/p\n", '\0', "/p\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(c.out, listed(c.file, c.switch_char));
+  }
+  fake.out.clear();
+  list_config_switches("missing.cfg", '/');
+  EXPECT_EQ("設定ファイルが存在しません。\n", fake.out);
+}
+
+TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
+  write_file("morvelin.cfg", "/f\n/p\r\n");
+  try {
+    list_config_switches("morvelin.cfg", '/');
+    FAIL() << "the report went on";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(1, exit.code);
+  }
+  EXPECT_EQ("/f\n", fake.out);
+  EXPECT_EQ("\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
+            "2行目に異なる改行コードを検出しました。\n",
+            fake.err);
+}
+
+TEST_F(HelpTest, SkipList) {
+  list_skip_extensions();
+  EXPECT_EQ("\n", fake.out);
+  add_skip_items("exe, com");
+  add_skip_items(",");
+  settings.use_skip_list = 0;
+  fake.out.clear();
+  list_skip_extensions();
+  EXPECT_EQ("exe,com,\n", fake.out);
+}
+
+// The first lines of each page, in order, when every prompt is answered.
+TEST_F(HelpTest, EightPagesWithSevenPrompts) {
+  fake.window_rows = 25;
+  fake.keys = "ccccccc";
+  EXPECT_EQ(1, help());
+  const std::string prompt =
+      "(Continue,/All/Quit)\r                    \r";
+  const char* const page_starts[] = {
+      "EUC→シフトJIS変換コマンド  EUC to Shift JIS conversion command\n"
+      "morvelin Ver 1.06  ",
+      "\n/s  ;[OFF]  特定拡張子処理抑制モード  Safety\n",
+      "\n/i  ;[ON ]  各ファイル問合モード  Inquiry\n",
+      "\n【解説】\n",
+      "\n【注意】\n",
+      "・バイナリ検出モード",
+      "\n【設定ファイル】\n",
+      "\n【使用例】\nmorvelin test.html …… test.html を処理\n",
+  };
+  size_t at = 0;
+  for (int page = 0; page < 8; ++page) {
+    SCOPED_TRACE(page + 1);
+    EXPECT_EQ(at, fake.out.find(page_starts[page], at));
+    if (page == 7) break;
+    size_t next = fake.out.find(prompt, at);
+    ASSERT_NE(std::string::npos, next);
+    at = next + prompt.size();
+  }
+  EXPECT_EQ(std::string::npos, fake.out.find(prompt, at));
+  const std::string last = "morvelin /? …… 使用方法説明\n";
+  EXPECT_EQ(fake.out.size() - last.size(), fake.out.rfind(last));
+  EXPECT_EQ("", fake.err);
+}
+
+TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
+  struct Case { int rows; const char* keys; int prompts; bool last_page; };
+  const Case cases[] = {
+      {25, "cq", 2, false},  // Quit at the second prompt
+      {25, "a", 1, true},    // All: no further prompt
+      {0, "", 0, true},      // redirected: no prompt at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    fake.out.clear();
+    fake.window_rows = c.rows;
+    fake.keys = c.keys;
+    EXPECT_EQ(1, help());
+    int prompts = 0;
+    for (size_t at = 0;
+         (at = fake.out.find("(Continue,/All/Quit)\r", at)) !=
+         std::string::npos;
+         ++at)
+      ++prompts;
+    EXPECT_EQ(c.prompts, prompts);
+    EXPECT_EQ(c.last_page, fake.out.find("【使用例】") != std::string::npos);
+  }
+}
+
+TEST_F(HelpTest, SettingsReport) {
+  write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
+  read_config(program_.c_str(), &settings.switch_char);
+  EXPECT_EQ(1, help());
+  const std::string report = "\n・設定ファイル=" + program_ + ".cfg\n"
+                             "・現在設定=/f \"/l 500K\"\n"
+                             "・処理抑制拡張子=exe,com\n"
+                             "・スイッチ文字= / のみが使用可能。\n"
+                             "\n【使用例】\n";
+  EXPECT_NE(std::string::npos, fake.out.find(report)) << fake.out;
+}
+
+TEST_F(HelpTest, SwitchCharacterLines) {
+  struct Case { const char* file; const char* lines; };
+  const Case cases[] = {
+      {"switch=-\n",
+       "・処理抑制拡張子=\n"
+       "  スイッチ文字は / の他 - が使用可能に設定されています。\n"
+       "  /s/p と -s -p は意味が同じになります。\n"
+       "  -スイッチではオプションの区切に空白が必須です。\n"},
+      {"switch=+\n",
+       "  スイッチ文字は / の他 + が使用可能に設定されています。\n"
+       "  /s/p と +s +p は意味が同じになります。\n"},
+      // With no second character only '/' starts a switch.
+      {"switch=\n", "・スイッチ文字= / のみが使用可能。\n"},
+      {"", "・現在設定=\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    reset_settings();
+    write_file("morvelin.cfg", c.file);
+    read_config(program_.c_str(), &settings.switch_char);
+    fake.out.clear();
+    EXPECT_EQ(1, help());
+    EXPECT_NE(std::string::npos, fake.out.find(c.lines)) << fake.out;
+  }
+  std::filesystem::remove("morvelin.cfg");
+  fake.out.clear();
+  EXPECT_EQ(1, help());
+  EXPECT_NE(std::string::npos,
+            fake.out.find("・現在設定=設定ファイルが存在しません。\n"));
+}
+
+TEST_F(HelpTest, CommandNameInUsageAndExamples) {
+  program_ = "C:\\tools\\mv2.exe";
+  EXPECT_EQ(1, help());
+  EXPECT_NE(std::string::npos,
+            fake.out.find("\nmv2 ［△ オプション群］□ ファイル名…\n"));
+  EXPECT_NE(std::string::npos, fake.out.find("\n  「mv2 *.TXT」を実行すると"));
+  EXPECT_NE(std::string::npos, fake.out.find("\nmv2 * /L500K …… "));
+  EXPECT_NE(std::string::npos,
+            fake.out.find("「morvelin数字列.$$$」"));  // the temporary files' prefix
+  EXPECT_NE(std::string::npos,
+            fake.out.find("・設定ファイル=C:\\tools\\mv2.cfg\n"));
+
+  program_ = "";
+  fake.out.clear();
+  EXPECT_EQ(1, help());
+  EXPECT_NE(std::string::npos,
+            fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
+}
+
+}  // namespace
