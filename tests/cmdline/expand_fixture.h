@@ -1,0 +1,48 @@
+// Runs the wildcard expansion on a vector in a fresh directory.
+
+#ifndef MORVELIN_TESTS_CMDLINE_EXPAND_FIXTURE_H_
+#define MORVELIN_TESTS_CMDLINE_EXPAND_FIXTURE_H_
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "cmdline/expand_wildcards.h"
+#include "support/temp_dir.h"
+
+typedef std::vector<std::string> Words;
+
+class ExpandTest : public TempDirTest {
+ protected:
+  // The final vector for `words` (the program name first), or {"-1"} when
+  // the expansion reported exhausted memory.
+  static Words expand(const Words& words) {
+    std::vector<std::string> texts(words);
+    std::vector<char*> argv;
+    for (std::string& t : texts) argv.push_back(&t[0]);
+    int count = -1;
+    char** vector = nullptr;
+    if (expand_wildcards(static_cast<int>(argv.size()), argv.data(), &count,
+                         &vector) != 0)
+      return Words{"-1"};
+    Words result;
+    for (int i = 0; i < count; ++i) {
+      result.push_back(vector[i]);
+      // Matches are new texts; the others are the vector's own.
+      bool own = false;
+      for (char* t : argv) own = own || t == vector[i];
+      if (!own) free(vector[i]);
+    }
+    EXPECT_EQ(vector[count], nullptr);
+    free(vector);
+    return result;
+  }
+
+  // Makes empty files.
+  static void touch(const Words& names) {
+    for (const std::string& n : names) write_file(n, "");
+  }
+};
+
+#endif  // MORVELIN_TESTS_CMDLINE_EXPAND_FIXTURE_H_

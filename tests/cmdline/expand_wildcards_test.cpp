@@ -1,0 +1,106 @@
+#include "cmdline/expand_wildcards.h"
+
+#include <filesystem>
+
+#include "cmdline/expand_fixture.h"
+#include "gtest/gtest.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+// 表 (0x95 0x5C): its second byte is a backslash.
+const std::string kHyo = "\x95\x5C";
+
+struct Case {
+  Words arguments;  // after the program name
+  Words expanded;
+};
+
+TEST_F(ExpandTest, Patterns) {
+  touch({"a.txt", "a.txt.bak", "b1", "a1", "a2", ".hidden", kHyo + "1.txt",
+         kHyo + "2.txt"});
+  std::filesystem::create_directory("order");
+  touch({"order/b.TXT", "order/A.txt", "order/c.txt", "order/_x.txt"});
+  std::filesystem::create_directories("sub/" + kHyo + "dir");
+  touch({"sub/n.txt", "sub/m.txt", "sub/" + kHyo + "3.txt"});
+  std::filesystem::create_directory("empty");
+  const Case cases[] = {
+      // Capitals sort as small letters: '_' (0x5F) before the letters.
+      {{"order/*"},
+       {"order/_x.txt", "order/A.txt", "order/b.TXT", "order/c.txt"}},
+      // A name that begins a longer one comes first.
+      {{"a.*"}, {"a.txt", "a.txt.bak"}},
+      {{"a*.ba?"}, {"a.txt.bak"}},
+      // Groups keep the order of their arguments, each sorted by itself.
+      {{"b*", "a?"}, {"b1", "a1", "a2"}},
+      {{"x", "a?", "y"}, {"x", "a1", "a2", "y"}},
+      // The directory part stays in front of each name.
+      {{"sub/*.txt"}, {"sub/m.txt", "sub/n.txt", "sub/" + kHyo + "3.txt"}},
+      {{"sub/" + kHyo + "*"}, {"sub/" + kHyo + "3.txt", "sub/" + kHyo + "dir"}},
+      // 表's second byte is no separator: no directory part.
+      {{kHyo + "*.txt"}, {kHyo + "1.txt", kHyo + "2.txt"}},
+      // Hidden files and directories match; "." and ".." never appear.
+      {{".*"}, {".hidden"}},
+      {{"empty/.*"}, {"empty/.*"}},
+      {{"su?"}, {"sub"}},
+      {{"*.txt"}, {"a.txt", kHyo + "1.txt", kHyo + "2.txt"}},
+      // Nothing matches: the pattern stays as written.
+      {{"*.zzz"}, {"*.zzz"}},
+      {{"nodir/*.txt"}, {"nodir/*.txt"}},
+      {{"s*/n.txt"}, {"s*/n.txt"}},
+      // Not expanded at all.
+      {{"/*"}, {"/*"}},
+      {{"/?"}, {"/?"}},
+      {{"\"*.txt"}, {"\"*.txt"}},
+      {{"ab:*.txt"}, {"ab:*.txt"}},
+      {{"-?"}, {"-?"}},
+  };
+  for (const Case& c : cases) {
+    Words in = {"prog"};
+    in.insert(in.end(), c.arguments.begin(), c.arguments.end());
+    Words out = {"prog"};
+    out.insert(out.end(), c.expanded.begin(), c.expanded.end());
+    SCOPED_TRACE(c.arguments[0]);
+    EXPECT_EQ(expand(in), out);
+  }
+}
+
+TEST_F(ExpandTest, ProgramNameIsExpandedToo) {
+  touch({"prog1", "prog2"});
+  EXPECT_EQ(expand({"prog?", "x"}), (Words{"prog1", "prog2", "x"}));
+}
+
+TEST_F(ExpandTest, ColonNotAfterADriveLetterIsNotSearched) {
+  FakePlatform fake;
+  EXPECT_EQ(expand({"prog", "ab:*.txt", "a\\b:c*"}),
+            (Words{"prog", "ab:*.txt", "a\\b:c*"}));
+  EXPECT_EQ(fake.calls(FAKE_FIND_FIRST), 0);
+}
+
+TEST_F(ExpandTest, FailedSearchKeepsThePattern) {
+  touch({"a.txt"});
+  FakePlatform fake;
+  fake.fail(FAKE_FIND_FIRST);
+  EXPECT_EQ(expand({"prog", "*.txt"}), (Words{"prog", "*.txt"}));
+}
+
+TEST_F(ExpandTest, ExhaustedMemoryAtEveryAllocation) {
+  touch({"a1", "a2", "b1"});
+  const Words in = {"prog", "a*", "x", "b*"};
+  const Words whole = {"prog", "a1", "a2", "x", "b1"};
+  int failures = 0;
+  for (int skip = 0;; ++skip) {
+    SCOPED_TRACE(skip);
+    FakePlatform fake;
+    fake.fail(FAKE_ALLOCATE, skip, 1);
+    Words out = expand(in);
+    if (out == whole) break;
+    EXPECT_EQ(out, Words{"-1"});
+    ++failures;
+    ASSERT_LT(skip, 100);
+  }
+  // Nodes for five texts, three match texts and the final vector.
+  EXPECT_GE(failures, 9);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "cmdline/setup_arguments.h"
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "cmdline/find_file.h"
+#include "gtest/gtest.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+typedef std::vector<std::string> Words;
+
+const char kR6008[] =
+    "\r\nruntime error R6008\r\n- not enough space for arguments\r\n";
+
+// A platform whose raw command line is the test's (null: none to be had)
+// and whose executable lies at a path the test chooses.
+class LinePlatform : public FakePlatform {
+ public:
+  const char* line = "";
+  std::string module = "C:\\bin\\morvelin.exe";
+
+  const char* command_line(int, char**) override { return line; }
+  unsigned long module_file_name(char* buffer, unsigned long size) override {
+    if (module.size() + 1 > size) return 0;
+    module.copy(buffer, module.size());
+    buffer[module.size()] = '\0';
+    return static_cast<unsigned long>(module.size());
+  }
+};
+
+class SetupArgumentsTest : public TempDirTest {
+ protected:
+  // Holds every vector handed out, so that none counts as leaked.
+  static std::vector<char**>& kept() {
+    static std::vector<char**>* vectors = new std::vector<char**>;
+    return *vectors;
+  }
+
+  // The vector setup_arguments hands to the entry. What it allocated lives
+  // until the process ends, as it does in the command.
+  static Words setup() {
+    int count = -1;
+    char** vector = nullptr;
+    setup_arguments(0, nullptr, &count, &vector);
+    kept().push_back(vector);
+    EXPECT_EQ(vector[count], nullptr);
+    return Words(vector, vector + count);
+  }
+};
+
+TEST_F(SetupArgumentsTest, SplitsThenExpands) {
+  write_file("a.txt", "");
+  write_file("b c.txt", "");
+  LinePlatform fake;
+  // A quoted pattern is expanded; an escaped quote begins the text and
+  // keeps it as it is; '/' arguments stay.
+  fake.line = "\"C:\\Program Files\\morvelin.exe\"/v \"*.txt\" \\\"*.txt /*.txt x";
+  EXPECT_EQ(setup(), (Words{"C:\\Program Files\\morvelin.exe", "/v", "a.txt",
+                            "b c.txt", "\"*.txt", "/*.txt", "x"}));
+}
+
+TEST_F(SetupArgumentsTest, EmptyLineSplitsTheModulePath) {
+  LinePlatform fake;
+  fake.module = "C:\\my tools\\morvelin.exe";
+  EXPECT_EQ(setup(), (Words{"C:\\my", "tools\\morvelin.exe"}));
+}
+
+// Every allocation of splitting and expansion in turn fails; each gives
+// the runtime error byte for byte and exit code 255.
+TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
+  write_file("a1", "");
+  write_file("a2", "");
+  int failures = 0;
+  for (int skip = 0;; ++skip) {
+    SCOPED_TRACE(skip);
+    ASSERT_LT(skip, 100);
+    // The search buffer is allocated at the first search of the run.
+    find_file_release();
+    LinePlatform fake;
+    fake.line = "prog a* x";
+    fake.fail(FAKE_ALLOCATE, skip, 1);
+    int code = -1;
+    try {
+      EXPECT_EQ(setup(), (Words{"prog", "a1", "a2", "x"}));
+    } catch (const ProcessExit& exit) {
+      code = exit.code;
+    }
+    if (code == -1) break;
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(fake.err, std::string(kR6008));
+    EXPECT_EQ(fake.out, "");
+    ++failures;
+  }
+  // The block, the search buffer, two match texts, four nodes, the vector.
+  EXPECT_EQ(failures, 9);
+}
+
+TEST_F(SetupArgumentsTest, NoCommandLineIsRuntimeErrorR6008) {
+  LinePlatform fake;
+  fake.line = nullptr;
+  try {
+    setup();
+    ADD_FAILURE() << "returned";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  EXPECT_EQ(fake.err, std::string(kR6008));
+}
+
+}  // namespace
