@@ -206,6 +206,11 @@ class PagerTest(E2ETestCase):
             self.assertEqual(run.finish(), (0, b""))
         self.assertEqual(self.read("out.log"), self.joined(1, 75))
 
+    def test_output_to_a_file_is_never_paged(self):
+        # A prompt would read the end of the input and quit with exit code 1.
+        self.assertEqual(self.run_command(["/p"] + self.names, stdin=b""),
+                         (0, self.joined(1, 75), b""))
+
     @posix_only(NO_PTY)
     def test_window_of_two_rows_never_prompts(self):
         run = PtyRun(self, ["/p"] + self.names[:5], rows=2)
