@@ -10,6 +10,11 @@
 #include <string.h>
 #include <windows.h>
 
+// The command splits GetCommandLineA and expands its wildcards itself; the
+// C runtime must not scan directories to build an argv nobody reads (the
+// mingw-w64 runtime globs when this is nonzero).
+extern "C" int _dowildcard = 0;
+
 namespace {
 
 static_assert(kMaxName == MAX_PATH, "a search reports MAX_PATH names");
