@@ -111,7 +111,7 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
     SCOPED_TRACE(words.back());
     fake.out.clear();
     EXPECT_EQ(1001, run(words));
-    EXPECT_EQ(0u, fake.out.find("usage: ")) << fake.out;
+    EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
