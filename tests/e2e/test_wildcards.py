@@ -1,0 +1,140 @@
+"""Wildcard arguments: expanded by the command itself, sorted with capitals
+taken as small letters, group by group in the order of the arguments.
+
+Every file here is plain ASCII, so it needs no change; /v=a lists every
+file argument the command received, in order, with its result."""
+
+import os
+import resource
+import subprocess
+
+from morvelin_e2e import (E2ETestCase, on_wine, posix_only, sjis,
+                          windows_only)
+
+# 表 is 0x95 0x5C in code page 932. On POSIX names are the bytes the
+# command sees; under wine the names and arguments are Unicode, which wine
+# hands to the command in code page 932.
+HYO = "表"
+
+
+def name(text):
+    """A file name or argument as the platform takes it."""
+    return text if on_wine() else sjis(text)
+
+
+def lines(*entries):
+    """The expected /v=a output: each name padded to the widest, ': 0'."""
+    width = max(len(sjis(e)) for e, _ in entries)
+    return b"".join(sjis(e).ljust(width) + b":" + sjis(r) + b"\n"
+                    for e, r in entries)
+
+
+class WildcardTest(E2ETestCase):
+
+    def touch(self, *names):
+        for n in names:
+            if isinstance(n, bytes):
+                with open(os.path.join(os.fsencode(self.dir), n), "wb") as f:
+                    f.write(b"plain\n")
+            else:
+                self.write(n, b"plain\n")
+
+    def test_names_sort_with_capitals_as_small_letters(self):
+        self.touch("b.TXT", "A.txt", "c.txt", "_x.txt")
+        result = self.run_command(["/v=a", "*"])
+        self.assertEqual(result, (0, lines(("_x.txt", "0"), ("A.txt", "0"),
+                                           ("b.TXT", "0"), ("c.txt", "0")),
+                                  b""))
+
+    def test_groups_keep_the_order_of_their_patterns(self):
+        self.touch("a2", "b2", "a1", "b1", "a.txt", "a.txt.bak")
+        result = self.run_command(["/v=a", "b*", "a?", "a.*"])
+        self.assertEqual(result.stdout, lines(
+            ("b1", "0"), ("b2", "0"), ("a1", "0"), ("a2", "0"),
+            ("a.txt", "0"), ("a.txt.bak", "0")))
+
+    def test_directory_part_stays_in_front(self):
+        self.touch("sub/n.txt", "sub/m.txt", name(HYO + "1.txt"),
+                   name(HYO + "2.txt"))
+        result = self.run_command(["/v=a", "sub/*.txt", name(HYO + "*.txt")])
+        self.assertEqual(result, (0, lines(
+            ("sub/m.txt", "0"), ("sub/n.txt", "0"),
+            (HYO + "1.txt", "0"), (HYO + "2.txt", "0")), b""))
+
+    def test_patterns_that_stay_as_written(self):
+        self.touch("a.txt")
+        self.mkdir("empty")
+        # No match; ':' not after a drive letter; a text that begins with a
+        # double quote (an escaped one); a wildcard in a directory.
+        result = self.run_command(
+            ["/v=a", "/c", "*.zzz", "ab:*.txt", '"*.txt', "a*/b.txt"])
+        self.assertEqual(result, (2, lines(
+            ("*.zzz", "存在せず"), ("ab:*.txt", "存在せず"),
+            ('"*.txt', "存在せず"), ("a*/b.txt", "存在せず")), b""))
+
+    def test_dot_pattern_matching_only_dot_entries_stays(self):
+        # "empty/.*" stays: it resolves to "empty/." (seven bytes), a
+        # directory, passed over. Expanded it would have given "empty/.."
+        # too, and the column would be eight wide.
+        self.mkdir("empty")
+        self.touch("a", ".hidden")
+        result = self.run_command(["/v=a", "empty/.*", "a"])
+        self.assertEqual(result, (0, b"a" + b" " * 6 + b":0\n", b""))
+        result = self.run_command(["/v=a", ".*"])
+        self.assertEqual(result, (0, b".hidden:0\n", b""))
+
+    def test_slash_arguments_are_never_expanded(self):
+        # Expanded, "/*" would name the entries of the root directory.
+        self.touch("a.txt")
+        result = self.run_command(["/v=a", "/*", "a.txt"])
+        self.assertEqual(result, (0, b"a.txt:0\n", b""))
+        result = self.run_command(["/?*"])
+        self.assertEqual(result.returncode, 1)
+        self.assertNotEqual(result.stdout, b"")
+
+    @windows_only("names compare without case; '\\' and a drive are "
+                  "directory parts")
+    def test_windows_case_and_directory_parts(self):
+        self.touch("b.TXT", "A.txt", "sub/n.txt")
+        # The test directory lies on drive Z:, the whole Unix tree.
+        result = self.run_command(["/v=a", "*.txt", "sub\\*.TXT", "Z:b*"])
+        self.assertEqual(result.stdout, lines(
+            ("A.txt", "0"), ("b.TXT", "0"), ("sub\\n.txt", "0"),
+            ("Z:b.TXT", "0")))
+
+    @posix_only("names are case-sensitive; '\\' is a byte of a name")
+    def test_posix_case_and_backslash_in_names(self):
+        self.touch("b.TXT", "A.txt", "a.txt", "p\\q.txt")
+        result = self.run_command(["/v=a", "*.txt", "p\\*"])
+        self.assertEqual(result.stdout, lines(
+            ("A.txt", "0"), ("a.txt", "0"), ("p\\q.txt", "0"),
+            ("p\\q.txt", "0")))
+
+    @posix_only("the memory limit is set with setrlimit")
+    def test_exhausted_memory_is_runtime_error_r6008(self):
+        # Many long names, expanded under ever lower limits of the address
+        # space: one limit lets the command start but not hold every name.
+        for i in range(3000):
+            self.touch("%s%04d.txt" % ("n" * 200, i))
+        seen = set()
+        for megabytes in range(64, 0, -1):
+            limit = megabytes * 1024 * 1024
+
+            def cap():
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+            done = subprocess.run([self.exe(), "/v=", "*.txt"], cwd=self.dir,
+                                  stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, preexec_fn=cap,
+                                  env={"LC_ALL": "C"})
+            seen.add(done.returncode)
+            if done.returncode == 255:
+                self.assertEqual(done.stdout, b"")
+                self.assertEqual(done.stderr, b"\r\nruntime error R6008\r\n"
+                                 b"- not enough space for arguments\r\n")
+                return
+        self.fail("no limit gave R6008; exit codes seen: %s" % sorted(seen))
+
+    def exe(self):
+        from morvelin_e2e import CONFIG
+        return CONFIG.exe
