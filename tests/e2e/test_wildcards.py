@@ -112,28 +112,36 @@ class WildcardTest(E2ETestCase):
 
     @posix_only("the memory limit is set with setrlimit")
     def test_exhausted_memory_is_runtime_error_r6008(self):
-        # Many long names, expanded under ever lower limits of the address
-        # space: one limit lets the command start but not hold every name.
+        # Many long names, expanded under a limit of the address space that
+        # lets the command start but not hold every name. The limit is
+        # found by halving: above it the run succeeds, below it the command
+        # cannot even be loaded.
+        self.mkdir("d")
         for i in range(3000):
-            self.touch("%s%04d.txt" % ("n" * 200, i))
-        seen = set()
-        for megabytes in range(64, 0, -1):
-            limit = megabytes * 1024 * 1024
+            self.mkdir("d/%s%04d" % ("n" * 200, i))
+        low, high = 1 << 20, 256 << 20
+        seen = []
+        while high - low > 16 << 10:
+            limit = (low + high) // 2
 
             def cap():
                 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 
-            done = subprocess.run([self.exe(), "/v=", "*.txt"], cwd=self.dir,
+            done = subprocess.run([self.exe(), "/v=", "d/*"], cwd=self.dir,
                                   stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, preexec_fn=cap,
                                   env={"LC_ALL": "C"})
-            seen.add(done.returncode)
+            seen.append((limit, done.returncode))
             if done.returncode == 255:
                 self.assertEqual(done.stdout, b"")
                 self.assertEqual(done.stderr, b"\r\nruntime error R6008\r\n"
                                  b"- not enough space for arguments\r\n")
                 return
-        self.fail("no limit gave R6008; exit codes seen: %s" % sorted(seen))
+            if done.returncode == 0:
+                high = limit
+            else:
+                low = limit
+        self.fail("no limit gave R6008: %s" % seen)
 
     def exe(self):
         from morvelin_e2e import CONFIG
