@@ -13,7 +13,9 @@
 // The command splits GetCommandLineA and expands its wildcards itself; the
 // C runtime must not scan directories to build an argv nobody reads (the
 // mingw-w64 runtime globs when this is nonzero).
-extern "C" int _dowildcard = 0;
+extern "C" {
+int _dowildcard = 0;
+}
 
 namespace {
 

@@ -21,8 +21,8 @@ TEST_F(ExpandTest, Patterns) {
          kHyo + "2.txt"});
   std::filesystem::create_directory("order");
   touch({"order/b.TXT", "order/A.txt", "order/c.txt", "order/_x.txt"});
-  std::filesystem::create_directories("sub/" + kHyo + "dir");
-  touch({"sub/n.txt", "sub/m.txt", "sub/" + kHyo + "3.txt"});
+  std::filesystem::create_directory("sub");
+  touch({"sub/n.txt", "sub/m.txt", "sub/" + kHyo + "3.txt", "sub/" + kHyo});
   std::filesystem::create_directory("empty");
   const Case cases[] = {
       // Capitals sort as small letters: '_' (0x5F) before the letters.
@@ -36,7 +36,7 @@ TEST_F(ExpandTest, Patterns) {
       {{"x", "a?", "y"}, {"x", "a1", "a2", "y"}},
       // The directory part stays in front of each name.
       {{"sub/*.txt"}, {"sub/m.txt", "sub/n.txt", "sub/" + kHyo + "3.txt"}},
-      {{"sub/" + kHyo + "*"}, {"sub/" + kHyo + "3.txt", "sub/" + kHyo + "dir"}},
+      {{"sub/" + kHyo + "*"}, {"sub/" + kHyo, "sub/" + kHyo + "3.txt"}},
       // 表's second byte is no separator: no directory part.
       {{kHyo + "*.txt"}, {kHyo + "1.txt", kHyo + "2.txt"}},
       // Hidden files and directories match; "." and ".." never appear.
