@@ -18,6 +18,7 @@
 #include <string.h>
 #include <ctype.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -161,6 +162,45 @@ bool copy_contents(int in, const char* to, mode_t mode) {
   if (::close(out) != 0) ok = false;
   return ok;
 }
+
+// The terminal settings to put back when a signal ends the process while
+// a key is awaited.
+struct termios g_terminal_saved;
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Puts the terminal back and lets the signal end the process as it would.
+extern "C" void restore_terminal_and_die(int signal_number) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal_saved);
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// While it lives, a signal that ends the process restores the terminal
+// first; its destructor restores the terminal and the earlier handlers.
+class TerminalGuard {
+ public:
+  explicit TerminalGuard(const struct termios& saved) {
+    g_terminal_saved = saved;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = restore_terminal_and_die;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignals; ++i)
+      sigaction(kEndingSignals[i], &action, &previous_[i]);
+  }
+  ~TerminalGuard() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal_saved);
+    for (size_t i = 0; i < kSignals; ++i)
+      sigaction(kEndingSignals[i], &previous_[i], nullptr);
+  }
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+ private:
+  static const size_t kSignals = sizeof kEndingSignals / sizeof kEndingSignals[0];
+  struct sigaction previous_[kSignals];
+};
 
 class PosixPlatform : public Platform {
  public:
@@ -460,6 +500,9 @@ class PosixPlatform : public Platform {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Ctrl-C at the prompt ends the command; the terminal gets its echo
+    // back first.
+    TerminalGuard guard(saved);
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     tcflush(STDIN_FILENO, TCIFLUSH);
     int count = read_one_byte(bytes);
@@ -478,7 +521,6 @@ class PosixPlatform : public Platform {
         --expected;
       }
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return count;
   }
 
