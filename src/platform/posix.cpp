@@ -350,6 +350,11 @@ class PosixPlatform : public Platform {
 
   void* find_first(const char* pattern, char* name) override {
     const char* last = last_component(pattern);
+    // A wildcard in a directory component matches nothing, as on Windows;
+    // a directory that is literally named so is not looked into either, so
+    // that "a*/b.txt" never finds a b.txt that the argument did not name.
+    std::string directory(pattern, static_cast<size_t>(last - pattern));
+    if (strpbrk(directory.c_str(), "*?")) return nullptr;
     if (!strpbrk(last, "*?")) {
       // A plain name is one lookup. Names compare exactly here, so the
       // name the file system has is the one typed.
@@ -358,10 +363,7 @@ class PosixPlatform : public Platform {
       put_name(name, last + program_directory_length(pattern, last));
       return kSingleLookup;
     }
-    std::string directory(pattern, static_cast<size_t>(last - pattern));
     if (directory.empty()) directory = ".";
-    // A wildcard in a directory component matches nothing.
-    if (strpbrk(directory.c_str(), "*?")) return nullptr;
     DIR* dir = opendir(directory.c_str());
     if (!dir) return nullptr;
     DirectorySearch* search =

@@ -8,7 +8,7 @@ import os
 import resource
 import subprocess
 
-from morvelin_e2e import (E2ETestCase, on_wine, posix_only, sjis,
+from morvelin_e2e import (E2ETestCase, euc, on_wine, posix_only, sjis,
                           windows_only)
 
 # 表 is 0x95 0x5C in code page 932. On POSIX names are the bytes the
@@ -71,6 +71,17 @@ class WildcardTest(E2ETestCase):
         self.assertEqual(result, (2, lines(
             ("*.zzz", "存在せず"), ("ab:*.txt", "存在せず"),
             ('"*.txt', "存在せず"), ("a*/b.txt", "存在せず")), b""))
+
+    @posix_only("only POSIX names may hold '*'")
+    def test_directory_named_with_a_wildcard_is_not_looked_into(self):
+        # Neither the file in the directory literally named "a*" nor the
+        # b.txt beside it is what "a*/b.txt" names: nothing is converted.
+        self.write("a*/b.txt", euc("中\n"))
+        self.write("b.txt", euc("外\n"))
+        result = self.run_command(["a*/b.txt"])
+        self.assertEqual(result, (2, lines(("a*/b.txt", "存在せず")), b""))
+        self.assertEqual(self.read("b.txt"), euc("外\n"))
+        self.assertEqual(self.read("a*/b.txt"), euc("中\n"))
 
     def test_dot_pattern_matching_only_dot_entries_stays(self):
         # "empty/.*" stays: it resolves to "empty/." (seven bytes), a
