@@ -43,7 +43,8 @@ class PtyRun:
     `stdout` when one is given. Every wait has a deadline: a run that does
     not answer is killed and the test fails."""
 
-    def __init__(self, test, args, rows=25, stdout=None, timeout=30):
+    def __init__(self, test, args, rows=25, stdout=None, timeout=30,
+                 env=None):
         self.test = test
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ,
@@ -53,7 +54,7 @@ class PtyRun:
             self.process = subprocess.Popen(
                 [CONFIG.exe] + list(args), cwd=test.dir, stdin=slave,
                 stdout=slave if stdout is None else stdout, stderr=slave,
-                env=command_environment(), start_new_session=True)
+                env=command_environment(env), start_new_session=True)
         finally:
             os.close(slave)
         test.addCleanup(self._close)
