@@ -75,9 +75,10 @@ class Utf8TextsTest(CopiedCommandTestCase):
         # column is padded with the same spaces, whatever the text's bytes.
         deep = "d" * 40 + "/" + "e" * 40 + "/x.txt"
         self.write(deep, b"\x02\n")
-        self.write("short.txt", euc("字\n"))
         args = [deep, "short.txt", "/c"]
+        self.write("short.txt", euc("字\n"))
         plain = self.run_command(args)
+        self.write("short.txt", euc("字\n"))
         utf8 = self.run_command(args, env=UTF8)
         self.assertEqual(plain[0], 2)
         # 88 bytes cut to the 46 after the first separator, in a column of 70.
