@@ -204,22 +204,11 @@ TEST_F(ReportPagerTest, OtherKeysContinue) {
   }
 }
 
-// A fake that notes the counter's last reading whenever a prompt is
-// written.
-class TimedFake : public FakePlatform {
- public:
-  void write_output(OutputStream stream, const char* data,
-                    size_t size) override {
-    if (std::string(data, size) == kPrompt)
-      prompt_ticks.push_back(ticks - tick_step);
-    FakePlatform::write_output(stream, data, size);
-  }
-  std::vector<uint32_t> prompt_ticks;
-};
 
 TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   report_pager = ReportPager();
-  TimedFake fake;
+  FakePlatform fake;
+  fake.timed_text = kPrompt;
   fake.fake_ticks = 1;
   fake.ticks = 7000;
   fake.window_rows = 3;
@@ -232,7 +221,7 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   // The setup reset the timer at 7000; the first prompt waits for a reading
   // more than 500 ms later. After its key the timer restarts at 7502, and
   // the next prompt again waits for more than 500 ms.
-  EXPECT_EQ(fake.prompt_ticks, (std::vector<uint32_t>{7501, 8003}));
+  EXPECT_EQ(fake.text_ticks, (std::vector<uint32_t>{7501, 8003}));
   report_pager = ReportPager();
 }
 

@@ -14,7 +14,7 @@
 #include "convert/pass.h"
 #include "run/settings.h"
 #include "support/fake_platform.h"
-#include "support/temp_dir.h"
+#include "support/run_fixture.h"
 
 /// FakePlatform that records every probe of a temporary name, can answer
 /// the probe as "taken" or "free" against the truth, and can open one real
@@ -41,23 +41,12 @@ class ProbePlatform : public FakePlatform {
 
 /// A test directory, settings at their defaults and a line buffer of
 /// kLineBufferSize bytes; run() converts one file with a name column of 12.
-class PassTest : public TempDirTest {
+class PassTest : public RunFixture {
  public:
   static constexpr uint32_t kLineBufferSize = 10241;
 
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    reset_settings();
-    settings.line_buffer_size = kLineBufferSize;
-    line_buffer = static_cast<char*>(malloc(kLineBufferSize));
-  }
-  void TearDown() override {
-    free(line_buffer);
-    line_buffer = nullptr;
-    reset_settings();
-    TempDirTest::TearDown();
-  }
+  uint32_t buffer_size() const override { return kLineBufferSize; }
 
   PassResult run(const char* path = "f.txt") {
     report = 12345;

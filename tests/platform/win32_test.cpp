@@ -13,6 +13,7 @@
 #include "run/process_file.h"
 #include "run/settings.h"
 #include "support/fake_platform.h"
+#include "support/run_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -262,19 +263,11 @@ TEST_F(Win32PlatformTest, EverySlashArgumentIsASwitch) {
 
 // The per-file run on the real system: attributes and times around a
 // conversion.
-class Win32RunTest : public TempDirTest {
+class Win32RunTest : public RunFixture {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    reset_settings();
-    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
-  }
   void TearDown() override {
-    free(line_buffer);
-    line_buffer = nullptr;
-    reset_settings();
     SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
-    TempDirTest::TearDown();
+    RunFixture::TearDown();
   }
 };
 

@@ -69,28 +69,11 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
   }
 }
 
-// A fake that notes the counter's last reading whenever the prompt is
-// written.
-class TimedFake : public FakePlatform {
- public:
-  void write_output(OutputStream stream, const char* data,
-                    size_t size) override {
-    if (std::string(data, size) == kPrompt)
-      prompt_ticks.push_back(ticks - tick_step);
-    FakePlatform::write_output(stream, data, size);
-  }
-  void write_text(OutputStream stream, const char* text,
-                  size_t size) override {
-    if (std::string(text, size) == kPrompt)
-      prompt_ticks.push_back(ticks - tick_step);
-    FakePlatform::write_text(stream, text, size);
-  }
-  std::vector<uint32_t> prompt_ticks;
-};
 
 TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   inquiry_timer = TickTimer();
-  TimedFake fake;
+  FakePlatform fake;
+  fake.timed_text = kPrompt;
   fake.fake_ticks = 1;
   fake.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
   fake.keys = "yy";
@@ -105,7 +88,7 @@ TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   EXPECT_EQ(ask_inquiry("c.txt", 5), ANSWER_YES);
   // Each prompt waits for a reading more than 500 ms after the restart,
   // the first across the wrap of the counter: 0xFFFFFF00 + 501 is 245.
-  EXPECT_EQ(fake.prompt_ticks,
+  EXPECT_EQ(fake.text_ticks,
             (std::vector<uint32_t>{245, 246 + 501, 748 + 1 + 3000}));
   inquiry_timer = TickTimer();
 }

@@ -14,7 +14,7 @@
 #include "options/config.h"
 #include "run/file_checks.h"
 #include "support/fake_platform.h"
-#include "support/temp_dir.h"
+#include "support/run_fixture.h"
 
 namespace {
 
@@ -44,20 +44,8 @@ class AttributeLog : public FakePlatform {
   std::vector<uint32_t> set_calls;
 };
 
-class ProcessFileTest : public TempDirTest {
+class ProcessFileTest : public RunFixture {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    reset_settings();
-    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
-  }
-  void TearDown() override {
-    free(line_buffer);
-    line_buffer = nullptr;
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
 
   static void skip_list(std::vector<const char*> extensions) {
     SkipList& list = settings.skip_extensions;

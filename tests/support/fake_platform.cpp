@@ -154,13 +154,20 @@ unsigned long FakePlatform::search_path(const char* name, char* buffer,
   return real_.search_path(name, buffer, size);
 }
 
+void FakePlatform::note_timed_text(const char* data, size_t size) {
+  if (!timed_text.empty() && timed_text == std::string(data, size))
+    text_ticks.push_back(ticks - tick_step);
+}
+
 void FakePlatform::write_output(OutputStream stream, const char* data,
                                 size_t size) {
+  note_timed_text(data, size);
   (stream == OUTPUT_STDOUT ? out : err).append(data, size);
 }
 
 void FakePlatform::write_text(OutputStream stream, const char* text,
                               size_t size) {
+  note_timed_text(text, size);
   std::string& captured = stream == OUTPUT_STDOUT ? out : err;
   if (utf8) captured += "{";
   captured.append(text, size);

@@ -6,6 +6,7 @@
 #define MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -96,6 +97,10 @@ class FakePlatform : public Platform {
   uint32_t ticks = 0;
   uint32_t tick_step = 1;
   int key_reads = 0;  // how often a key was read
+  // Each time `timed_text` is written, whole, the counter's last reading
+  // (ticks - tick_step) is noted in text_ticks: when a prompt came.
+  std::string timed_text;
+  std::vector<uint32_t> text_ticks;
 
  private:
   struct Rule {
@@ -108,6 +113,7 @@ class FakePlatform : public Platform {
   // 1 when this call of `op` on `path` is to fail.
   bool should_fail(FakeOp op, const char* path);
   const char* path_of(FileHandle file) const;
+  void note_timed_text(const char* data, size_t size);
 
   Rule rules_[FAKE_OP_COUNT];
   Platform* previous_;

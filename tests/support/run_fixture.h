@@ -1,0 +1,35 @@
+// A test directory with the settings at their defaults and the line buffer
+// allocated, as the entry leaves them before the first file.
+
+#ifndef MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
+#define MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "options/config.h"
+#include "run/settings.h"
+#include "support/temp_dir.h"
+
+class RunFixture : public TempDirTest {
+ protected:
+  /// The line buffer's size for the test; the default one unless a fixture
+  /// wants a smaller buffer.
+  virtual uint32_t buffer_size() const { return RunSettings().line_buffer_size; }
+
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_settings();
+    settings.line_buffer_size = buffer_size();
+    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
+  }
+  void TearDown() override {
+    free(line_buffer);
+    line_buffer = nullptr;
+    free_skip_list();
+    reset_settings();
+    TempDirTest::TearDown();
+  }
+};
+
+#endif  // MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
