@@ -8,6 +8,7 @@
 #include "convert/file_stream.h"
 #include "convert/line_reader.h"
 #include "convert/mb_string.h"
+#include "convert/owned_string.h"
 #include "convert/path_parts.h"
 #include "convert/temp_name.h"
 #include "platform/platform.h"
@@ -16,13 +17,6 @@
 namespace {
 
 const char kTempBase[] = "morvelin";
-
-// Frees a heap string when it goes out of scope, also when a fatal error
-// unwinds (tests turn the end of the process into an exception).
-struct HeapString {
-  char* text;
-  ~HeapString() { free(text); }
-};
 
 // The prefix of temporary names for a path that begins with two
 // backslashes: the root of its share followed by the base name, on the
@@ -46,7 +40,7 @@ char* share_prefix(const char* path) {
 int create_temp_file(const char* path, char* name, OutStream* out) {
   // Temporary files lie in the current directory, or at the root of the
   // share for a path on a share.
-  HeapString root{nullptr};
+  OwnedString root;
   if (starts_with(path, "\\\\")) root.text = share_prefix(path);
   TempFileNamer namer(root.text ? root.text : kTempBase);
   // A name found free may be taken before it is created (or be a link that

@@ -5,6 +5,7 @@
 
 #include "console/fatal_error.h"
 #include "convert/mb_string.h"
+#include "convert/owned_string.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/skip_list.h"
@@ -13,19 +14,6 @@
 #include "platform/platform.h"
 #include "run/paths.h"
 #include "run/settings.h"
-
-namespace {
-
-// A heap string released when it goes.
-struct OwnedPath {
-  char* text;
-  explicit OwnedPath(char* t) : text(t) {}
-  ~OwnedPath() { free(text); }
-  OwnedPath(const OwnedPath&) = delete;
-  OwnedPath& operator=(const OwnedPath&) = delete;
-};
-
-}  // namespace
 
 char* replace_extension(char* path, const char* extension) {
   char* dot_end = const_cast<char*>(path_extension(path));
@@ -74,7 +62,7 @@ void apply_config_line(char* line, unsigned char* switch_char) {
 
 void read_config(const char* program_path, unsigned char* switch_char) {
   if (!program_path) return;
-  OwnedPath path(config_path(program_path));
+  OwnedString path(config_path(program_path));
   if (!path.text) fatal_error("メモリー不足");
 
   int result;

@@ -8,6 +8,7 @@
 #include "console/help_pager.h"
 #include "console/output.h"
 #include "convert/mb_string.h"
+#include "convert/owned_string.h"
 #include "options/config.h"
 #include "platform/platform.h"
 #include "run/paths.h"
@@ -178,15 +179,6 @@ const char* const kPage8[] = {
     "%s /? …… 使用方法説明",
 };
 
-// A heap string released when it goes.
-struct OwnedText {
-  char* text;
-  explicit OwnedText(char* t) : text(t) {}
-  ~OwnedText() { free(text); }
-  OwnedText(const OwnedText&) = delete;
-  OwnedText& operator=(const OwnedText&) = delete;
-};
-
 // Prints the lines of one page with the command name, each with its line
 // feed; a null line is printed by `special`.
 template <size_t N, typename Special>
@@ -210,7 +202,7 @@ void print_page(const char* const (&lines)[N], const char* name) {
 // The report of the configuration file that read_config read, and of what
 // it set.
 void print_settings_report(const char* program_path) {
-  OwnedText path(config_path(program_path));
+  OwnedString path(config_path(program_path));
   if (!path.text) fatal_error("メモリー不足");
   unsigned char switch_char = settings.switch_char;
   out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path.text);
@@ -281,7 +273,7 @@ const char* build_date() { return format_build_date(__DATE__); }
 
 void show_help(const char* program_path) {
   if (!program_path) program_path = "";
-  OwnedText command(command_name(program_path));
+  OwnedString command(command_name(program_path));
   if (!command.text) fatal_error("メモリー不足");
   const char* name = command.text[0] ? command.text : "morvelin";
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
+#include "convert/owned_string.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
 #include "run/file_checks.h"
@@ -12,17 +13,6 @@
 #include "run/report.h"
 
 namespace {
-
-// A heap string this call owns; freed on every way out, a fatal exit
-// included.
-struct OwnedString {
-  char* text = nullptr;
-  OwnedString() {}
-  explicit OwnedString(char* t) : text(t) {}
-  ~OwnedString() { free(text); }
-  OwnedString(const OwnedString&) = delete;
-  OwnedString& operator=(const OwnedString&) = delete;
-};
 
 // 1 when the extension of `long_name` is on the skip list.
 int on_skip_list(const char* long_name) {

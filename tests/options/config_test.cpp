@@ -38,20 +38,12 @@ TEST(ConfigPath, ExtensionReplacedOrAppended) {
   EXPECT_EQ(nullptr, config_path("morvelin"));
 }
 
-class EnvironmentFake : public FakePlatform {
- public:
-  const char* get_environment(const char* name) override {
-    auto found = variables.find(name);
-    return found == variables.end() ? nullptr : found->second.c_str();
-  }
-  std::map<std::string, std::string> variables;
-};
-
 class ReadConfigTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
     reset_settings();
+    fake.own_environment = 1;
     program_ = (dir_ / "morvelin").string();
     config_ = program_ + ".cfg";
   }
@@ -86,7 +78,7 @@ class ReadConfigTest : public TempDirTest {
            "\n";
   }
 
-  EnvironmentFake fake;
+  FakePlatform fake;
   std::string program_;
   std::string config_;
 };

@@ -18,17 +18,6 @@
 
 namespace {
 
-// A platform whose environment is the test's own table, names compared
-// exactly.
-class EnvironmentFake : public FakePlatform {
- public:
-  const char* get_environment(const char* name) override {
-    auto found = variables.find(name);
-    return found == variables.end() ? nullptr : found->second.c_str();
-  }
-  std::map<std::string, std::string> variables;
-};
-
 TEST(TextBetween, Cases) {
   struct Case {
     const char* text;
@@ -100,6 +89,8 @@ TEST(TextEdits, ReplaceInsertStripFold) {
 
 class ExpandTest : public ::testing::Test {
  protected:
+  void SetUp() override { fake.own_environment = 1; }
+
   std::string expand(const std::string& line, size_t name_limit = 1023) {
     std::vector<char> buffer(10241);
     memcpy(buffer.data(), line.c_str(), line.size() + 1);
@@ -107,7 +98,7 @@ class ExpandTest : public ::testing::Test {
     expand_env_refs(buffer.data(), buffer.size(), name.data(), name_limit);
     return buffer.data();
   }
-  EnvironmentFake fake;
+  FakePlatform fake;
 };
 
 TEST_F(ExpandTest, References) {

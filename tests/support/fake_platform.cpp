@@ -200,7 +200,9 @@ uint32_t FakePlatform::tick_count() {
 }
 
 const char* FakePlatform::get_environment(const char* name) {
-  return real_.get_environment(name);
+  if (!own_environment) return real_.get_environment(name);
+  auto found = variables.find(name);
+  return found == variables.end() ? nullptr : found->second.c_str();
 }
 
 const char* FakePlatform::command_line(int argc, char** argv) {

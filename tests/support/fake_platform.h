@@ -5,6 +5,7 @@
 #ifndef MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
 #define MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ class FakePlatform : public Platform {
   // (ticks - tick_step) is noted in text_ticks: when a prompt came.
   std::string timed_text;
   std::vector<uint32_t> text_ticks;
+  // With own_environment set, the environment is `variables` alone, names
+  // compared exactly; otherwise the process's own.
+  int own_environment = 0;
+  std::map<std::string, std::string> variables;
 
  private:
   struct Rule {
