@@ -38,10 +38,12 @@ else
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
+  # With the recommended packages: wine is tested with the libraries it
+  # recommends.
   echo "Installing: ${missing[*]}"
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    apt-get install -y "${missing[@]}"
 fi
 
 if ! has_japanese_locale; then
