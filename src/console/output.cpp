@@ -21,7 +21,7 @@ void emit(OutputStream stream, const char* data, size_t size, bool own) {
 // precision (digits or '*'), the length modifiers h, l, ll, z, and the
 // conversions d i u x X c s p %.
 struct Directive {
-  char spec[32];  // the conversion as written, NUL-terminated
+  char written[32];  // the conversion as written, NUL-terminated
   size_t size;    // its length in the format
 };
 
@@ -38,38 +38,38 @@ bool read_directive(const char* p, Directive* d) {
   while (p[i] && strchr("hlz", p[i])) ++i;
   if (!p[i] || !strchr("diuxXcsp%", p[i])) return false;
   ++i;
-  if (i >= sizeof d->spec) return false;
-  memcpy(d->spec, p, i);
-  d->spec[i] = '\0';
+  if (i >= sizeof d->written) return false;
+  memcpy(d->written, p, i);
+  d->written[i] = '\0';
   d->size = i;
   return true;
 }
 
 // Formats one directive, taking its arguments from `args`.
 char* format_directive(const Directive& d, va_list* args, int* length) {
-  const char* spec = d.spec;
+  const char* written = d.written;
   int stars[2];
   int star_count = 0;
-  for (const char* c = spec; *c; ++c)
+  for (const char* c = written; *c; ++c)
     if (*c == '*') stars[star_count++] = va_arg(*args, int);
-  char conversion = spec[d.size - 1];
-  bool is_long = strstr(spec, "l") != nullptr;
-  bool is_long_long = strstr(spec, "ll") != nullptr;
-  bool is_size = strchr(spec, 'z') != nullptr;
+  char conversion = written[d.size - 1];
+  bool is_long = strstr(written, "l") != nullptr;
+  bool is_long_long = strstr(written, "ll") != nullptr;
+  bool is_size = strchr(written, 'z') != nullptr;
   // snprintf twice: once for the length, once into a block that size.
   auto print = [&](auto value) -> char* {
-    int n = star_count == 2   ? snprintf(nullptr, 0, spec, stars[0], stars[1], value)
-            : star_count == 1 ? snprintf(nullptr, 0, spec, stars[0], value)
-                              : snprintf(nullptr, 0, spec, value);
+    int n = star_count == 2   ? snprintf(nullptr, 0, written, stars[0], stars[1], value)
+            : star_count == 1 ? snprintf(nullptr, 0, written, stars[0], value)
+                              : snprintf(nullptr, 0, written, value);
     if (n < 0) return nullptr;
     char* text = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
     if (!text) return nullptr;
     if (star_count == 2)
-      snprintf(text, static_cast<size_t>(n) + 1, spec, stars[0], stars[1], value);
+      snprintf(text, static_cast<size_t>(n) + 1, written, stars[0], stars[1], value);
     else if (star_count == 1)
-      snprintf(text, static_cast<size_t>(n) + 1, spec, stars[0], value);
+      snprintf(text, static_cast<size_t>(n) + 1, written, stars[0], value);
     else
-      snprintf(text, static_cast<size_t>(n) + 1, spec, value);
+      snprintf(text, static_cast<size_t>(n) + 1, written, value);
     *length = n;
     return text;
   };
@@ -114,7 +114,7 @@ int print_in_pieces(OutputStream stream, const char* format, va_list args) {
       continue;
     }
     p += d.size;
-    if (d.spec[d.size - 1] == '%') {
+    if (d.written[d.size - 1] == '%') {
       emit(stream, "%", 1, true);
       ++total;
       continue;

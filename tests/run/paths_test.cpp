@@ -14,14 +14,6 @@
 
 namespace {
 
-// Takes every write permission away, as a read-only attribute does.
-void make_read_only(const char* name) {
-  namespace fs = std::filesystem;
-  fs::permissions(name, fs::perms::owner_write | fs::perms::group_write |
-                            fs::perms::others_write,
-                  fs::perm_options::remove);
-}
-
 TEST(DirectoryPart, CutsAfterTheLastSeparator) {
   struct Case {
     const char* path;

@@ -18,14 +18,6 @@
 
 namespace {
 
-// Takes every write permission away, as a read-only attribute does.
-void make_read_only(const char* name) {
-  namespace fs = std::filesystem;
-  fs::permissions(name, fs::perms::owner_write | fs::perms::group_write |
-                            fs::perms::others_write,
-                  fs::perm_options::remove);
-}
-
 const char kEuc[] = "\xA4\xA2\n";      // one EUC line
 const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
 

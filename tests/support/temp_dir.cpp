@@ -47,6 +47,12 @@ bool TempDirTest::exists(const std::string& name) {
   return fs::exists(fs::symlink_status(name, ignored));
 }
 
+void TempDirTest::make_read_only(const std::string& name) {
+  fs::permissions(name, fs::perms::owner_write | fs::perms::group_write |
+                            fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
 std::string TempDirTest::list_dir(const std::string& dir) {
   std::vector<std::string> names;
   for (auto& entry : fs::directory_iterator(dir))

@@ -20,6 +20,8 @@ class TempDirTest : public ::testing::Test {
   /// The bytes of `name`; empty when it does not exist.
   static std::string read_file(const std::string& name);
   static bool exists(const std::string& name);
+  /// Takes every write permission away, as a read-only attribute does.
+  static void make_read_only(const std::string& name);
   /// Names of the directory's entries, sorted.
   static std::string list_dir(const std::string& dir = ".");
 
