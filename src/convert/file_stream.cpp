@@ -16,7 +16,7 @@ int InStream::refill() {
   pos_ = 0;
   end_ = 0;
   if (handle_ == kNoFile || error_ || at_end_) return -1;
-  long got = platform().read(handle_, buffer_, kBlock);
+  long got = platform().read(handle_, buffer_, kStreamBlock);
   if (got <= 0) {
     if (got < 0)
       error_ = 1;
@@ -46,10 +46,10 @@ int OutStream::create(const char* path, int* exists) {
 }
 
 void OutStream::write(const char* data, size_t size) {
-  if (size > kBlock - pos_) {
+  if (size > kStreamBlock - pos_) {
     flush();
     // A piece larger than the block goes to the file directly.
-    if (size >= kBlock) {
+    if (size >= kStreamBlock) {
       if (handle_ == kNoFile) {
         failed_ = 1;
       } else if (!failed_ && platform().write(handle_, data, size) != 0) {

@@ -8,6 +8,10 @@
 
 #include "platform/platform.h"
 
+/// The size of the blocks the streams read and write: large enough that the
+/// system calls cost little beside the copying.
+const size_t kStreamBlock = 131072;
+
 /// A file opened for binary reading, with one byte of push-back and an
 /// error flag that a failed read sets.
 class InStream {
@@ -56,13 +60,12 @@ class InStream {
  private:
   int refill();
 
-  static const size_t kBlock = 32768;
   FileHandle handle_ = kNoFile;
   size_t pos_ = 0;
   size_t end_ = 0;
   int error_ = 0;
   int at_end_ = 0;
-  unsigned char buffer_[kBlock + 1];
+  unsigned char buffer_[kStreamBlock + 1];
 };
 
 /// A file created for binary writing. Write failures are remembered and
@@ -83,7 +86,7 @@ class OutStream {
 
   /// Appends one byte.
   void put(char byte) {
-    if (pos_ == kBlock) flush();
+    if (pos_ == kStreamBlock) flush();
     buffer_[pos_++] = byte;
   }
 
@@ -94,11 +97,10 @@ class OutStream {
  private:
   void flush();
 
-  static const size_t kBlock = 32768;
   FileHandle handle_ = kNoFile;
   size_t pos_ = 0;
   int failed_ = 0;
-  char buffer_[kBlock];
+  char buffer_[kStreamBlock];
 };
 
 #endif  // MORVELIN_CONVERT_FILE_STREAM_H_

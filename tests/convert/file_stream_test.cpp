@@ -18,7 +18,7 @@ std::string pattern(size_t size) {
   return bytes;
 }
 
-const size_t kBlock = 32768;  // the streams' block size
+const size_t kBlock = kStreamBlock;  // the streams' block size
 
 TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
   const std::string bytes = pattern(2 * kBlock + 100);

@@ -148,26 +148,27 @@ TEST_F(LineReaderTest, EveryByteAtEveryPlaceOfALongLine) {
 TEST_F(LineReaderTest, NewlineSplitByABlockBoundary) {
   // CR is the last byte of the stream's first block, LF the first of the
   // next; 0x1A likewise before the last byte of the file.
-  const std::string a(32767, 'a');
-  EXPECT_EQ(a + "|CRLF z|NONE EOF", tokens(a + "\r\nz", read_line_plain, 40000));
-  EXPECT_EQ(a + "|CR z|NONE EOF", tokens(a + "\rz", read_line_plain, 40000));
-  EXPECT_EQ(a + "\x1Az|NONE EOF", tokens(a + "\x1Az", read_line_plain, 40000));
-  EXPECT_EQ(a + "|NONE EOF", tokens(a + "\x1A", read_line_checked, 40000));
+  const std::string a(kStreamBlock - 1, 'a');
+  const uint32_t size = kStreamBlock + 100;
+  EXPECT_EQ(a + "|CRLF z|NONE EOF", tokens(a + "\r\nz", read_line_plain, size));
+  EXPECT_EQ(a + "|CR z|NONE EOF", tokens(a + "\rz", read_line_plain, size));
+  EXPECT_EQ(a + "\x1Az|NONE EOF", tokens(a + "\x1Az", read_line_plain, size));
+  EXPECT_EQ(a + "|NONE EOF", tokens(a + "\x1A", read_line_checked, size));
 }
 
 TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   // The line is cut by the failed read; the reader must not hand out its
   // first part as a line.
-  write_file("in", std::string(40000, 'a') + "\n");
+  write_file("in", std::string(kStreamBlock + 8000, 'a') + "\n");
   FakePlatform fake;
   fake.fail(FAKE_READ, 1);
   InStream in;
   ASSERT_EQ(1, in.open("in"));
-  std::string buffer(50000, '\0');
+  std::string buffer(kStreamBlock + 20000, '\0');
   int newline = -7;
   size_t length = 0;
   EXPECT_EQ(READ_EOF,
-            read_line_checked(&buffer[0], 50000, &in, &newline, &length));
+            read_line_checked(&buffer[0], static_cast<uint32_t>(buffer.size()), &in, &newline, &length));
   EXPECT_EQ(1, in.error());
 }
 

@@ -113,7 +113,7 @@ TEST_F(ConfigLineTest, ReadErrorEndsTheFileAndDropsTheLine) {
   // failed second read is dropped.
   FakePlatform fake;
   fake.fail(FAKE_READ, 1);
-  std::string first(32766, 'a');
+  std::string first(kStreamBlock - 2, 'a');
   std::vector<Line> lines = read_all(first + "\n/f/p\n");
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(first.substr(0, 10240), lines[0].text);
