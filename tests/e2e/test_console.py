@@ -274,12 +274,18 @@ class InquiryTest(E2ETestCase):
 
     @posix_only(NO_PTY)
     def test_keys_typed_before_the_prompt_are_discarded(self):
-        self.write("a.txt", euc("先打ち\n"))
-        run = PtyRun(self, ["/i", "a.txt"])
         # The name is shown half a second before the prompt; a Quit typed
-        # in that time is not the answer.
-        run.expect(b"a.txt")
-        os.write(run.master, b"q")
+        # in that time is not the answer. A machine too busy to type it
+        # within 0.4 s tries again.
+        for _ in range(5):
+            self.write("a.txt", euc("先打ち\n"))
+            run = PtyRun(self, ["/i", "a.txt"])
+            run.expect(b"a.txt")
+            seen = time.monotonic()
+            os.write(run.master, b"q")
+            if time.monotonic() - seen < 0.4:
+                break
+            run._end_process()
         self.assertEqual(run.expect(INQUIRY_PROMPT), b"")
         run.press(b"y")
         self.assertEqual(run.finish(), (0, b"a.txt" + INQUIRY_PROMPT + b"1\n"))
