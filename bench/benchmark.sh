@@ -8,11 +8,7 @@ set -eu
 configure_and_build release "${RELEASE_OPTIONS[@]}" >/dev/null
 command="$BUILD/release/morvelin"
 
-# A RAM-backed folder keeps the disk out of the measurement where there is one.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
-work=$(mktemp -d "$base/morvelin-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workdir bench
 
 # Kanji and kana prose, ASCII lines, and half-width katakana, repeated to
 # 100 MB. The first line is kanji, so the file is taken for EUC-JP at once.
@@ -62,7 +58,7 @@ cat_ns=$(best_ns ':' 'cat master.txt >/dev/null')
 iconv_file_ns=$(best_ns 'rm -f out.txt' 'iconv -f EUC-JP -t SHIFT_JIS master.txt >out.txt')
 cat_file_ns=$(best_ns 'rm -f out.txt' 'cat master.txt >out.txt')
 
-echo "EUC-JP file of $bytes bytes in $base, best of 3:"
+echo "EUC-JP file of $bytes bytes in ${work%/*}, best of 3:"
 for row in "morvelin (in place):$morvelin_ns" \
            "iconv -f EUC-JP -t SHIFT_JIS:$iconv_ns" "cat:$cat_ns" \
            "iconv ... >file:$iconv_file_ns" "cat >file:$cat_file_ns"; do

@@ -16,10 +16,7 @@ names=${NAMES:-100000}
 configure_and_build release "${RELEASE_OPTIONS[@]}" >/dev/null
 command="$BUILD/release/morvelin"
 
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
-work=$(mktemp -d "$base/morvelin-names.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workdir names
 
 # Plain ASCII files, so that each needs no change and stays as it is; the
 # names come out of the directory in no particular order.

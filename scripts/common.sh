@@ -13,6 +13,17 @@ STRICT_FLAGS=-DCMAKE_CXX_FLAGS=-Werror
 
 # configure_and_build NAME [CMAKE OPTION...]: configures build/NAME with
 # Ninja and the given options, and builds every target.
+# bench_workdir NAME: makes a new folder for a benchmark, in RAM where
+# /dev/shm is there so that the disk stays out of the measurement, removed
+# when the script ends, and changes into it.
+bench_workdir() {
+  local base
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
+  work=$(mktemp -d "$base/morvelin-$1.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}
+
 configure_and_build() {
   local name=$1
   shift

@@ -163,37 +163,30 @@ class PagerTest(E2ETestCase):
                          + self.joined(72, 75))
 
     @posix_only(NO_PTY)
-    def test_quit_ends_the_run_with_exit_code_1(self):
-        for key in (b"q", b"Q", b"\x1b", KANA_Q):
+    def test_quit_and_all_at_the_prompt(self):
+        # Quit ends the run with exit code 1: nothing follows the erased
+        # prompt and later files are not touched. All prints the rest
+        # without another prompt.
+        quit = (1, self.joined(1, 23) + SHOWN_PAGE_PROMPT, False)
+        all_ = (0, self.joined(1, 23) + SHOWN_PAGE_PROMPT + self.joined(24, 75),
+                True)
+        cases = [(b"q", quit), (b"Q", quit), (b"\x1b", quit), (KANA_Q, quit),
+                 (b"a", all_), (KANA_A, all_)]
+        for key, (code, output, rest_converted) in cases:
             with self.subTest(key=key):
                 self.setUp_files_again()
                 run = PtyRun(self, ["/p"] + self.names, rows=25)
                 run.expect(PAGE_PROMPT)
                 run.press(key)
-                code, output = run.finish()
-                self.assertEqual(code, 1)
-                # Nothing follows the erased prompt; later files are not
-                # touched.
-                self.assertEqual(output, self.joined(1, 23) + SHOWN_PAGE_PROMPT)
+                self.assertEqual(run.finish(), (code, output))
                 self.assertEqual(self.read("f23.txt"), sjis("漢字\n"))
-                self.assertEqual(self.read("f24.txt"), euc("漢字\n"))
+                self.assertEqual(self.read("f24.txt"),
+                                 sjis("漢字\n") if rest_converted
+                                 else euc("漢字\n"))
 
     def setUp_files_again(self):
         for name in self.names:
             self.write(name, euc("漢字\n"))
-
-    @posix_only(NO_PTY)
-    def test_all_stops_prompting(self):
-        for key in (b"a", KANA_A):
-            with self.subTest(key=key):
-                self.setUp_files_again()
-                run = PtyRun(self, ["/p"] + self.names, rows=25)
-                run.expect(PAGE_PROMPT)
-                run.press(key)
-                code, output = run.finish()
-                self.assertEqual(code, 0)
-                self.assertEqual(output, self.joined(1, 23) + SHOWN_PAGE_PROMPT
-                                 + self.joined(24, 75))
 
     @posix_only(NO_PTY)
     def test_no_prompt_without_p_or_with_output_redirected(self):

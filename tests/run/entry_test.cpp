@@ -12,7 +12,7 @@
 #include "options/config.h"
 #include "run/settings.h"
 #include "support/fake_platform.h"
-#include "support/temp_dir.h"
+#include "support/run_fixture.h"
 
 namespace {
 
@@ -30,20 +30,10 @@ struct Arguments {
   std::vector<char*> pointers;
 };
 
-class EntryTest : public TempDirTest {
+// The tear-down also frees what a run that ended inside a fatal exit left.
+class EntryTest : public RunFixture {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    reset_settings();
-  }
-  void TearDown() override {
-    // A run that ended inside a fatal exit leaves its buffers behind.
-    free(line_buffer);
-    line_buffer = nullptr;
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
+  uint32_t buffer_size() const override { return 0; }
 
   // The exit code of a run, whether it returned or ended the process.
   int run(std::vector<std::string> words) {

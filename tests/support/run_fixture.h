@@ -13,13 +13,14 @@
 
 class RunFixture : public TempDirTest {
  protected:
-  /// The line buffer's size for the test; the default one unless a fixture
-  /// wants a smaller buffer.
+  /// The line buffer's size for the test: the default one unless a fixture
+  /// wants a smaller buffer, or 0 for none (the entry allocates its own).
   virtual uint32_t buffer_size() const { return RunSettings().line_buffer_size; }
 
   void SetUp() override {
     TempDirTest::SetUp();
     reset_settings();
+    if (buffer_size() == 0) return;
     settings.line_buffer_size = buffer_size();
     line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
   }
