@@ -116,6 +116,12 @@ class Platform {
   /// bytes with the NUL); its length, or 0 on failure.
   virtual unsigned long module_file_name(char* buffer, unsigned long size) = 0;
 
+  /// A new string (released with free()) with the full path of the running
+  /// executable, or null when the system cannot give it or memory runs out.
+  /// On POSIX the path may be as long as the system allows; on Windows it
+  /// is what GetModuleFileNameA gives in MAX_PATH bytes.
+  virtual char* executable_path() = 0;
+
   /// Looks `name` up along the system's program search order, which starts
   /// with the directory of the running executable. Writes the full path into
   /// `buffer` when it fits and returns its length; when it does not fit,

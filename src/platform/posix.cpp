@@ -60,6 +60,33 @@ const char* last_component(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+// The target of /proc/self/exe as a new string, or null when the link
+// cannot be read or memory runs out. readlink cuts what does not fit without
+// saying so, so a buffer it fills is doubled and the link read again: the
+// path is read whole, however long.
+char* read_executable_link() {
+  size_t size = 256;
+  char* path = nullptr;
+  for (;;) {
+    char* larger = static_cast<char*>(realloc(path, size));
+    if (!larger) {
+      free(path);
+      return nullptr;
+    }
+    path = larger;
+    ssize_t length = readlink("/proc/self/exe", path, size);
+    if (length <= 0) {
+      free(path);
+      return nullptr;
+    }
+    if (static_cast<size_t>(length) < size) {
+      path[length] = '\0';
+      return path;
+    }
+    size *= 2;
+  }
+}
+
 // Copies at most kMaxName - 1 bytes of `from` into `name`.
 void put_name(char* name, const char* from) {
   size_t length = strlen(from);
@@ -389,14 +416,17 @@ class PosixPlatform : public Platform {
 
   unsigned long module_file_name(char* buffer, unsigned long size) override {
     if (size == 0) return 0;
-    ssize_t length = readlink("/proc/self/exe", buffer, size - 1);
-    if (length <= 0 || static_cast<unsigned long>(length) >= size - 1) {
-      buffer[0] = '\0';
-      return 0;
-    }
-    buffer[length] = '\0';
-    return static_cast<unsigned long>(length);
+    buffer[0] = '\0';
+    char* path = read_executable_link();
+    if (!path) return 0;
+    size_t length = strlen(path);
+    // A path cut to fit the buffer names some other file: none.
+    if (length < size) memcpy(buffer, path, length + 1);
+    free(path);
+    return length < size ? static_cast<unsigned long>(length) : 0;
   }
+
+  char* executable_path() override { return read_executable_link(); }
 
   unsigned long search_path(const char* name, char* buffer,
                             unsigned long size) override {
@@ -404,9 +434,10 @@ class PosixPlatform : public Platform {
     // then the directories of PATH.
     std::string found;
     struct stat st;
-    char self[PATH_MAX];
-    if (module_file_name(self, sizeof self) > 0) {
+    char* self = read_executable_link();
+    if (self) {
       std::string candidate(self, static_cast<size_t>(last_component(self) - self));
+      free(self);
       candidate += name;
       if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         found = candidate;

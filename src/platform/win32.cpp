@@ -189,6 +189,15 @@ class Win32Platform : public Platform {
     return length;
   }
 
+  char* executable_path() override {
+    char module[MAX_PATH];
+    unsigned long length = module_file_name(module, sizeof module);
+    if (length == 0) return nullptr;
+    char* path = static_cast<char*>(allocate(length + 1));
+    if (path) memcpy(path, module, length + 1);
+    return path;
+  }
+
   unsigned long search_path(const char* name, char* buffer,
                             unsigned long size) override {
     return SearchPathA(nullptr, name, nullptr, size, buffer, nullptr);

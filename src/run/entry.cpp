@@ -5,6 +5,7 @@
 
 #include "console/fatal_error.h"
 #include "console/report_pager.h"
+#include "convert/owned_string.h"
 #include "convert/path_parts.h"
 #include "options/config.h"
 #include "options/help.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const int kMaxNameColumn = 70;
-const unsigned long kModuleNameSize = 260;
 
 // The program path that replaced argument 0; kept for the whole run, and
 // released when another run replaces it.
@@ -30,11 +30,8 @@ char* program_path = nullptr;
 char* choose_program_path(char* command_name) {
   char* path = find_program_path(command_name);
   if (path) return path;
-  char module[kModuleNameSize];
-  if (platform().module_file_name(module, sizeof module) > 0) {
-    path = dup_string(module);
-    if (path) return path;
-  }
+  path = platform().executable_path();
+  if (path) return path;
   return dup_string(command_name);
 }
 
@@ -48,10 +45,9 @@ char* find_program_path(const char* command_name) {
     // current directory when it holds no directory.
     search = platform().find_first(command_name, found);
   } else {
-    char module[kModuleNameSize];
-    if (platform().module_file_name(module, sizeof module) == 0)
-      return nullptr;
-    search = platform().find_first(module, found);
+    OwnedString module(platform().executable_path());
+    if (!module.text) return nullptr;
+    search = platform().find_first(module.text, found);
   }
   if (!search) return nullptr;
   platform().find_close(search);

@@ -149,6 +149,11 @@ unsigned long FakePlatform::module_file_name(char* buffer,
   return real_.module_file_name(buffer, size);
 }
 
+char* FakePlatform::executable_path() {
+  if (should_fail(FAKE_EXECUTABLE_PATH, nullptr)) return nullptr;
+  return real_.executable_path();
+}
+
 unsigned long FakePlatform::search_path(const char* name, char* buffer,
                                         unsigned long size) {
   return real_.search_path(name, buffer, size);

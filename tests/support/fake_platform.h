@@ -30,6 +30,7 @@ enum FakeOp {
   FAKE_SET_ATTRIBUTES,
   FAKE_OPEN_EXCLUSIVE,  // fails as a sharing violation
   FAKE_FIND_FIRST,
+  FAKE_EXECUTABLE_PATH,
   FAKE_OP_COUNT
 };
 
@@ -70,6 +71,7 @@ class FakePlatform : public Platform {
   int find_next(void* search, char* name) override;
   void find_close(void* search) override;
   unsigned long module_file_name(char* buffer, unsigned long size) override;
+  char* executable_path() override;
   unsigned long search_path(const char* name, char* buffer,
                             unsigned long size) override;
   void write_output(OutputStream stream, const char* data,
