@@ -7,8 +7,8 @@
 const unsigned kConfigNameLimit = 1023;
 
 /// Reads the configuration file of the program at `program_path` and
-/// applies it to the settings and to `*switch_char`. A damaged file or
-/// exhausted memory ends the program.
+/// applies it to the settings and to `*switch_char`; with no path (null)
+/// nothing is read. A damaged file or exhausted memory ends the program.
 void read_config(const char* program_path, unsigned char* switch_char);
 
 /// Applies one configuration line (not empty, its references expanded):

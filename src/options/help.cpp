@@ -200,12 +200,16 @@ void print_page(const char* const (&lines)[N], const char* name) {
 }
 
 // The report of the configuration file that read_config read, and of what
-// it set.
+// it set. Without a program path read_config read none: the report names
+// no file and opens none, not even one of the same name elsewhere.
 void print_settings_report(const char* program_path) {
-  OwnedString path(config_path(program_path));
-  if (!path.text) fatal_error("メモリー不足");
+  OwnedString path;
+  if (program_path[0]) {
+    path.text = config_path(program_path);
+    if (!path.text) fatal_error("メモリー不足");
+  }
   unsigned char switch_char = settings.switch_char;
-  out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path.text);
+  out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path.text ? path.text : "");
   out_printf(OUTPUT_STDOUT, "・現在設定=");
   list_config_switches(path.text, switch_char);
   out_printf(OUTPUT_STDOUT, "・処理抑制拡張子=");

@@ -5,6 +5,7 @@
 
 /// Shows the help screen for the program at `program_path`, in eight
 /// pages through the help pager, and ends the process with exit code 1.
+/// With no path (null or empty) the report names no configuration file.
 [[noreturn]] void show_help(const char* program_path);
 
 /// A new string with the command's name for `program_path`: the part after
@@ -25,7 +26,8 @@ const char* format_build_date(const char* compile_date);
 /// Prints, on one line, the switch lines of the configuration file at
 /// `path` as `switch_char` reads them, each after the first one after a
 /// space and in double quotes where needs_quotes says so; prints a notice
-/// when there is no file. A damaged file ends the program after the line.
+/// when there is no file, or no path (null). A damaged file ends the
+/// program after the line.
 void list_config_switches(const char* path, unsigned char switch_char);
 
 /// Prints the skip list, its items separated by commas, and a line feed.

@@ -39,7 +39,7 @@ void list_config_switches(const char* path, unsigned char switch_char) {
   unsigned long line_number;
   {
     ConfigFile file;
-    if (!file.open(path, kReportNameLimit)) {
+    if (!path || !file.open(path, kReportNameLimit)) {
       out_printf(OUTPUT_STDOUT, "設定ファイルが存在しません。\n");
       return;
     }

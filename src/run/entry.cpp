@@ -6,7 +6,6 @@
 #include "console/fatal_error.h"
 #include "console/report_pager.h"
 #include "convert/owned_string.h"
-#include "convert/path_parts.h"
 #include "options/config.h"
 #include "options/help.h"
 #include "options/switches.h"
@@ -20,19 +19,18 @@ namespace {
 
 const int kMaxNameColumn = 70;
 
-// The program path that replaced argument 0; kept for the whole run, and
-// released when another run replaces it.
+// The program path that replaced argument 0, or null when none was found;
+// kept for the whole run, and released when another run replaces it.
 char* program_path = nullptr;
 
 // The path the configuration file and the help are found by: the
-// executable's full path, else the running module's name, else the
-// command name as typed (kept as it is when not even a copy can be made).
-char* choose_program_path(char* command_name) {
+// executable's full path, else the running module's name; null when neither
+// can be had. The command name as typed is never taken in their place: a
+// bare name would find its configuration file in the current directory.
+char* choose_program_path(const char* command_name) {
   char* path = find_program_path(command_name);
   if (path) return path;
-  path = platform().executable_path();
-  if (path) return path;
-  return dup_string(command_name);
+  return platform().executable_path();
 }
 
 }  // namespace
@@ -75,19 +73,20 @@ int run_entry(int argc, char** argv) {
   program_path = path;
   if (path) argv[0] = path;
 
-  read_config(argv[0], &settings.switch_char);
+  // Without the program path no configuration file is read.
+  read_config(program_path, &settings.switch_char);
 
   // Every switch is in force before the first file, wherever it stands.
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {
     if (is_switch_argument(argv[i])) {
-      if (argv[i][1] == '?') show_help(argv[0]);
+      if (argv[i][1] == '?') show_help(program_path);
       apply_switches(argv[i]);
     } else {
       ++file_arguments;
     }
   }
-  if (file_arguments == 0) show_help(argv[0]);
+  if (file_arguments == 0) show_help(program_path);
 
   if (settings.inquire) restart_inquiry_timer();
 

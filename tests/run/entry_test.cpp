@@ -115,6 +115,33 @@ TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
+TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
+  // The executable's path is unknown: a file of the configuration's name
+  // in the current directory must neither steer the run nor be reported.
+  write_file("morvelin.cfg", "skip=txt\n/v=a\n");
+  fake.fail(FAKE_EXECUTABLE_PATH);
+  // Without an extension the name is not looked up at all; with one it is
+  // looked up as written and not found.
+  for (const char* command : {"morvelin", "morvelin.exe"}) {
+    SCOPED_TRACE(command);
+    write_file("a.txt", kEuc);
+    fake.out.clear();
+    EXPECT_EQ(0, run({command, "a.txt"}));
+    EXPECT_EQ("a.txt:1\n", fake.out);
+
+    fake.out.clear();
+    EXPECT_EQ(1001, run({command}));
+    EXPECT_NE(std::string::npos,
+              fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
+    EXPECT_NE(std::string::npos,
+              fake.out.find("\n・設定ファイル=\n"
+                            "・現在設定=設定ファイルが存在しません。\n"
+                            "・処理抑制拡張子=\n"))
+        << fake.out;
+  }
+  EXPECT_EQ(nullptr, find_program_path("morvelin"));
+}
+
 TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
   char module[260];
   ASSERT_GT(platform().module_file_name(module, sizeof module), 0u);
