@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 
 from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
-                          on_wine, sjis, windows_only)
+                          on_wine, posix_only, sjis, windows_only)
 
 
 class CopiedCommandTestCase(E2ETestCase):
@@ -79,6 +79,37 @@ class ConfigTest(CopiedCommandTestCase):
         # A configuration beside the built command is not beside the copy.
         self.write("other.cfg", b"skip=txt\n")
         self.assertEqual(self.run_copy(["a.txt"]), (0, b"a.txt:1\n", b""))
+
+    @posix_only("a Windows module name keeps to 260 bytes")
+    def test_the_file_beside_a_long_path_found_through_path(self):
+        # The command lies in a directory whose path is longer than 260
+        # bytes and runs by its bare name through PATH, from a directory
+        # with a configuration file of its own: that one must not apply.
+        home = os.path.join(os.path.realpath(self.dir),
+                            "d" * 100, "e" * 100, "f" * 100)
+        self.assertGreater(len(home), 260)
+        os.makedirs(home)
+        shutil.copy2(CONFIG.exe, os.path.join(home, "morvelin"))
+        with open(os.path.join(home, "morvelin.cfg"), "wb") as f:
+            f.write(b"skip=txt\n/v=a\n")
+        self.write("work/morvelin.cfg", b"/v=\n")
+        self.write("work/a.txt", euc("変換\n"))
+        env = command_environment(
+            {"PATH": home + os.pathsep + os.environ.get("PATH", "")})
+
+        def run(args):
+            done = subprocess.run(["morvelin"] + args, cwd=self.path("work"),
+                                  env=env, stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=60)
+            return done.returncode, done.stdout, done.stderr
+
+        self.assertEqual(run(["a.txt"]), (0, b"a.txt:" + SKIPPED + b"\n", b""))
+        self.assertEqual(self.read("work/a.txt"), euc("変換\n"))
+        code, out, _ = run([])
+        self.assertEqual(code, 1)
+        self.assertIn(sjis("・設定ファイル=") +
+                      os.path.join(home, "morvelin.cfg").encode() +
+                      sjis("\n・現在設定=/v=a\n"), out)
 
     def test_switch_character_governs_the_lines_below_it(self):
         self.write("morvelin.cfg", b"skip=txt\n-s\nswitch=   -\n-v=a\n")
