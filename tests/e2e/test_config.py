@@ -80,36 +80,61 @@ class ConfigTest(CopiedCommandTestCase):
         self.write("other.cfg", b"skip=txt\n")
         self.assertEqual(self.run_copy(["a.txt"]), (0, b"a.txt:1\n", b""))
 
-    @posix_only("a Windows module name keeps to 260 bytes")
-    def test_the_file_beside_a_long_path_found_through_path(self):
-        # The command lies in a directory whose path is longer than 260
-        # bytes and runs by its bare name through PATH, from a directory
-        # with a configuration file of its own: that one must not apply.
+    def install_far_away(self):
+        """Copies the command into a directory whose path is longer than 260
+        bytes, with a configuration file beside it, and a different one into
+        the directory "work" of the test, where a.txt waits. Returns the
+        directory of the copy and the path of the copy."""
         home = os.path.join(os.path.realpath(self.dir),
                             "d" * 100, "e" * 100, "f" * 100)
         self.assertGreater(len(home), 260)
         os.makedirs(home)
-        shutil.copy2(CONFIG.exe, os.path.join(home, "morvelin"))
+        copy = os.path.join(home, "morvelin.exe" if on_wine() else "morvelin")
+        shutil.copy2(CONFIG.exe, copy)
         with open(os.path.join(home, "morvelin.cfg"), "wb") as f:
             f.write(b"skip=txt\n/v=a\n")
         self.write("work/morvelin.cfg", b"/v=\n")
         self.write("work/a.txt", euc("変換\n"))
-        env = command_environment(
-            {"PATH": home + os.pathsep + os.environ.get("PATH", "")})
+        return home, copy
 
-        def run(args):
-            done = subprocess.run(["morvelin"] + args, cwd=self.path("work"),
-                                  env=env, stdin=subprocess.DEVNULL,
-                                  capture_output=True, timeout=60)
-            return done.returncode, done.stdout, done.stderr
+    def run_in_work(self, command, env=None):
+        """Runs `command` (a list) in the directory "work" and returns
+        (code, stdout, stderr), CR LF read as LF."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(command, cwd=self.path("work"),
+                                  stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=err, env=command_environment(env),
+                                  timeout=60)
+            out.seek(0)
+            err.seek(0)
+            return done.returncode, _lf(out.read()), _lf(err.read())
 
-        self.assertEqual(run(["a.txt"]), (0, b"a.txt:" + SKIPPED + b"\n", b""))
+    @posix_only("a Windows module name keeps to 260 bytes")
+    def test_the_file_beside_a_long_path_found_through_path(self):
+        # Run by its bare name through PATH from a directory with a
+        # configuration file of its own: the one beside the command applies.
+        home, _ = self.install_far_away()
+        env = {"PATH": home + os.pathsep + os.environ.get("PATH", "")}
+        self.assertEqual(self.run_in_work(["morvelin", "a.txt"], env),
+                         (0, b"a.txt:" + SKIPPED + b"\n", b""))
         self.assertEqual(self.read("work/a.txt"), euc("変換\n"))
-        code, out, _ = run([])
+        code, out, _ = self.run_in_work(["morvelin"], env)
         self.assertEqual(code, 1)
         self.assertIn(sjis("・設定ファイル=") +
                       os.path.join(home, "morvelin.cfg").encode() +
                       sjis("\n・現在設定=/v=a\n"), out)
+
+    @windows_only("the module name of a path over 260 bytes is unknown")
+    def test_no_file_at_all_beyond_the_module_name_limit(self):
+        # The command cannot learn its own path, so neither file applies,
+        # and the help names none.
+        _, copy = self.install_far_away()
+        self.assertEqual(self.run_in_work([CONFIG.wine, copy, "a.txt"]),
+                         (0, b"a.txt:1\n", b""))
+        code, out, _ = self.run_in_work([CONFIG.wine, copy])
+        self.assertEqual(code, 1)
+        self.assertIn(sjis("・設定ファイル=\n"
+                           "・現在設定=設定ファイルが存在しません。\n"), out)
 
     def test_switch_character_governs_the_lines_below_it(self):
         self.write("morvelin.cfg", b"skip=txt\n-s\nswitch=   -\n-v=a\n")
