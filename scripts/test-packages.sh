@@ -10,10 +10,8 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
-version=$(sed -n 's/^project(morvelin VERSION \([^ )]*\).*/\1/p' \
-              "$REPO/CMakeLists.txt")
-deb="$BUILD/packages/morvelin_${version}_amd64.deb"
-zip="$BUILD/packages/morvelin-${version}-win64.zip"
+deb="$BUILD/packages/morvelin_${VERSION}_amd64.deb"
+zip="$BUILD/packages/morvelin-${VERSION}-win64.zip"
 for package in "$deb" "$zip"; do
   [ -f "$package" ] || { echo "test-packages: $package is missing (scripts/package.sh)" >&2; exit 1; }
 done
@@ -82,14 +80,14 @@ check "the package holds the command, its manual page and documents" \
   test -x "$command" -a -f "$root/usr/share/man/man1/morvelin.1.gz" \
        -a -f "$doc/README.md" -a -f "$doc/morvelin.cfg" -a -f "$doc/copyright"
 check "the package's version is the project's" \
-  test "$(dpkg-deb -f "$deb" Version)" = "$version"
+  test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
 check "the dependencies are the shared libraries the command links" \
   grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
 
 cp "$doc/morvelin.cfg" "$root/usr/bin/morvelin.cfg"
 LC_ALL=C.UTF-8 "$command" /? > "$work/help" || true
 check "the help's version line names the project's version" \
-  grep -q "^morvelin Ver $version  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
+  grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
 check "the report lists the example's switch lines" \
   grep -qxF "$example_switches" "$work/help"
 check "the report names the configuration file beside the command" \
@@ -108,7 +106,7 @@ check "lintian finds no error and no warning" \
 echo "== the manual page"
 page="$root/usr/share/man/man1/morvelin.1.gz"
 check "the manual page names the version" \
-  zgrep -q "^\.TH MORVELIN 1 .*\"morvelin $version\"" "$page"
+  zgrep -q "^\.TH MORVELIN 1 .*\"morvelin $VERSION\"" "$page"
 # groff and man run with every warning on; any message fails the check.
 no_messages() {
   "$@" 2>&1 >/dev/null | { ! grep .; }
@@ -120,7 +118,7 @@ check "man -l shows it without a warning" \
 
 echo "== Windows zip $(basename "$zip")"
 unzip -q "$zip" -d "$work/zip"
-folder="$work/zip/morvelin-$version-win64"
+folder="$work/zip/morvelin-$VERSION-win64"
 check "the zip holds morvelin.exe with morvelin.cfg and README.txt beside it" \
   test "$(ls "$folder" | tr '\n' ' ')" = "README.txt morvelin.cfg morvelin.exe "
 # CR LF text: every line ends in CR LF, and without the CRs it is the
