@@ -3,6 +3,9 @@
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$REPO/build"
 JOBS=$(nproc)
+# The version, as project() in CMakeLists.txt states it.
+VERSION=$(sed -n 's/^project(morvelin VERSION \([^ )]*\).*/\1/p' \
+              "$REPO/CMakeLists.txt")
 
 # The release build is shared by run.sh, the tests and the benchmark, so all
 # of them configure it with the same options.

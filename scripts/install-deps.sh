@@ -9,6 +9,8 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
   clang libclang-rt-14-dev                  # fuzzing with libFuzzer
   locales                                   # ja_JP.UTF-8: code page 932 in wine
+  dpkg-dev lintian                          # the Debian package and its checks
+  groff-base man-db unzip                   # the manual page and zip checks
 )
 
 missing=()

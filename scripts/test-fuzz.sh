@@ -4,7 +4,8 @@
 #
 #   scripts/test-fuzz.sh              each target for FUZZ_SECONDS (20)
 set -eu
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/common.sh"
+cd "$REPO"
 
 seconds=${FUZZ_SECONDS:-20}
 out=build/fuzz
@@ -22,7 +23,7 @@ sources=$(ls src/convert/*.cpp src/run/*.cpp src/options/*.cpp \
              src/console/*.cpp src/cmdline/*.cpp src/platform/platform.cpp \
              src/platform/posix.cpp 2>/dev/null)
 flags=(-std=c++17 -O1 -g -Isrc -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined)
+       -fno-sanitize-recover=undefined "-DMORVELIN_VERSION=\"$VERSION\"")
 
 for target in "${targets[@]}"; do
   name=$(basename "$target" .cpp)

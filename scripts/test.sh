@@ -12,4 +12,8 @@ scripts/test-fuzz.sh
 scripts/test-windows.sh
 # -------------------------------------------------------------------------
 
+# The Debian package and the Windows zip, made and tested as a user gets them.
+scripts/package.sh
+scripts/test-packages.sh
+
 echo "All tests passed."

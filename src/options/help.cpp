@@ -283,7 +283,8 @@ void show_help(const char* program_path) {
 
   help_pager_setup(1);
   print_page(kPage1, name, [] {
-    out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", "1.06", build_date());
+    out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
+               build_date());
   });
   help_pager_prompt(kPrompt);
   print_page(kPage2, name);

@@ -1,0 +1,39 @@
+#!/bin/bash
+# Builds the command's packages into build/packages/:
+#   morvelin_VERSION_amd64.deb    the Debian package, from build/package
+#   morvelin-VERSION-win64.zip    the Windows zip, from build/package-windows
+# Both are made by CPack from the install rules (cmake/packaging.cmake).
+set -eu
+. "$(dirname "$0")/common.sh"
+
+"$REPO/scripts/install-deps.sh"
+out="$BUILD/packages"
+rm -rf "$out"
+mkdir -p "$out"
+
+# The help screen shows the build date: the date of the last commit, as
+# Debian dates a package by its changelog, so that building the same sources
+# again gives the same packages.
+if commit_time=$(git -C "$REPO" log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$commit_time
+fi
+
+# The Debian package is built with the flags Debian builds its own packages
+# with (all of its hardening), and warnings still fail the build. -Wdate-time
+# is left out: the build date is part of the help screen.
+echo "== Debian package"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cxxflags="-Werror ${cppflags//-Wdate-time/} $(dpkg-buildflags --get CXXFLAGS)"
+configure_and_build package -DCMAKE_BUILD_TYPE=Release -DMORVELIN_TESTS=OFF \
+  "-DCMAKE_CXX_FLAGS=$cxxflags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+(cd "$BUILD/package" && cpack -G DEB -B "$out" >/dev/null)
+
+echo "== Windows zip"
+configure_and_build package-windows -DCMAKE_BUILD_TYPE=Release \
+  -DMORVELIN_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64.cmake"
+(cd "$BUILD/package-windows" && cpack -G ZIP -B "$out" >/dev/null)
+
+rm -rf "$out/_CPack_Packages"
+ls -1 "$out"/*.deb "$out"/*.zip
