@@ -54,6 +54,9 @@ class InStream {
   /// 1 when a read of the file has failed.
   int error() const { return error_; }
 
+  /// The open file, or kNoFile.
+  FileHandle handle() const { return handle_; }
+
   /// Closes the file; nothing happens when it is not open.
   void close();
 
