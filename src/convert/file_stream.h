@@ -21,8 +21,9 @@ class InStream {
   InStream(const InStream&) = delete;
   InStream& operator=(const InStream&) = delete;
 
-  /// 1 when `path` was opened, else 0.
-  int open(const char* path);
+  /// 1 when `path` was opened, else 0. With `state`, the file's state as
+  /// it opened goes there too.
+  int open(const char* path, FileState* state = nullptr);
 
   /// The next byte (0-255), or -1 at the end of the file or after an error.
   int get() {
@@ -53,9 +54,6 @@ class InStream {
 
   /// 1 when a read of the file has failed.
   int error() const { return error_; }
-
-  /// The open file, or kNoFile.
-  FileHandle handle() const { return handle_; }
 
   /// Closes the file; nothing happens when it is not open.
   void close();

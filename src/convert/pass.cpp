@@ -118,11 +118,11 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
   *report_number = 0;
   euc_seen = settings.force_convert;
 
+  // The times come with the open file, before the first byte is read,
+  // which moves the access time.
   InStream in;
-  if (!in.open(path)) return PASS_OPEN_FAILED;
-  // The times before the first byte is read, which moves the access time.
   FileState start;
-  if (platform().file_state(in.handle(), &start) != 0) return PASS_OPEN_FAILED;
+  if (!in.open(path, &start)) return PASS_OPEN_FAILED;
 
   // The file to replace: a symbolic link's target, beside which the
   // temporary file is made. A path that does not fit leaves no room for a

@@ -79,7 +79,9 @@ class Platform {
   /// Opens an existing regular file for binary reading; kNoFile when it
   /// cannot be opened. FIFOs, sockets and devices are never opened. On
   /// Windows no other process may write to the file while it is open.
-  virtual FileHandle open_read(const char* path) = 0;
+  /// With `state`, also takes the state of the file as it opened, before
+  /// anything could move its access time (kNoFile when that fails).
+  virtual FileHandle open_read(const char* path, FileState* state) = 0;
 
   /// Creates `path` for binary writing, exclusively: an existing name (or a
   /// symbolic link of that name) is never opened. kNoFile on failure, with
@@ -100,10 +102,6 @@ class Platform {
 
   /// Deletes a file; 0 on success.
   virtual int remove_file(const char* path) = 0;
-
-  /// Takes the state of the open `file` (before anything is read from it,
-  /// so that its access time is the one it had); 0 on success.
-  virtual int file_state(FileHandle file, FileState* state) = 0;
 
   /// The path of the file that `path` names, symbolic links followed (a
   /// link stays a link; its target is the file to replace). Writes it into

@@ -250,9 +250,18 @@ class TerminalGuard {
 
 class PosixPlatform : public Platform {
  public:
-  FileHandle open_read(const char* path) override {
+  FileHandle open_read(const char* path, FileState* state) override {
     int fd = open_regular(path);
-    return fd < 0 ? kNoFile : fd;
+    if (fd < 0) return kNoFile;
+    struct stat st;
+    if (state) {
+      if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return kNoFile;
+      }
+      *state = state_of(st);
+    }
+    return fd;
   }
 
   FileHandle create_new(const char* path, int* exists) override {
@@ -297,13 +306,6 @@ class PosixPlatform : public Platform {
 
   int remove_file(const char* path) override {
     return unlink(path) == 0 ? 0 : -1;
-  }
-
-  int file_state(FileHandle file, FileState* state) override {
-    struct stat st;
-    if (fstat(static_cast<int>(file), &st) != 0) return -1;
-    *state = state_of(st);
-    return 0;
   }
 
   size_t replacement_path(const char* path, char* buffer,

@@ -67,16 +67,35 @@ void put_name(char* name, const WIN32_FIND_DATAA& found) {
 
 class Win32Platform : public Platform {
  public:
-  FileHandle open_read(const char* path) override {
+  FileHandle open_read(const char* path, FileState* state) override {
     // Without backup semantics a directory does not open; devices (CON,
     // NUL, COM1) and pipes open, so the file type rules them out. Others
     // may read the file meanwhile, but nobody may write to it.
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kNoFile;
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+    // The times first: asking for the file type moves the access time under
+    // wine.
+    FILETIME created, accessed, written;
+    if ((state && !GetFileTime(file, &created, &accessed, &written)) ||
+        GetFileType(file) != FILE_TYPE_DISK) {
       CloseHandle(file);
       return kNoFile;
+    }
+    if (state) {
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!GetFileInformationByHandle(file, &info)) {
+        CloseHandle(file);
+        return kNoFile;
+      }
+      state->device = info.dwVolumeSerialNumber;
+      state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                     info.nFileIndexLow;
+      state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+                    info.nFileSizeLow;
+      state->created = from_filetime(created);
+      state->accessed = from_filetime(accessed);
+      state->written = from_filetime(written);
     }
     return from_handle(file);
   }
@@ -129,20 +148,6 @@ class Win32Platform : public Platform {
 
   int remove_file(const char* path) override {
     return DeleteFileA(path) ? 0 : -1;
-  }
-
-  int file_state(FileHandle file, FileState* state) override {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(to_handle(file), &info)) return -1;
-    state->device = info.dwVolumeSerialNumber;
-    state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                   info.nFileIndexLow;
-    state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                  info.nFileSizeLow;
-    state->created = from_filetime(info.ftCreationTime);
-    state->accessed = from_filetime(info.ftLastAccessTime);
-    state->written = from_filetime(info.ftLastWriteTime);
-    return 0;
   }
 
   size_t replacement_path(const char* path, char* buffer,

@@ -4,7 +4,7 @@ import os
 import shutil
 import subprocess
 
-from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
+from morvelin_e2e import E2ETestCase, euc, on_wine, posix_only, sjis
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                        "..", "..", "samples")
@@ -85,8 +85,10 @@ class ConvertTest(E2ETestCase):
         result = self.run_command(["old.txt"])
         self.assertEqual(result, (0, b"old.txt:1\n", b""))
         st = os.stat(self.path("old.txt"))
-        self.assertEqual((st.st_atime_ns, st.st_mtime_ns),
-                         (OLD_TIME_NS - 10**16, OLD_TIME_NS))
+        self.assertEqual(st.st_mtime_ns, OLD_TIME_NS)
+        # Under wine the in-use check's open already moves the access time.
+        if not on_wine():
+            self.assertEqual(st.st_atime_ns, OLD_TIME_NS - 10**16)
         self.assertEqual(self.read("old.txt"), sjis("古い文書\n"))
 
     @posix_only("Windows keeps no permission bits")

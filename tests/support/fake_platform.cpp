@@ -56,9 +56,10 @@ static void remember(FileHandle* handles, std::string* paths, int count,
   }
 }
 
-FileHandle FakePlatform::open_read(const char* path) {
+FileHandle FakePlatform::open_read(const char* path, FileState* state) {
   if (should_fail(FAKE_OPEN_READ, path)) return kNoFile;
-  FileHandle file = real_.open_read(path);
+  if (state && should_fail(FAKE_FILE_STATE, path)) return kNoFile;
+  FileHandle file = real_.open_read(path, state);
   remember(handles_, handle_paths_, kHandles, file, path);
   return file;
 }
@@ -98,11 +99,6 @@ int FakePlatform::can_open_for_reading(const char* path) {
 int FakePlatform::remove_file(const char* path) {
   if (should_fail(FAKE_REMOVE, path)) return -1;
   return real_.remove_file(path);
-}
-
-int FakePlatform::file_state(FileHandle file, FileState* state) {
-  if (should_fail(FAKE_FILE_STATE, path_of(file))) return -1;
-  return real_.file_state(file, state);
 }
 
 size_t FakePlatform::replacement_path(const char* path, char* buffer,

@@ -24,7 +24,7 @@ enum FakeOp {
   FAKE_WRITE,
   FAKE_CLOSE,
   FAKE_REMOVE,
-  FAKE_FILE_STATE,
+  FAKE_FILE_STATE,  // fails open_read where the state is asked for
   FAKE_REPLACEMENT_PATH,
   FAKE_PREPARE_REPLACEMENT,
   FAKE_SET_TIMES,
@@ -57,14 +57,13 @@ class FakePlatform : public Platform {
   std::string err;  // what went to standard error
 
   void* allocate(size_t size) override;
-  FileHandle open_read(const char* path) override;
+  FileHandle open_read(const char* path, FileState* state) override;
   FileHandle create_new(const char* path, int* exists) override;
   long read(FileHandle file, void* buffer, unsigned long size) override;
   int write(FileHandle file, const void* data, unsigned long size) override;
   int close(FileHandle file) override;
   int can_open_for_reading(const char* path) override;
   int remove_file(const char* path) override;
-  int file_state(FileHandle file, FileState* state) override;
   size_t replacement_path(const char* path, char* buffer,
                           size_t size) override;
   ReplaceMethod prepare_replacement(const char* temp,
