@@ -6,6 +6,7 @@ set -eu
 packages=(
   cmake ninja-build g++ googletest python3
   libc-bin                                  # iconv, for samples and checks
+  strace                                    # the crash test: a kill at each system call
   g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
   clang libclang-rt-14-dev                  # fuzzing with libFuzzer
   locales                                   # ja_JP.UTF-8: code page 932 in wine

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-int InStream::open(const char* path) {
+int InStream::open(const char* path, FileState* state) {
   close();
   error_ = 0;
   at_end_ = 0;
-  handle_ = platform().open_read(path);
+  handle_ = platform().open_read(path, state);
   return handle_ != kNoFile;
 }
 

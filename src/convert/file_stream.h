@@ -21,8 +21,9 @@ class InStream {
   InStream(const InStream&) = delete;
   InStream& operator=(const InStream&) = delete;
 
-  /// 1 when `path` was opened, else 0.
-  int open(const char* path);
+  /// 1 when `path` was opened, else 0. With `state`, the file's state as
+  /// it opened goes there too.
+  int open(const char* path, FileState* state = nullptr);
 
   /// The next byte (0-255), or -1 at the end of the file or after an error.
   int get() {

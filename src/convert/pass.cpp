@@ -7,7 +7,6 @@
 #include "convert/convert_line.h"
 #include "convert/file_stream.h"
 #include "convert/line_reader.h"
-#include "convert/mb_string.h"
 #include "convert/owned_string.h"
 #include "convert/path_parts.h"
 #include "convert/temp_name.h"
@@ -18,31 +17,26 @@ namespace {
 
 const char kTempBase[] = "morvelin";
 
-// The prefix of temporary names for a path that begins with two
-// backslashes: the root of its share followed by the base name, on the
-// heap. Exhausted memory ends the program.
-char* share_prefix(const char* path) {
-  // root_directory may append one '\' to a bare "\\server\share", and the
-  // base name follows the root: path + 1 + base + NUL.
-  size_t length = strlen(path);
-  char* root = static_cast<char*>(
-      platform().allocate(length + 1 + sizeof kTempBase));
-  if (!root) fatal_error("メモリー不足");
-  memcpy(root, path, length + 1);
-  root_directory(root);
-  strcat(root, kTempBase);
-  return root;
+// The prefix of temporary names for `target`: its directory part followed
+// by the base name, on the heap, so that the temporary file lies beside the
+// file it replaces and takes its place without a move between file
+// systems. Exhausted memory ends the program.
+char* temp_prefix(const char* target) {
+  size_t directory = static_cast<size_t>(file_name_part(target) - target);
+  char* prefix = static_cast<char*>(
+      platform().allocate(directory + sizeof kTempBase));
+  if (!prefix) fatal_error("メモリー不足");
+  memcpy(prefix, target, directory);
+  memcpy(prefix + directory, kTempBase, sizeof kTempBase);
+  return prefix;
 }
 
-// Creates the temporary file for `path` in `out`, its name in `name`
+// Creates the temporary file for `target` in `out`, its name in `name`
 // (kTempNameSize bytes). 1 on success; 0 when no name is left or the file
 // cannot be created.
-int create_temp_file(const char* path, char* name, OutStream* out) {
-  // Temporary files lie in the current directory, or at the root of the
-  // share for a path on a share.
-  OwnedString root;
-  if (starts_with(path, "\\\\")) root.text = share_prefix(path);
-  TempFileNamer namer(root.text ? root.text : kTempBase);
+int create_temp_file(const char* target, char* name, OutStream* out) {
+  OwnedString prefix(temp_prefix(target));
+  TempFileNamer namer(prefix.text);
   // A name found free may be taken before it is created (or be a link that
   // leads nowhere): then the next name is tried, at most once per number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
@@ -53,6 +47,24 @@ int create_temp_file(const char* path, char* name, OutStream* out) {
   }
   name[0] = '\0';
   return 0;
+}
+
+// Ends the program when the temporary file could not be completed: it is
+// removed, and the source was never touched.
+[[noreturn]] void temp_file_failed(const char* temp_name, const char* path,
+                                   int name_column_width) {
+  if (platform().remove_file(temp_name) == 0)
+    fatal_error("%-*s:作業用一時ファイル出力失敗", name_column_width, path);
+  fatal_error("%-*s:作業用一時ファイル出力／削除失敗", name_column_width,
+              path);
+}
+
+// Removes the temporary file that is not needed; failing that, ends the
+// program.
+void remove_temp_file(const char* temp_name, const char* path,
+                      int name_column_width) {
+  if (platform().remove_file(temp_name) != 0)
+    fatal_error("%-*s:作業用一時ファイル削除失敗", name_column_width, path);
 }
 
 // Reads, converts and writes every line until the end of the file or the
@@ -106,15 +118,22 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
   *report_number = 0;
   euc_seen = settings.force_convert;
 
+  // The times come with the open file, before the first byte is read,
+  // which moves the access time.
   InStream in;
-  if (!in.open(path)) return PASS_OPEN_FAILED;
+  FileState start;
+  if (!in.open(path, &start)) return PASS_OPEN_FAILED;
+
+  // The file to replace: a symbolic link's target, beside which the
+  // temporary file is made. A path that does not fit leaves no room for a
+  // temporary name either.
+  char target[kTempNameSize];
+  size_t length = platform().replacement_path(path, target, sizeof target);
+  if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
 
   char temp_name[kTempNameSize];
   OutStream out;
-  if (!create_temp_file(path, temp_name, &out)) {
-    in.close();
-    return PASS_TEMP_FAILED;
-  }
+  if (!create_temp_file(target, temp_name, &out)) return PASS_TEMP_FAILED;
 
   PassResult result = convert_lines(&in, &out, report_number);
   // A read error ends the lines as the end of the file would; a partly
@@ -123,29 +142,47 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
     result = PASS_OPEN_FAILED;
     *report_number = 0;
   }
+  // The source stays open until the temporary file is complete, so that on
+  // Windows nobody writes to it meanwhile.
+  if (out.close() != 0) temp_file_failed(temp_name, path, name_column_width);
   in.close();
 
-  if (out.close() != 0) {
-    if (platform().remove_file(temp_name) == 0)
-      fatal_error("%-*s:作業用一時ファイル出力失敗", name_column_width, path);
-    fatal_error("%-*s:作業用一時ファイル出力／削除失敗", name_column_width,
-                path);
-  }
-
   if (result <= 0) {
-    if (platform().remove_file(temp_name) != 0)
-      fatal_error("%-*s:作業用一時ファイル削除失敗", name_column_width, path);
+    remove_temp_file(temp_name, path, name_column_width);
     return result;
   }
 
-  // The converted file takes the source's permission bits, so that it is
-  // no more readable than the source was, and then its times; setting the
-  // mode changes no time that is copied.
-  platform().copy_file_mode(temp_name, path);
-  if (settings.keep_file_time) platform().copy_file_times(temp_name, path);
-  if (platform().remove_file(path) != 0)
-    fatal_error("%-*s:元ファイル削除失敗", name_column_width, path);
-  if (platform().move_file(temp_name, path) != 0)
+  // The converted file takes everything but the text from the source: its
+  // mode, owner and attributes, then its times from before the run.
+  ReplaceMethod method = platform().prepare_replacement(temp_name, target);
+  if (method == REPLACE_FAILED)
+    temp_file_failed(temp_name, path, name_column_width);
+  if (method == REPLACE_BY_RENAME && settings.keep_file_time)
+    platform().set_file_times(temp_name, start);
+
+  // What another process wrote meanwhile is not lost: the file is left as
+  // that process made it and reported as in use.
+  if (platform().file_changed(target, start)) {
+    remove_temp_file(temp_name, path, name_column_width);
+    return PASS_IN_USE;
+  }
+
+  if (method == REPLACE_BY_RENAME) {
+    if (platform().replace_file(target, temp_name) != 0) {
+      // Should the source be gone after all, the temporary file holds the
+      // only copy of the text and stays.
+      if (platform().get_file_attributes(target) != kInvalidAttributes)
+        platform().remove_file(temp_name);
+      fatal_error("%-*s:改名失敗", name_column_width, path);
+    }
+    return result;
+  }
+
+  // Written back into the source itself, which keeps its links and owner.
+  // Interrupted, the complete temporary file is still there.
+  if (platform().write_back(target, temp_name) != 0)
     fatal_error("%-*s:改名失敗", name_column_width, path);
+  if (settings.keep_file_time) platform().set_file_times(target, start);
+  remove_temp_file(temp_name, path, name_column_width);
   return result;
 }

@@ -14,6 +14,7 @@ enum {
   PASS_BINARY = -4,
   PASS_MIXED_NEWLINE = -5,
   PASS_SHIFT_JIS = -6,
+  PASS_IN_USE = -7,  // another process changed the file while it converted
 };
 typedef long PassResult;
 

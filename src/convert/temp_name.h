@@ -5,8 +5,11 @@
 
 #include <stdint.h>
 
-/// The size of a temporary name's buffer: the Windows path limit.
-const int kTempNameSize = 260;
+#include "platform/platform.h"
+
+/// The size of a temporary name's buffer: the longest path the system
+/// takes.
+const int kTempNameSize = kMaxPath;
 
 /// Hands out names "<prefix><number>.$$$" that do not exist yet, trying the
 /// numbers upward from the last one handed out.

@@ -32,6 +32,37 @@ enum OutputStream { OUTPUT_STDOUT = 1, OUTPUT_STDERR = 2 };
 /// The longest name a directory search reports, with its NUL (MAX_PATH).
 const int kMaxName = 260;
 
+/// The longest path the system takes, with its NUL: MAX_PATH on Windows,
+/// PATH_MAX on Linux.
+#ifdef _WIN32
+const int kMaxPath = 260;
+#else
+const int kMaxPath = 4096;
+#endif
+
+/// A moment as a file system keeps it, counted from the system's own epoch.
+struct FileTime {
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+};
+
+/// What an open file showed: its times, to be given to its replacement,
+/// and what tells whether it was changed or replaced since.
+struct FileState {
+  uint64_t device = 0;  // the file system that holds it
+  uint64_t inode = 0;   // the file on that file system
+  uint64_t size = 0;
+  // Creation (Windows only), access, write and change (POSIX only) time.
+  FileTime created, accessed, written, changed;
+};
+
+/// How a converted file takes the place of its source.
+enum ReplaceMethod {
+  REPLACE_BY_RENAME,      // the temporary file is renamed over the source
+  REPLACE_BY_WRITE_BACK,  // its text is written back into the source
+  REPLACE_FAILED,         // the temporary file could not be made ready
+};
+
 class Platform {
  public:
   virtual ~Platform() {}
@@ -46,8 +77,11 @@ class Platform {
   // --- Files ----------------------------------------------------------
 
   /// Opens an existing regular file for binary reading; kNoFile when it
-  /// cannot be opened. FIFOs, sockets and devices are never opened.
-  virtual FileHandle open_read(const char* path) = 0;
+  /// cannot be opened. FIFOs, sockets and devices are never opened. On
+  /// Windows no other process may write to the file while it is open.
+  /// With `state`, also takes the state of the file as it opened, before
+  /// anything could move its access time (kNoFile when that fails).
+  virtual FileHandle open_read(const char* path, FileState* state) = 0;
 
   /// Creates `path` for binary writing, exclusively: an existing name (or a
   /// symbolic link of that name) is never opened. kNoFile on failure, with
@@ -69,18 +103,44 @@ class Platform {
   /// Deletes a file; 0 on success.
   virtual int remove_file(const char* path) = 0;
 
-  /// Moves a file to `to`, across directories and file systems; 0 on success.
-  /// `to` does not exist when this is called.
-  virtual int move_file(const char* from, const char* to) = 0;
+  /// The path of the file that `path` names, symbolic links followed (a
+  /// link stays a link; its target is the file to replace). Writes it into
+  /// `buffer` when it fits and returns its length; returns `size` or more
+  /// when it does not fit, 0 when a link cannot be followed.
+  virtual size_t replacement_path(const char* path, char* buffer,
+                                  size_t size) = 0;
 
-  /// Copies creation, access and write times of `source` to `dest`, as far
-  /// as the system keeps them; 0 on success, 1 when either cannot be opened.
-  virtual int copy_file_times(const char* dest, const char* source) = 0;
+  /// Gives the complete temporary file `temp` what the file `source`
+  /// carries besides its text and times (POSIX: mode with the set-id and
+  /// sticky bits, owner, group, extended attributes and ACLs), so that it
+  /// can take the source's place. REPLACE_BY_WRITE_BACK when that place
+  /// cannot be taken without changing the file's identity (more than one
+  /// hard link; an owner or group the process cannot give); REPLACE_FAILED
+  /// when the temporary file could not be given what it needs.
+  virtual ReplaceMethod prepare_replacement(const char* temp,
+                                            const char* source) = 0;
 
-  /// Gives `dest` the permission bits (and, where allowed, the owner) of
-  /// `source`, so that a replacement is no more readable than the original.
-  /// Systems whose attributes say nothing of that do nothing.
-  virtual void copy_file_mode(const char* dest, const char* source) = 0;
+  /// Sets the access and write times (and the creation time, where the
+  /// system keeps one) of `path` to those of `state`; 0 on success.
+  virtual int set_file_times(const char* path, const FileState& state) = 0;
+
+  /// 1 when the file at `path` is no longer what `start` showed: another
+  /// file took its name, or it was written to since (POSIX: device, inode,
+  /// size, modification and change time). Windows keeps other writers out
+  /// while the source is open (open_read shares no write access) and
+  /// answers 0.
+  virtual int file_changed(const char* path, const FileState& start) = 0;
+
+  /// Puts `temp` in the place of `target` in one step, so that the name
+  /// always holds the old or the new text; the result keeps the target's
+  /// attributes where the system has them. 0 on success; on failure
+  /// `target` is as it was.
+  virtual int replace_file(const char* target, const char* temp) = 0;
+
+  /// Writes the bytes of `temp` into `target` itself, from its start, and
+  /// cuts it to their length: the file keeps its identity, links and
+  /// owner. 0 on success; on failure `temp` is left complete.
+  virtual int write_back(const char* target, const char* temp) = 0;
 
   /// The attribute word of `path` in the Win32 sense (0x01 read-only,
   /// 0x02 hidden, 0x10 directory, 0x80 normal), kInvalidAttributes when it

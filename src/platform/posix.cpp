@@ -23,11 +23,13 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,33 +163,77 @@ bool next_match(DirectorySearch* search, char* name) {
   return false;
 }
 
-// Copies the open file `in` into a new file `to`; true when every byte
-// reached the disk and the new file was closed without error.
-bool copy_contents(int in, const char* to, mode_t mode) {
-  int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 mode & 07777);
-  if (out < 0) return false;
-  char block[65536];
-  bool ok = true;
+// The state of a file as stat reports it.
+FileState state_of(const struct stat& st) {
+  FileState state;
+  state.device = static_cast<uint64_t>(st.st_dev);
+  state.inode = static_cast<uint64_t>(st.st_ino);
+  state.size = static_cast<uint64_t>(st.st_size);
+  state.accessed = {st.st_atim.tv_sec, st.st_atim.tv_nsec};
+  state.written = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  state.changed = {st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  return state;
+}
+
+bool same_time(const FileTime& a, const FileTime& b) {
+  return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+}
+
+// Gives `to` every extended attribute of `from` (ACLs are kept as such
+// attributes); true when all were given, or `from` lives on a file system
+// without them.
+bool copy_extended_attributes(const char* from, const char* to) {
+  std::vector<char> names;
+  for (;;) {
+    ssize_t size = listxattr(from, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    names.resize(static_cast<size_t>(size));
+    if (size == 0) return true;
+    size = listxattr(from, names.data(), names.size());
+    // The list may have grown between the two calls: ask again.
+    if (size < 0 && errno == ERANGE) continue;
+    if (size < 0) return false;
+    names.resize(static_cast<size_t>(size));
+    break;
+  }
+  std::vector<char> value;
+  for (size_t at = 0; at < names.size(); at += strlen(&names[at]) + 1) {
+    const char* name = &names[at];
+    ssize_t size;
+    for (;;) {
+      size = getxattr(from, name, nullptr, 0);
+      if (size < 0) return false;
+      value.resize(static_cast<size_t>(size));
+      size = getxattr(from, name, value.data(), value.size());
+      if (size < 0 && errno == ERANGE) continue;
+      break;
+    }
+    if (size < 0) return false;
+    if (setxattr(to, name, value.data(), static_cast<size_t>(size), 0) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Writes the whole of `in` into `out` from its start and cuts `out` to
+// that length; true when every byte was written.
+bool copy_over(int in, int out) {
+  static char block[131072];
+  off_t total = 0;
   for (;;) {
     ssize_t got = ::read(in, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
+    if (got < 0) return false;
+    if (got == 0) break;
     for (ssize_t done = 0; done < got;) {
       ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
+      if (put <= 0) return false;
       done += put;
     }
-    if (!ok) break;
+    total += got;
   }
-  if (ok && fsync(out) != 0) ok = false;
-  if (::close(out) != 0) ok = false;
-  return ok;
+  return ftruncate(out, total) == 0;
 }
 
 // The terminal settings to put back when a signal ends the process while
@@ -231,9 +277,18 @@ class TerminalGuard {
 
 class PosixPlatform : public Platform {
  public:
-  FileHandle open_read(const char* path) override {
+  FileHandle open_read(const char* path, FileState* state) override {
     int fd = open_regular(path);
-    return fd < 0 ? kNoFile : fd;
+    if (fd < 0) return kNoFile;
+    struct stat st;
+    if (state) {
+      if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return kNoFile;
+      }
+      *state = state_of(st);
+    }
+    return fd;
   }
 
   FileHandle create_new(const char* path, int* exists) override {
@@ -280,43 +335,82 @@ class PosixPlatform : public Platform {
     return unlink(path) == 0 ? 0 : -1;
   }
 
-  int move_file(const char* from, const char* to) override {
-    if (rename(from, to) == 0) return 0;
-    if (errno != EXDEV) return -1;
-    // Another file system: copy, keep mode and times, and remove the
-    // original only once the copy is complete and closed.
-    int in = open_regular(from);
-    if (in < 0) return -1;
+  size_t replacement_path(const char* path, char* buffer,
+                          size_t size) override {
+    // A symbolic link stays: the file it leads to is the one replaced.
+    std::string resolved = path;
     struct stat st;
-    if (fstat(in, &st) != 0 || !copy_contents(in, to, st.st_mode)) {
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+      char* real = realpath(path, nullptr);
+      if (!real) return 0;
+      resolved = real;
+      free(real);
+    }
+    if (resolved.size() < size)
+      memcpy(buffer, resolved.c_str(), resolved.size() + 1);
+    return resolved.size();
+  }
+
+  ReplaceMethod prepare_replacement(const char* temp,
+                                    const char* source) override {
+    struct stat st;
+    if (stat(source, &st) != 0) return REPLACE_FAILED;
+    // A new file in the place of one with other links would leave them
+    // with the old text.
+    if (st.st_nlink > 1) return REPLACE_BY_WRITE_BACK;
+    // The owner first: changing it clears set-id bits, which the mode then
+    // puts back. An owner or group this process may not give stays with
+    // the source itself.
+    if (chown(temp, st.st_uid, st.st_gid) != 0)
+      return errno == EPERM || errno == EINVAL ? REPLACE_BY_WRITE_BACK
+                                               : REPLACE_FAILED;
+    if (chmod(temp, st.st_mode & 07777) != 0) return REPLACE_FAILED;
+    // After the mode: an access ACL sets the group bits as its mask.
+    if (!copy_extended_attributes(source, temp)) return REPLACE_FAILED;
+    return REPLACE_BY_RENAME;
+  }
+
+  int set_file_times(const char* path, const FileState& state) override {
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(state.accessed.seconds);
+    times[0].tv_nsec = static_cast<long>(state.accessed.nanoseconds);
+    times[1].tv_sec = static_cast<time_t>(state.written.seconds);
+    times[1].tv_nsec = static_cast<long>(state.written.nanoseconds);
+    return utimensat(AT_FDCWD, path, times, 0) == 0 ? 0 : -1;
+  }
+
+  int file_changed(const char* path, const FileState& start) override {
+    // Nothing keeps another process from writing while the file converts;
+    // what it did shows in the name's state. A write in the moment between
+    // this look and the rename cannot be seen.
+    struct stat st;
+    if (stat(path, &st) != 0) return 1;
+    FileState now = state_of(st);
+    return now.device != start.device || now.inode != start.inode ||
+           now.size != start.size || !same_time(now.written, start.written) ||
+           !same_time(now.changed, start.changed);
+  }
+
+  int replace_file(const char* target, const char* temp) override {
+    // No fsync first: a rename over an existing file is ordered after its
+    // data on ext4, and a file a moment older is what other tools risk too.
+    return rename(temp, target) == 0 ? 0 : -1;
+  }
+
+  int write_back(const char* target, const char* temp) override {
+    int in = open(temp, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return -1;
+    int out = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (out < 0) {
       ::close(in);
-      unlink(to);
       return -1;
     }
+    // Shift JIS is never longer than the EUC-JP it came from: the new text
+    // overwrites blocks the file has already.
+    bool ok = copy_over(in, out);
+    if (::close(out) != 0) ok = false;
     ::close(in);
-    copy_file_mode(to, from);
-    copy_file_times(to, from);
-    return unlink(from) == 0 ? 0 : -1;
-  }
-
-  int copy_file_times(const char* dest, const char* source) override {
-    struct stat st;
-    if (stat(source, &st) != 0) return 1;
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    return utimensat(AT_FDCWD, dest, times, 0) == 0 ? 0 : 1;
-  }
-
-  void copy_file_mode(const char* dest, const char* source) override {
-    struct stat st;
-    if (stat(source, &st) != 0) return;
-    // The owner first: changing it may clear set-id bits, which the mode
-    // then puts back. Either may be refused to an ordinary user.
-    if (chown(dest, st.st_uid, st.st_gid) != 0) {
-      if (chown(dest, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Keeping the 0600 of a new file is the safe side.
-      }
-    }
-    chmod(dest, st.st_mode & 07777);
+    return ok ? 0 : -1;
   }
 
   uint32_t get_file_attributes(const char* path) override {

@@ -29,6 +29,26 @@ FileHandle from_handle(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
 }
 
+// A FILETIME (100 ns ticks since 1601) as seconds and nanoseconds, and
+// back again, exactly.
+FileTime from_filetime(const FILETIME& time) {
+  uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                   time.dwLowDateTime;
+  FileTime moment;
+  moment.seconds = static_cast<int64_t>(ticks / 10000000u);
+  moment.nanoseconds = static_cast<int64_t>(ticks % 10000000u) * 100;
+  return moment;
+}
+
+FILETIME to_filetime(const FileTime& moment) {
+  uint64_t ticks = static_cast<uint64_t>(moment.seconds) * 10000000u +
+                   static_cast<uint64_t>(moment.nanoseconds) / 100;
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(ticks);
+  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return time;
+}
+
 // Opens an existing file or directory with read and write access, sharing
 // read and write; backup semantics let directories open too.
 HANDLE open_for_times(const char* path) {
@@ -47,16 +67,35 @@ void put_name(char* name, const WIN32_FIND_DATAA& found) {
 
 class Win32Platform : public Platform {
  public:
-  FileHandle open_read(const char* path) override {
+  FileHandle open_read(const char* path, FileState* state) override {
     // Without backup semantics a directory does not open; devices (CON,
-    // NUL, COM1) and pipes open, so the file type rules them out.
-    HANDLE file = CreateFileA(path, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    // NUL, COM1) and pipes open, so the file type rules them out. Others
+    // may read the file meanwhile, but nobody may write to it.
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kNoFile;
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+    // The times first: asking for the file type moves the access time under
+    // wine.
+    FILETIME created, accessed, written;
+    if ((state && !GetFileTime(file, &created, &accessed, &written)) ||
+        GetFileType(file) != FILE_TYPE_DISK) {
       CloseHandle(file);
       return kNoFile;
+    }
+    if (state) {
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!GetFileInformationByHandle(file, &info)) {
+        CloseHandle(file);
+        return kNoFile;
+      }
+      state->device = info.dwVolumeSerialNumber;
+      state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                     info.nFileIndexLow;
+      state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+                    info.nFileSizeLow;
+      state->created = from_filetime(created);
+      state->accessed = from_filetime(accessed);
+      state->written = from_filetime(written);
     }
     return from_handle(file);
   }
@@ -111,28 +150,66 @@ class Win32Platform : public Platform {
     return DeleteFileA(path) ? 0 : -1;
   }
 
-  int move_file(const char* from, const char* to) override {
-    // Copy allowed: the temporary file may lie on another drive.
-    return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED) ? 0 : -1;
+  size_t replacement_path(const char* path, char* buffer,
+                          size_t size) override {
+    size_t length = strlen(path);
+    if (length < size) memcpy(buffer, path, length + 1);
+    return length;
   }
 
-  int copy_file_times(const char* dest, const char* source) override {
-    HANDLE from = open_for_times(source);
-    if (from == INVALID_HANDLE_VALUE) return 1;
-    FILETIME created = {}, accessed = {}, written = {};
-    BOOL got = GetFileTime(from, &created, &accessed, &written);
-    CloseHandle(from);
-    HANDLE to = open_for_times(dest);
-    if (to == INVALID_HANDLE_VALUE) return 1;
-    // Times that could not be read are not set: the destination keeps its
-    // own rather than taking undefined ones. Either failure is not reported.
-    if (got) SetFileTime(to, &created, &accessed, &written);
-    CloseHandle(to);
+  ReplaceMethod prepare_replacement(const char*, const char*) override {
+    // ReplaceFileA gives the new file the attributes, creation time, ACL
+    // and streams of the one it replaces.
+    return REPLACE_BY_RENAME;
+  }
+
+  int set_file_times(const char* path, const FileState& state) override {
+    HANDLE file = open_for_times(path);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    FILETIME created = to_filetime(state.created);
+    FILETIME accessed = to_filetime(state.accessed);
+    FILETIME written = to_filetime(state.written);
+    BOOL set = SetFileTime(file, &created, &accessed, &written);
+    CloseHandle(file);
+    return set ? 0 : -1;
+  }
+
+  int file_changed(const char*, const FileState&) override {
+    // No other process could write while the pass held the source.
     return 0;
   }
 
-  void copy_file_mode(const char*, const char*) override {
-    // The attribute word of a new file says nothing of who may read it.
+  int replace_file(const char* target, const char* temp) override {
+    DWORD attributes = GetFileAttributesA(target);
+    if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
+        !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))
+      return -1;
+    // Hidden, system and archive stay as they were, also where the file
+    // was moved rather than replaced.
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        GetFileAttributesA(target) != attributes)
+      SetFileAttributesA(target, attributes);
+    return 0;
+  }
+
+  int write_back(const char* target, const char* temp) override {
+    HANDLE in = CreateFileA(temp, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return -1;
+    HANDLE out = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = out != INVALID_HANDLE_VALUE;
+    static char block[131072];
+    while (ok) {
+      DWORD got = 0;
+      if (!ReadFile(in, block, sizeof block, &got, nullptr)) ok = false;
+      if (!ok || got == 0) break;
+      ok = write(from_handle(out), block, got) == 0;
+    }
+    if (ok && !SetEndOfFile(out)) ok = false;
+    if (out != INVALID_HANDLE_VALUE && !CloseHandle(out)) ok = false;
+    CloseHandle(in);
+    return ok ? 0 : -1;
   }
 
   uint32_t get_file_attributes(const char* path) override {

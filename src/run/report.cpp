@@ -63,6 +63,7 @@ static const char* row_format(ReportRow row, PassResult result) {
     case PASS_BINARY: return "第%lu行バイナリ検出";
     case PASS_MIXED_NEWLINE: return "第%lu行 改行コード異常";
     case PASS_SHIFT_JIS: return "第%lu行シフトJIS検出";
+    case PASS_IN_USE: return "オープン中";
   }
   return "";
 }

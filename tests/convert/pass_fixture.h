@@ -33,9 +33,9 @@ class ProbePlatform : public FakePlatform {
     if (answer == PROBE_ALL_FREE) return 0;
     return FakePlatform::can_open_for_reading(path);
   }
-  FileHandle open_read(const char* path) override {
-    return FakePlatform::open_read(open_instead.empty() ? path
-                                                        : open_instead.c_str());
+  FileHandle open_read(const char* path, FileState* state) override {
+    return FakePlatform::open_read(
+        open_instead.empty() ? path : open_instead.c_str(), state);
   }
 };
 

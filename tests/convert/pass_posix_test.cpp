@@ -1,9 +1,11 @@
 // Pass behaviour that rests on POSIX file-system features: permission
-// bits, access times, symbolic links and FIFOs.
+// bits, access times, symbolic and hard links, extended attributes, FIFOs,
+// and other processes that write while a file converts.
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -23,8 +25,9 @@ struct stat stat_of(const char* path) {
   return st;
 }
 
-TEST_F(PassTest, PermissionBitsOfTheSource) {
-  for (mode_t mode : {0640, 0604, 0755}) {
+TEST_F(PassTest, ModeOfTheSource) {
+  // Set-user-ID, set-group-ID and sticky bits included.
+  for (mode_t mode : {0640, 0604, 0755, 02751, 04750, 01644}) {
     SCOPED_TRACE(mode);
     write_file("f.txt", kEucA);
     ASSERT_EQ(0, chmod("f.txt", mode));
@@ -34,7 +37,46 @@ TEST_F(PassTest, PermissionBitsOfTheSource) {
   }
 }
 
-TEST_F(PassTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
+// Pass tests whose fake platforms look at and change the files themselves.
+class PassFilesTest : public PassTest {
+ protected:
+  // Notes what the temporary file is like when it takes the source's place.
+  class ReplacePlatform : public FakePlatform {
+   public:
+    struct stat temp_then;
+    std::string text_then;
+    int replace_file(const char* target, const char* temp) override {
+      EXPECT_EQ(0, lstat(temp, &temp_then));
+      text_then = read_file(temp);
+      return FakePlatform::replace_file(target, temp);
+    }
+  };
+
+  // Plays another process that writes to the source, or puts another file
+  // in its place, while it converts.
+  class IntruderPlatform : public FakePlatform {
+   public:
+    enum Act { APPEND, RENAME_COPY_OVER } act = APPEND;
+    ReplaceMethod prepare_replacement(const char* temp,
+                                      const char* source) override {
+      if (act == APPEND) {
+        int fd = open(source, O_WRONLY | O_APPEND);
+        EXPECT_EQ(1, ::write(fd, "+", 1));
+        ::close(fd);
+      } else {
+        // The same bytes and times, but another file.
+        struct stat st = stat_of(source);
+        write_file("copy", read_file(source));
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        EXPECT_EQ(0, utimensat(AT_FDCWD, "copy", times, 0));
+        EXPECT_EQ(0, rename("copy", source));
+      }
+      return FakePlatform::prepare_replacement(temp, source);
+    }
+  };
+};
+
+TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   write_file("f.txt", kEucA);
   ASSERT_EQ(0, chmod("f.txt", 0644));
   {
@@ -47,39 +89,75 @@ TEST_F(PassTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
     unlink("morvelin0.$$$");
   }
   {
-    // A converted one gets the source's bits before the rename.
-    FakePlatform fake;
-    fake.fail(FAKE_MOVE);
-    run_fatal(fake);
-    EXPECT_EQ(0644u, stat_of("morvelin0.$$$").st_mode & 07777);
-    EXPECT_EQ(kSjisA, read_file("morvelin0.$$$"));
+    // A converted one gets the source's bits before it takes the place.
+    ReplacePlatform fake;
+    EXPECT_EQ(1, run());
+    EXPECT_EQ(0644u, fake.temp_then.st_mode & 07777);
+    EXPECT_EQ(kSjisA, fake.text_then);
   }
 }
 
-// Notes the source's times at the moment they are copied: reading the
-// source may have moved its access time already, and the converted file
-// takes over what the source carries then.
-class TimesPlatform : public FakePlatform {
- public:
-  struct stat source_then;
-  int copy_file_times(const char* dest, const char* source) override {
-    EXPECT_EQ(0, stat(source, &source_then));
-    return FakePlatform::copy_file_times(dest, source);
-  }
-};
-
-TEST_F(PassTest, AccessAndWriteTimesKept) {
+TEST_F(PassTest, AccessAndWriteTimesFromBeforeTheRun) {
   write_file("f.txt", kEucA);
-  // Old times with a fraction of a second, which must survive too.
+  // An access time before the write time, which reading moves on (relatime),
+  // and fractions of a second, which must survive too.
   struct timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
   ASSERT_EQ(0, utimensat(AT_FDCWD, "f.txt", times, 0));
-  TimesPlatform fake;
   EXPECT_EQ(1, run());
   struct stat st = stat_of("f.txt");
+  EXPECT_EQ(times[0].tv_sec, st.st_atim.tv_sec);
+  EXPECT_EQ(times[0].tv_nsec, st.st_atim.tv_nsec);
   EXPECT_EQ(times[1].tv_sec, st.st_mtim.tv_sec);
   EXPECT_EQ(times[1].tv_nsec, st.st_mtim.tv_nsec);
-  EXPECT_EQ(fake.source_then.st_atim.tv_sec, st.st_atim.tv_sec);
-  EXPECT_EQ(fake.source_then.st_atim.tv_nsec, st.st_atim.tv_nsec);
+}
+
+TEST_F(PassTest, SymbolicLinkStaysALinkAndItsTargetIsConverted) {
+  ASSERT_EQ(0, mkdir("sub", 0700));
+  write_file("sub/real.txt", kEucA + "\n");
+  ASSERT_EQ(0, symlink("sub/real.txt", "f.txt"));
+  EXPECT_EQ(1, run());
+  EXPECT_TRUE(S_ISLNK(stat_of("f.txt").st_mode));
+  EXPECT_EQ(kSjisA + "\n", read_file("sub/real.txt"));
+  EXPECT_EQ("f.txt sub", list_dir());
+  EXPECT_EQ("real.txt", list_dir("sub"));
+}
+
+TEST_F(PassTest, HardLinksAllSeeTheConvertedText) {
+  write_file("f.txt", kEucA + "\n");
+  ASSERT_EQ(0, link("f.txt", "g.txt"));
+  const ino_t inode = stat_of("f.txt").st_ino;
+  EXPECT_EQ(1, run());
+  for (const char* name : {"f.txt", "g.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(kSjisA + "\n", read_file(name));
+    EXPECT_EQ(inode, stat_of(name).st_ino);
+    EXPECT_EQ(2u, stat_of(name).st_nlink);
+  }
+  EXPECT_EQ("f.txt g.txt", list_dir());
+}
+
+TEST_F(PassTest, ExtendedAttributesKept) {
+  write_file("f.txt", kEucA);
+  if (setxattr("f.txt", "user.origin", "euc", 3, 0) != 0)
+    GTEST_SKIP() << "no user extended attributes here";
+  EXPECT_EQ(1, run());
+  char value[8] = {};
+  EXPECT_EQ(3, getxattr("f.txt", "user.origin", value, sizeof value));
+  EXPECT_STREQ("euc", value);
+}
+
+TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
+  for (IntruderPlatform::Act act :
+       {IntruderPlatform::APPEND, IntruderPlatform::RENAME_COPY_OVER}) {
+    SCOPED_TRACE(act);
+    write_file("f.txt", kEucA + "\n");
+    IntruderPlatform fake;
+    fake.act = act;
+    EXPECT_EQ(PASS_IN_USE, run());
+    EXPECT_EQ(act == IntruderPlatform::APPEND ? kEucA + "\n+" : kEucA + "\n",
+              read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
 }
 
 TEST_F(PassTest, FifoIsNeverOpened) {
@@ -110,37 +188,6 @@ TEST_F(PassTest, LinkNamedLikeTheTemporaryFileIsNeverWrittenThrough) {
     EXPECT_FALSE(exists("nowhere"));
     EXPECT_EQ("f.txt morvelin0.$$$ victim", list_dir());
     unlink("morvelin0.$$$");
-  }
-}
-
-// Here a name with backslashes is a plain file name of the directory, so
-// the share root "\\srv\share\" is a prefix of names beside it.
-
-TEST_F(PassTest, TemporaryFileAtTheShareRoot) {
-  // A bare "\\srv\share" has its root one byte longer than itself.
-  for (const char* path : {"\\\\srv\\share\\dir\\f.txt", "\\\\srv\\share"}) {
-    SCOPED_TRACE(path);
-    write_file(path, kEucA + "\n");
-    FakePlatform fake;
-    fake.fail(FAKE_CREATE_NEW, 0, 0, "\\\\srv\\share\\morvelin0.$$$");
-    EXPECT_EQ(1, run(path));
-    EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
-    EXPECT_EQ(kSjisA + "\n", read_file(path));
-    EXPECT_EQ(path, list_dir());
-    unlink(path);
-  }
-}
-
-TEST_F(PassTest, MemoryExhaustedWhileTheShareRootIsWorkedOut) {
-  const char* path = "\\\\srv\\share\\f.txt";
-  write_file(path, kEucA);
-  {
-    SCOPED_TRACE("share root");
-    expect_out_of_memory(path, 0);
-  }
-  {
-    SCOPED_TRACE("namer's prefix");
-    expect_out_of_memory(path, 1);
   }
 }
 

@@ -103,13 +103,17 @@ TEST_F(PassTest, SourceThatCannotBeOpened) {
   EXPECT_EQ(0u, report);
   EXPECT_EQ("", list_dir());
 
-  FakePlatform fake;
-  fake.fail(FAKE_OPEN_READ);
+  // Also when the open file does not tell its state.
   write_file("f.txt", kEucA);
-  EXPECT_EQ(PASS_OPEN_FAILED, run());
-  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
-  EXPECT_EQ(kEucA, read_file("f.txt"));
-  EXPECT_EQ("f.txt", list_dir());
+  for (FakeOp op : {FAKE_OPEN_READ, FAKE_FILE_STATE}) {
+    SCOPED_TRACE(op);
+    FakePlatform fake;
+    fake.fail(op);
+    EXPECT_EQ(PASS_OPEN_FAILED, run());
+    EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+    EXPECT_EQ(kEucA, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
 }
 
 TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
@@ -154,25 +158,62 @@ TEST_F(PassTest, NoTemporaryNameLeft) {
   EXPECT_EQ("f.txt", list_dir());
 }
 
-TEST_F(PassTest, ShareRootWithoutRoomForTheName) {
-  // A share root of 300 bytes leaves no room in the name buffer; the source
-  // is a real file opened in place of the share path.
+TEST_F(PassTest, TemporaryFileLiesBesideTheSource) {
+  fs::create_directory("sub");
+  write_file("sub/f.txt", kEucA + "\n");
+  FakePlatform fake;
+  fake.fail(FAKE_CREATE_NEW, 0, 0, "sub/morvelin0.$$$");
+  EXPECT_EQ(1, run("sub/f.txt"));
+  EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
+  EXPECT_EQ(kSjisA + "\n", read_file("sub/f.txt"));
+  EXPECT_EQ("sub", list_dir());
+  EXPECT_EQ("f.txt", list_dir("sub"));
+}
+
+TEST_F(PassTest, NoRoomForTheTemporaryName) {
+  // The source is a real file opened in place of the long path.
   write_file("f.txt", kEucA);
-  std::string path = "\\\\srv\\" + std::string(300, 's') + "\\dir\\f.txt";
-  ProbePlatform fake;
-  fake.open_instead = "f.txt";
-  EXPECT_EQ(PASS_TEMP_FAILED, run(path.c_str()));
-  EXPECT_TRUE(fake.probed.empty());
-  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
-  EXPECT_EQ(kEucA, read_file("f.txt"));
-  EXPECT_EQ("f.txt", list_dir());
+  const std::string directory(kMaxPath - 8, 'd');
+  struct Row {
+    const char* what;
+    std::string path;
+  };
+  const Row rows[] = {
+      {"path longer than the system takes", directory + directory + "/f.txt"},
+      {"no room beside the file", directory + "/f.txt"},
+      {"replacement path unknown", "f.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ProbePlatform fake;
+    fake.open_instead = "f.txt";
+    if (row.path == "f.txt") fake.fail(FAKE_REPLACEMENT_PATH);
+    EXPECT_EQ(PASS_TEMP_FAILED, run(row.path.c_str()));
+    EXPECT_TRUE(fake.probed.empty());
+    EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+    EXPECT_EQ(kEucA, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
 }
 
 TEST_F(PassTest, MemoryExhausted) {
-  // The namer's prefix is the only allocation for an ordinary path (paths
-  // on a share: in the POSIX tests, where such a name is a local file).
+  // The temporary prefix, then the namer's copy of it.
   write_file("f.txt", kEucA);
-  expect_out_of_memory("f.txt", 0);
+  for (int skip : {0, 1}) {
+    SCOPED_TRACE(skip);
+    expect_out_of_memory("f.txt", skip);
+  }
+}
+
+TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
+  write_file("f.txt", kEucA + "\n");
+  FakePlatform fake;
+  fake.fail(FAKE_FILE_CHANGED);
+  EXPECT_EQ(PASS_IN_USE, run());
+  EXPECT_EQ(0u, report);
+  EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
+  EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
 }
 
 TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
@@ -181,42 +222,53 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     std::string in;
     FakeOp op;
     const char* on;  // the path part the failure is bound to
-    FakeOp also;     // a second failure, or FAKE_OP_COUNT
+    FakeOp also;     // a second failure, on the temporary file, or none
     const char* message;
-    std::string source;  // afterwards; "" when deleted
+    std::string source;  // afterwards
     std::string temp;    // afterwards; "" when removed
+    int write_back = 0;  // written back rather than renamed
   };
+  const FakeOp none = FAKE_OP_COUNT;
   const std::string in = kEucA + "\n";
   const std::string converted = kSjisA + "\n";
   const Row rows[] = {
-      {"temp close fails", in, FAKE_CLOSE, "morvelin", FAKE_OP_COUNT,
+      {"temp close fails", in, FAKE_CLOSE, "morvelin", none,
        "作業用一時ファイル出力失敗", in, ""},
-      {"temp write fails", in, FAKE_WRITE, "morvelin", FAKE_OP_COUNT,
+      {"temp write fails", in, FAKE_WRITE, "morvelin", none,
        "作業用一時ファイル出力失敗", in, ""},
       {"unchanged file, temp close fails", "abc\n", FAKE_CLOSE, "morvelin",
-       FAKE_OP_COUNT, "作業用一時ファイル出力失敗", "abc\n", ""},
+       none, "作業用一時ファイル出力失敗", "abc\n", ""},
       {"temp close and removal fail", in, FAKE_CLOSE, "morvelin", FAKE_REMOVE,
        "作業用一時ファイル出力／削除失敗", in, converted},
       {"unneeded temp cannot be removed", "abc\n", FAKE_REMOVE, "morvelin",
-       FAKE_OP_COUNT, "作業用一時ファイル削除失敗", "abc\n", "abc\n"},
+       none, "作業用一時ファイル削除失敗", "abc\n", "abc\n"},
       {"refused file, temp cannot be removed", in + "\x01\n", FAKE_REMOVE,
-       "morvelin", FAKE_OP_COUNT, "作業用一時ファイル削除失敗",
+       "morvelin", none, "作業用一時ファイル削除失敗",
        in + "\x01\n", converted},
-      {"source cannot be deleted", in, FAKE_REMOVE, "f.txt", FAKE_OP_COUNT,
-       "元ファイル削除失敗", in, converted},
-      {"rename fails", in, FAKE_MOVE, "morvelin", FAKE_OP_COUNT, "改名失敗",
-       "", converted},
+      {"temp cannot take the source's mode or owner", in,
+       FAKE_PREPARE_REPLACEMENT, "f.txt", none, "作業用一時ファイル出力失敗",
+       in, ""},
+      {"neither, nor be removed", in, FAKE_PREPARE_REPLACEMENT, "f.txt",
+       FAKE_REMOVE, "作業用一時ファイル出力／削除失敗", in, converted},
+      {"changed source, temp cannot be removed", in, FAKE_FILE_CHANGED,
+       "f.txt", FAKE_REMOVE, "作業用一時ファイル削除失敗", in, converted},
+      {"replacement fails", in, FAKE_REPLACE, "morvelin", none, "改名失敗",
+       in, ""},
+      {"writing back fails", in, FAKE_WRITE_BACK, "morvelin", none,
+       "改名失敗", in, converted, 1},
+      {"written back, temp cannot be removed", in, FAKE_REMOVE, "morvelin",
+       none, "作業用一時ファイル削除失敗", converted, converted, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     fs::remove("morvelin0.$$$");
     write_file("f.txt", row.in);
     FakePlatform fake;
+    fake.write_back_instead = row.write_back;
     fake.fail(row.op, 0, -1, row.on);
-    if (row.also != FAKE_OP_COUNT) fake.fail(row.also, 0, -1, row.on);
+    if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
     EXPECT_EQ("\n\a処理停止:f.txt       :"s + row.message + "\n",
               run_fatal(fake));
-    EXPECT_EQ(!row.source.empty(), exists("f.txt"));
     EXPECT_EQ(row.source, read_file("f.txt"));
     EXPECT_EQ(!row.temp.empty(), exists("morvelin0.$$$"));
     EXPECT_EQ(row.temp, read_file("morvelin0.$$$"));
@@ -231,12 +283,15 @@ TEST_F(PassTest, FileTimes) {
     const char* what;
     int keep;
     bool copy_fails;
+    int write_back;
     bool kept;
   };
   const Row rows[] = {
-      {"kept by default", 1, false, true},
-      {"fresh when not kept", 0, false, false},
-      {"fresh when the copy fails", 1, true, false},
+      {"kept by default", 1, false, 0, true},
+      {"fresh when not kept", 0, false, 0, false},
+      {"fresh when the copy fails", 1, true, 0, false},
+      {"kept when written back", 1, false, 1, true},
+      {"fresh when written back and not kept", 0, false, 1, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -244,7 +299,8 @@ TEST_F(PassTest, FileTimes) {
     fs::last_write_time("f.txt", old);
     settings.keep_file_time = row.keep;
     FakePlatform fake;
-    if (row.copy_fails) fake.fail(FAKE_COPY_TIMES);
+    fake.write_back_instead = row.write_back;
+    if (row.copy_fails) fake.fail(FAKE_SET_TIMES);
     EXPECT_EQ(1, run());
     EXPECT_EQ(kSjisA, read_file("f.txt"));
     if (row.kept)

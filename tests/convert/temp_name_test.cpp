@@ -78,13 +78,16 @@ TEST_F(TempNameTest, NumberWrapsAtSixteenBits) {
 }
 
 TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
-  // "<prefix><number>.$$$" and its NUL in 260 bytes: a name part of 251
-  // bytes leaves room for four digits, one of 255 for none at all.
+  // "<prefix><number>.$$$" and its NUL in kTempNameSize bytes: behind a
+  // directory part of kTempNameSize - 260 bytes, a name part of 251 bytes
+  // leaves room for four digits, one of 255 for none at all.
+  const std::string directory =
+      kTempNameSize > 260 ? std::string(kTempNameSize - 261, 'd') + "/" : "";
   char name[kTempNameSize];
   {
     ProbePlatform fake;
     fake.answer = ProbePlatform::PROBE_ALL_TAKEN;
-    std::string prefix(255, 'p');
+    std::string prefix = directory + std::string(255, 'p');
     TempFileNamer namer(prefix.c_str());
     EXPECT_EQ(nullptr, namer.next_name(name));
     EXPECT_STREQ("", name);
@@ -94,7 +97,7 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
     // Numbers from 10000 on are too long; after the wrap 0 fits again.
     ProbePlatform fake;
     fake.answer = ProbePlatform::PROBE_ALL_FREE;
-    std::string prefix(251, 'p');
+    std::string prefix = directory + std::string(251, 'p');
     TempFileNamer namer(prefix.c_str());
     namer.counter = 9999;
     fake.taken.insert(prefix + "9999.$$$");
@@ -106,7 +109,7 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
     // A 258-byte name part wraps its numbers after 9; none of them fits,
     // and a counter the wrap skips still ends the search.
     ProbePlatform fake;
-    std::string prefix(258, 'p');
+    std::string prefix = directory + std::string(258, 'p');
     TempFileNamer namer(prefix.c_str());
     namer.counter = 50;
     EXPECT_EQ(nullptr, namer.next_name(name));

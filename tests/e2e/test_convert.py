@@ -4,7 +4,7 @@ import os
 import shutil
 import subprocess
 
-from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
+from morvelin_e2e import E2ETestCase, euc, on_wine, posix_only, sjis
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                        "..", "..", "samples")
@@ -78,13 +78,18 @@ class ConvertTest(E2ETestCase):
                                      b"sub/longer-name.txt:2\n", b""))
         self.assertEqual(self.read("sub/longer-name.txt"), sjis("乙\n丙\n"))
 
-    def test_converted_file_keeps_its_modification_time(self):
+    def test_converted_file_keeps_its_times_from_before_the_run(self):
         self.write("old.txt", euc("古い文書\n"))
-        os.utime(self.path("old.txt"), ns=(OLD_TIME_NS, OLD_TIME_NS))
+        # An access time before the write time: reading the file moves it.
+        os.utime(self.path("old.txt"), ns=(OLD_TIME_NS - 10**16, OLD_TIME_NS))
         result = self.run_command(["old.txt"])
         self.assertEqual(result, (0, b"old.txt:1\n", b""))
+        st = os.stat(self.path("old.txt"))
+        self.assertEqual(st.st_mtime_ns, OLD_TIME_NS)
+        # Under wine the in-use check's open already moves the access time.
+        if not on_wine():
+            self.assertEqual(st.st_atime_ns, OLD_TIME_NS - 10**16)
         self.assertEqual(self.read("old.txt"), sjis("古い文書\n"))
-        self.assertEqual(os.stat(self.path("old.txt")).st_mtime_ns, OLD_TIME_NS)
 
     @posix_only("Windows keeps no permission bits")
     def test_converted_file_keeps_its_permission_bits(self):

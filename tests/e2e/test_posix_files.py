@@ -1,12 +1,17 @@
 """What only the POSIX build can show about files: absolute paths that begin
-with '/', entries that are no regular file, and a converted file that has to
-move from one file system to another."""
+with '/', entries that are no regular file, a file on another file system
+than the current directory, links, modes, extended attributes, owners, and
+another process that writes while the file converts."""
 
 import os
 import shutil
+import subprocess
 import tempfile
+import threading
+import time
 
-from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
+from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
+                          posix_only, sjis)
 
 
 class PosixFilesTest(E2ETestCase):
@@ -32,9 +37,9 @@ class PosixFilesTest(E2ETestCase):
                                           + sjis("アクセス不能") + b"\n", b""))
                 self.assert_no_temp_files()
 
-    @posix_only("needs two file systems; the temporary file is made in the "
-                "current directory and moved to the source's place")
-    def test_converted_file_moves_across_file_systems(self):
+    @posix_only("needs two file systems; the temporary file is made beside "
+                "the file it replaces")
+    def test_file_on_another_file_system_than_the_current_directory(self):
         other = "/dev/shm"
         if not os.path.isdir(other) or \
                 os.stat(other).st_dev == os.stat(self.dir).st_dev:
@@ -48,10 +53,110 @@ class PosixFilesTest(E2ETestCase):
         os.utime(path, ns=(1_000_000_000_123, 2_000_000_000_456))
         result = self.run_command([path])
         self.assertEqual(result, (0, path.encode() + b":2\n", b""))
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), sjis("別のファイルシステム\r\n二行目\r\n"))
+        # The times before the text is read here, which moves the access time.
         st = os.stat(path)
         self.assertEqual(st.st_mode & 0o7777, 0o640)
-        self.assertEqual(st.st_mtime_ns, 2_000_000_000_456)
+        self.assertEqual((st.st_atime_ns, st.st_mtime_ns),
+                         (1_000_000_000_123, 2_000_000_000_456))
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), sjis("別のファイルシステム\r\n二行目\r\n"))
         self.assertEqual(os.listdir(away), ["far.txt"])
+        self.assert_no_temp_files()
+
+    @posix_only("symbolic links, hard links and modes are POSIX file-system "
+                "features")
+    def test_links_and_mode_are_kept(self):
+        self.write("real/target.txt", euc("リンク先\n"))
+        os.symlink("real/target.txt", self.path("link.txt"))
+        self.write("one.txt", euc("二つの名前\n"), mode=0o2751)
+        os.link(self.path("one.txt"), self.path("two.txt"))
+        inode = os.stat(self.path("one.txt")).st_ino
+        result = self.run_command(["link.txt", "one.txt"])
+        self.assertEqual(result, (0, b"link.txt:1\none.txt :1\n", b""))
+        # The link stays a link; the file it leads to is converted.
+        self.assertEqual(os.readlink(self.path("link.txt")), "real/target.txt")
+        self.assertEqual(self.read("real/target.txt"), sjis("リンク先\n"))
+        self.assertEqual(self.listdir("real"), ["target.txt"])
+        # Both names of the file show the converted text; it is the same
+        # file, with its mode.
+        for name in ("one.txt", "two.txt"):
+            st = os.stat(self.path(name))
+            self.assertEqual(self.read(name), sjis("二つの名前\n"))
+            self.assertEqual((st.st_ino, st.st_nlink, st.st_mode & 0o7777),
+                             (inode, 2, 0o2751))
+        self.assertEqual(self.listdir(),
+                         ["link.txt", "one.txt", "real", "two.txt"])
+
+    @posix_only("extended attributes are a Linux file-system feature")
+    def test_extended_attribute_is_kept(self):
+        path = self.write("attr.txt", euc("属性\n"))
+        try:
+            os.setxattr(path, "user.origin", b"euc-jp")
+        except OSError:
+            self.skipTest("no user extended attributes on this file system")
+        self.assertEqual(self.run_command(["attr.txt"]),
+                         (0, b"attr.txt:1\n", b""))
+        self.assertEqual(self.read("attr.txt"), sjis("属性\n"))
+        self.assertEqual(os.getxattr(path, "user.origin"), b"euc-jp")
+
+    @posix_only("owners and users are POSIX; needs root to act as another "
+                "user")
+    def test_other_users_file_keeps_its_owner(self):
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv")
+        # A shared folder; the file belongs to one user and may be written
+        # by all, and another user converts it.
+        owner, converter = 4242, 4343
+        os.chmod(self.dir, 0o1777)
+        path = self.write("shared.txt", euc("共有\n"), mode=0o666)
+        os.chown(path, owner, owner)
+        done = subprocess.run(
+            ["setpriv", "--reuid=%d" % converter, "--regid=%d" % converter,
+             "--clear-groups", CONFIG.exe, "shared.txt"],
+            cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, env=command_environment(), timeout=60)
+        if done.returncode == 126 or b"ermission denied" in done.stderr:
+            self.skipTest("the other user may not run the built command")
+        self.assertEqual((done.returncode, done.stdout, done.stderr),
+                         (0, b"shared.txt:1\n", b""))
+        st = os.stat(path)
+        self.assertEqual((st.st_uid, st.st_gid, st.st_mode & 0o7777),
+                         (owner, owner, 0o666))
+        self.assertEqual(self.read("shared.txt"), sjis("共有\n"))
+        self.assert_no_temp_files()
+
+    @posix_only("nothing keeps a POSIX writer out; its writes show in the "
+                "file's state")
+    def test_writer_appending_meanwhile_loses_nothing(self):
+        original = euc("追記される文書\n" * 200_000)
+        path = self.write("log.txt", original)
+        fd = os.open(path, os.O_WRONLY | os.O_APPEND)
+        written = []
+        stop = threading.Event()
+
+        def append():
+            # Appends through the descriptor it holds as long as the
+            # command runs, and once more after that.
+            while True:
+                last = stop.is_set()
+                line = b"appended %d\n" % len(written)
+                os.write(fd, line)
+                written.append(line)
+                if last:
+                    return
+                time.sleep(0.0005)
+
+        writer = threading.Thread(target=append)
+        writer.start()
+        try:
+            while not written:
+                time.sleep(0.001)
+            result = self.run_command(["log.txt"])
+        finally:
+            stop.set()
+            writer.join()
+            os.close(fd)
+        self.assertEqual(result, (2, b"log.txt:" + sjis("オープン中") + b"\n",
+                                  b""))
+        self.assertEqual(self.read("log.txt"), original + b"".join(written))
         self.assert_no_temp_files()

@@ -14,6 +14,7 @@ from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
 
 READ_ONLY = 0x01
 HIDDEN = 0x02
+SYSTEM = 0x04
 
 # 表 is 0x95 0x5C in code page 932: its second byte is '\'. Wine keeps a
 # Windows name as UTF-8 on the Linux side and hands the command the code
@@ -47,25 +48,38 @@ class WindowsTest(E2ETestCase):
     @windows_only("sharing modes are Windows' own; POSIX shows in-use "
                   "files by their locks")
     def test_file_held_open_by_another_process_is_in_use(self):
-        self.write("held.txt", euc("使用中\n"))
-        holder = subprocess.Popen([CONFIG.wine, helper("hold_open"),
-                                   "held.txt"], cwd=self.dir,
-                                  stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE,
-                                  env=command_environment())
-        try:
-            self.assertEqual(holder.stdout.readline().strip(), b"ready")
-            result = self.run_command(["held.txt"])
-        finally:
-            holder.stdin.close()
-            holder.wait(timeout=60)
-            holder.stdout.close()
-        self.assertEqual(result, (2, b"held.txt:" + sjis("オープン中") + b"\n",
-                                  b""))
-        self.assertEqual(self.read("held.txt"), euc("使用中\n"))
-        # Once the holder has let go, the same file converts.
-        self.assertEqual(self.run_command(["held.txt"]),
-                         (0, b"held.txt:1\n", b""))
+        # A reader that shares nothing, and a writer that shares all.
+        for mode in ([], ["write"]):
+            with self.subTest(mode):
+                self.write("held.txt", euc("使用中\n"))
+                holder = subprocess.Popen(
+                    [CONFIG.wine, helper("hold_open"), "held.txt"] + mode,
+                    cwd=self.dir, stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE, env=command_environment())
+                try:
+                    self.assertEqual(holder.stdout.readline().strip(),
+                                     b"ready")
+                    result = self.run_command(["held.txt"])
+                finally:
+                    holder.stdin.close()
+                    holder.wait(timeout=60)
+                    holder.stdout.close()
+                self.assertEqual(result, (2, b"held.txt:" + sjis("オープン中")
+                                          + b"\n", b""))
+                self.assertEqual(self.read("held.txt"), euc("使用中\n"))
+                # Once the holder has let go, the same file converts.
+                self.assertEqual(self.run_command(["held.txt"]),
+                                 (0, b"held.txt:1\n", b""))
+                self.assert_no_temp_files()
+
+    @windows_only("the attribute word is set with SetFileAttributesA")
+    def test_hidden_and_system_attributes_are_kept(self):
+        self.write("attr.txt", euc("隠し\n"))
+        self.set_attributes("attr.txt", HIDDEN | SYSTEM)
+        self.assertEqual(self.run_command(["attr.txt"]),
+                         (0, b"attr.txt:1\n", b""))
+        self.assertEqual(self.read("attr.txt"), sjis("隠し\n"))
+        self.assertEqual(self.attributes("attr.txt"), HIDDEN | SYSTEM)
         self.assert_no_temp_files()
 
     @windows_only("the read-only attribute is set with SetFileAttributesA")

@@ -158,7 +158,7 @@ TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
   EXPECT_EQ(system.create_new("new.bin", &exists), kNoFile);
   EXPECT_EQ(exists, 1) << "an existing name is never opened";
 
-  FileHandle in = system.open_read("new.bin");
+  FileHandle in = system.open_read("new.bin", nullptr);
   ASSERT_NE(in, kNoFile);
   char buffer[8];
   EXPECT_EQ(system.read(in, buffer, sizeof buffer), 4);
@@ -167,46 +167,79 @@ TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
   EXPECT_EQ(system.close(in), 0);
 
   ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
-  EXPECT_EQ(system.open_read("sub"), kNoFile);
-  EXPECT_EQ(system.open_read("NUL"), kNoFile) << "devices are never read";
-  EXPECT_EQ(system.open_read("missing"), kNoFile);
+  EXPECT_EQ(system.open_read("sub", nullptr), kNoFile);
+  EXPECT_EQ(system.open_read("NUL", nullptr), kNoFile) << "devices are never read";
+  EXPECT_EQ(system.open_read("missing", nullptr), kNoFile);
   EXPECT_EQ(system.can_open_for_reading("new.bin"), 1);
   EXPECT_EQ(system.can_open_for_reading("missing"), 0);
 }
 
-TEST_F(Win32PlatformTest, MoveAndRemove) {
-  write_file("a.txt", "moved");
-  ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
-  EXPECT_EQ(system.move_file("a.txt", "sub\\b.txt"), 0);
-  EXPECT_FALSE(exists("a.txt"));
-  EXPECT_EQ(read_file("sub/b.txt"), "moved");
-  EXPECT_EQ(system.remove_file("sub\\b.txt"), 0);
-  EXPECT_FALSE(exists("sub/b.txt"));
-  EXPECT_NE(system.remove_file("sub\\b.txt"), 0);
-  EXPECT_NE(system.move_file("missing", "c.txt"), 0);
+TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {
+  write_file("a.txt", "x");
+  FileHandle in = system.open_read("a.txt", nullptr);
+  ASSERT_NE(in, kNoFile);
+  {
+    // Another reader may come, a writer may not.
+    HeldFile reader("a.txt", FILE_SHARE_READ);
+    EXPECT_NE(reader.handle, INVALID_HANDLE_VALUE);
+    HANDLE writer = CreateFileA("a.txt", GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  }
+  EXPECT_EQ(system.close(in), 0);
 }
 
-TEST_F(Win32PlatformTest, CopyFileTimesCopiesAccessAndWriteTimes) {
+TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
+  // Wine marks every file for archiving; the archive bit is left out.
+  const DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  write_file("a.txt", "old");
+  write_file("new.tmp", "new");
+  ASSERT_TRUE(SetFileAttributesA("a.txt", kHiddenSystem));
+  EXPECT_EQ(system.replace_file("a.txt", "new.tmp"), 0);
+  EXPECT_FALSE(exists("new.tmp"));
+  EXPECT_EQ(read_file("a.txt"), "new");
+  EXPECT_EQ(GetFileAttributesA("a.txt") & ~FILE_ATTRIBUTE_ARCHIVE,
+            kHiddenSystem);
+  SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_NE(system.replace_file("a.txt", "missing"), 0);
+  EXPECT_EQ(read_file("a.txt"), "new");
+  EXPECT_EQ(system.remove_file("a.txt"), 0);
+  EXPECT_FALSE(exists("a.txt"));
+  EXPECT_NE(system.remove_file("a.txt"), 0);
+}
+
+TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
+  write_file("a.txt", "the old, longer text");
+  write_file("new.tmp", "new text");
+  EXPECT_EQ(system.write_back("a.txt", "new.tmp"), 0);
+  EXPECT_EQ(read_file("a.txt"), "new text");
+  EXPECT_EQ(read_file("new.tmp"), "new text");
+  EXPECT_NE(system.write_back("missing", "new.tmp"), 0);
+}
+
+TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
+  const bool creation = keeps_creation_time();
   write_file("source", "s");
   write_file("dest", "d");
   ASSERT_TRUE(set_times("source", kOldTimes));
-  EXPECT_EQ(system.copy_file_times("dest", "source"), 0);
+  FileState state;
+  FileHandle in = system.open_read("source", &state);
+  ASSERT_NE(in, kNoFile);
+  EXPECT_EQ(state.size, 1u);
+  EXPECT_EQ(system.close(in), 0);
+  EXPECT_EQ(system.set_file_times("dest", state), 0);
   Times copied = get_times("dest");
   EXPECT_EQ(copied.accessed, kAccessed);
   EXPECT_EQ(copied.written, kWritten);
-  EXPECT_EQ(system.copy_file_times("dest", "missing"), 1);
-  EXPECT_EQ(system.copy_file_times("missing", "source"), 1);
-}
-
-TEST_F(Win32PlatformTest, CopyFileTimesCopiesCreationTime) {
-  if (!keeps_creation_time())
-    GTEST_SKIP() << "this file system keeps no creation time (wine on "
-                    "Linux); shown on Windows only";
-  write_file("source", "s");
-  write_file("dest", "d");
-  ASSERT_TRUE(set_times("source", kOldTimes));
-  EXPECT_EQ(system.copy_file_times("dest", "source"), 0);
-  EXPECT_EQ(get_times("dest").created, kCreated);
+  // Wine on Linux keeps no creation time; Windows does.
+  if (creation) {
+    EXPECT_EQ(copied.created, kCreated);
+  }
+  EXPECT_NE(system.set_file_times("missing", state), 0);
 }
 
 TEST_F(Win32PlatformTest, FindWalksADirectoryWhoseSecondByteIs5C) {
@@ -309,8 +342,9 @@ TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
     ASSERT_EQ(process_file("a.txt", 5), OUTCOME_DONE) << captured.out;
     ASSERT_EQ(read_file("a.txt"), kSjisLine);
     Times after = get_times("a.txt");
-    // The conversion reads the source, which may move its access time on
-    // the way; the direct copy of the times shows that one exactly.
+    // The access time is not compared: under wine the in-use check's open
+    // moves it before the pass takes it (the pass's own open, in
+    // TimesOfTheOpenFileGoToAnother, does not).
     if (keep) {
       EXPECT_EQ(after.written, kWritten);
       if (creation) {

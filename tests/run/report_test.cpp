@@ -44,6 +44,7 @@ const RowCase kRows[] = {
     {REPORT_PASS, PASS_BINARY, 7, "第7行バイナリ検出", 1},
     {REPORT_PASS, PASS_MIXED_NEWLINE, 30, "第30行 改行コード異常", 1},
     {REPORT_PASS, PASS_SHIFT_JIS, 4294967295u, "第4294967295行シフトJIS検出", 1},
+    {REPORT_PASS, PASS_IN_USE, 0, "オープン中", 1},
     {REPORT_RESTORE_FAILED, 0, 0, "属性復帰失敗", 1},
 };
 

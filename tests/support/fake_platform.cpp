@@ -56,9 +56,10 @@ static void remember(FileHandle* handles, std::string* paths, int count,
   }
 }
 
-FileHandle FakePlatform::open_read(const char* path) {
+FileHandle FakePlatform::open_read(const char* path, FileState* state) {
   if (should_fail(FAKE_OPEN_READ, path)) return kNoFile;
-  FileHandle file = real_.open_read(path);
+  if (state && should_fail(FAKE_FILE_STATE, path)) return kNoFile;
+  FileHandle file = real_.open_read(path, state);
   remember(handles_, handle_paths_, kHandles, file, path);
   return file;
 }
@@ -100,18 +101,37 @@ int FakePlatform::remove_file(const char* path) {
   return real_.remove_file(path);
 }
 
-int FakePlatform::move_file(const char* from, const char* to) {
-  if (should_fail(FAKE_MOVE, from)) return -1;
-  return real_.move_file(from, to);
+size_t FakePlatform::replacement_path(const char* path, char* buffer,
+                                      size_t size) {
+  if (should_fail(FAKE_REPLACEMENT_PATH, path)) return 0;
+  return real_.replacement_path(path, buffer, size);
 }
 
-int FakePlatform::copy_file_times(const char* dest, const char* source) {
-  if (should_fail(FAKE_COPY_TIMES, source)) return 1;
-  return real_.copy_file_times(dest, source);
+ReplaceMethod FakePlatform::prepare_replacement(const char* temp,
+                                                const char* source) {
+  if (should_fail(FAKE_PREPARE_REPLACEMENT, source)) return REPLACE_FAILED;
+  if (write_back_instead) return REPLACE_BY_WRITE_BACK;
+  return real_.prepare_replacement(temp, source);
 }
 
-void FakePlatform::copy_file_mode(const char* dest, const char* source) {
-  real_.copy_file_mode(dest, source);
+int FakePlatform::set_file_times(const char* path, const FileState& state) {
+  if (should_fail(FAKE_SET_TIMES, path)) return -1;
+  return real_.set_file_times(path, state);
+}
+
+int FakePlatform::file_changed(const char* path, const FileState& start) {
+  if (should_fail(FAKE_FILE_CHANGED, path)) return 1;
+  return real_.file_changed(path, start);
+}
+
+int FakePlatform::replace_file(const char* target, const char* temp) {
+  if (should_fail(FAKE_REPLACE, temp)) return -1;
+  return real_.replace_file(target, temp);
+}
+
+int FakePlatform::write_back(const char* target, const char* temp) {
+  if (should_fail(FAKE_WRITE_BACK, temp)) return -1;
+  return real_.write_back(target, temp);
 }
 
 uint32_t FakePlatform::get_file_attributes(const char* path) {

@@ -24,8 +24,13 @@ enum FakeOp {
   FAKE_WRITE,
   FAKE_CLOSE,
   FAKE_REMOVE,
-  FAKE_MOVE,
-  FAKE_COPY_TIMES,
+  FAKE_FILE_STATE,  // fails open_read where the state is asked for
+  FAKE_REPLACEMENT_PATH,
+  FAKE_PREPARE_REPLACEMENT,
+  FAKE_SET_TIMES,
+  FAKE_FILE_CHANGED,  // fails as a file another process changed
+  FAKE_REPLACE,
+  FAKE_WRITE_BACK,
   FAKE_GET_ATTRIBUTES,
   FAKE_SET_ATTRIBUTES,
   FAKE_OPEN_EXCLUSIVE,  // fails as a sharing violation
@@ -53,16 +58,21 @@ class FakePlatform : public Platform {
   std::string err;  // what went to standard error
 
   void* allocate(size_t size) override;
-  FileHandle open_read(const char* path) override;
+  FileHandle open_read(const char* path, FileState* state) override;
   FileHandle create_new(const char* path, int* exists) override;
   long read(FileHandle file, void* buffer, unsigned long size) override;
   int write(FileHandle file, const void* data, unsigned long size) override;
   int close(FileHandle file) override;
   int can_open_for_reading(const char* path) override;
   int remove_file(const char* path) override;
-  int move_file(const char* from, const char* to) override;
-  int copy_file_times(const char* dest, const char* source) override;
-  void copy_file_mode(const char* dest, const char* source) override;
+  size_t replacement_path(const char* path, char* buffer,
+                          size_t size) override;
+  ReplaceMethod prepare_replacement(const char* temp,
+                                    const char* source) override;
+  int set_file_times(const char* path, const FileState& state) override;
+  int file_changed(const char* path, const FileState& start) override;
+  int replace_file(const char* target, const char* temp) override;
+  int write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   int set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path) override;
@@ -92,6 +102,9 @@ class FakePlatform : public Platform {
   // when none is left); utf8 answers texts_in_utf8, and while it is set the
   // command's own texts are captured in braces: "{text}".
   int window_rows = 0;
+  // While set, a converted file is written back into its source rather
+  // than renamed over it, as a file with two links would be.
+  int write_back_instead = 0;
   std::string keys;
   int utf8 = 0;
   // The tick counter: while fake_ticks is set each call returns `ticks` and

@@ -1,0 +1,178 @@
+"""The command killed at each of its system calls, and failing at each of its
+writes, while it converts a file larger than one read block. Afterwards the
+file's name holds the old or the new text, byte for byte, and the next run
+finds it and converts it normally.
+
+strace's fault injection stops the command: a SIGKILL on entering the n-th
+call of one system call kills it before that call and after every call
+before it, so one run for each call of a normal run covers every point.
+"""
+
+import collections
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
+                          posix_only, sjis)
+
+# Larger than the 128 KiB the command reads and writes at a time, so that
+# the kill also falls between two blocks of either file.
+LINE = "変換中に止められた文書、%05d行目\n"
+OLD = euc("".join(LINE % i for i in range(9000)))
+NEW = sjis("".join(LINE % i for i in range(9000)))
+# What the run that follows reports for a file converted already: its
+# first line is Shift JIS.
+REFUSED = sjis("第1行シフトJIS検出")
+
+SYSCALL = re.compile(r"^([a-z0-9_]+)\(")
+
+
+class CrashTest(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        self.data = os.path.join(self.dir, "data")
+        self.work = os.path.join(self.dir, "work")
+        os.mkdir(self.data)
+        os.mkdir(self.work)
+
+    def command(self, path, strace=()):
+        """Runs the command on `path` from the work folder, under strace
+        with `strace` options when there are any; (returncode, stdout)."""
+        prefix = ["strace", "-qq", "-o", os.devnull] + list(strace) \
+            if strace else []
+        done = subprocess.run(prefix + [CONFIG.exe, path], cwd=self.work,
+                              stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE,
+                              env=command_environment(), timeout=60)
+        return done.returncode, done.stdout
+
+    def syscall_counts(self, path):
+        """How often a normal conversion of `path` makes each system call."""
+        log = os.path.join(self.dir, "strace.log")
+        subprocess.run(["strace", "-qq", "-o", log, CONFIG.exe, path],
+                       cwd=self.work, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=command_environment(), timeout=60, check=True)
+        counts = collections.Counter()
+        with open(log) as f:
+            for line in f:
+                match = SYSCALL.match(line)
+                if match:
+                    counts[match.group(1)] += 1
+        os.remove(log)
+        return counts
+
+    def folder_names(self, folder):
+        return sorted(n for n in os.listdir(folder)
+                      if not n.startswith("morvelin"))
+
+    def check_crashes(self, folder, write_back=False):
+        """Converts data.txt in `folder` once for every system call of a
+        normal run, killed at that call, and once for each write failing
+        with ENOSPC and with EIO. With `write_back` the file has a second
+        link and is written back in place: while that runs, the complete
+        text is in the temporary file instead."""
+        path = os.path.join(folder, "data.txt")
+
+        def prepare():
+            for name in os.listdir(folder):
+                os.remove(os.path.join(folder, name))
+            with open(path, "wb") as f:
+                f.write(OLD)
+            if write_back:
+                os.link(path, os.path.join(folder, "link.txt"))
+
+        prepare()
+        counts = self.syscall_counts(path)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), NEW, "the normal run converts")
+        self.assertGreater(counts["read"], 2, "more than one read block")
+        expected_names = self.folder_names(folder)
+
+        runs = [("%s #%d killed" % (name, n),
+                 "inject=%s:signal=KILL:when=%d" % (name, n))
+                for name, count in sorted(counts.items())
+                for n in range(1, count + 1)]
+        runs += [("write #%d %s" % (n, error),
+                  "inject=write:error=%s:when=%d" % (error, n))
+                 for error in ("ENOSPC", "EIO")
+                 for n in range(1, counts["write"] + 1)]
+        for what, inject in runs:
+            with self.subTest(what):
+                prepare()
+                code, _ = self.command(path, ["-e", inject])
+                self.assertTrue(os.path.exists(path), "no file has the name")
+                with open(path, "rb") as f:
+                    text = f.read()
+                temps = {}
+                for name in os.listdir(folder):
+                    if name.startswith("morvelin"):
+                        with open(os.path.join(folder, name), "rb") as f:
+                            temps[name] = f.read()
+                if text not in (OLD, NEW):
+                    self.assertTrue(write_back, "the name holds neither text")
+                    self.assertIn(NEW, temps.values(),
+                                  "no complete temporary file")
+                    continue
+                if text == OLD:
+                    self.assertNotEqual(code, 0, "failure reported as success")
+                if code == 0 or ("error=" in inject and not write_back):
+                    # A failure it could report removed the temporary file.
+                    self.assertEqual(sorted(temps), [])
+                elif "error=" in inject:
+                    # Writing back failed: the complete text stays there.
+                    self.assertTrue(all(t == NEW for t in temps.values()))
+                self.assertEqual(self.folder_names(folder), expected_names)
+                self.assertEqual(sorted(os.listdir(self.work)), [])
+                # The run that follows finds the file as it is.
+                code, out = self.command(path)
+                if text == OLD:
+                    self.assertEqual((code, out), (0, path.encode() + b":9000\n"))
+                else:
+                    self.assertEqual((code, out),
+                                     (2, path.encode() + b":" + REFUSED + b"\n"))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), NEW)
+                if write_back:
+                    link = os.path.join(folder, "link.txt")
+                    self.assertTrue(os.path.samefile(path, link))
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_with_the_current_directory_elsewhere(self):
+        self.check_crashes(self.data)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_on_another_file_system(self):
+        folder = self.other_file_system()
+        self.check_crashes(folder)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_while_a_file_with_two_links_is_written_back(self):
+        self.check_crashes(self.data, write_back=True)
+
+    def other_file_system(self):
+        """A new folder on another file system than the work folder: a
+        tmpfs mounted for the test when it runs as root, else /dev/shm."""
+        if os.geteuid() == 0:
+            mount = os.path.join(self.dir, "tmpfs")
+            os.mkdir(mount)
+            done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16m",
+                                   "tmpfs", mount],
+                                  stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            if done.returncode == 0:
+                self.addCleanup(subprocess.run, ["umount", mount])
+                return mount
+        if os.path.isdir("/dev/shm") and \
+                os.stat("/dev/shm").st_dev != os.stat(self.work).st_dev:
+            folder = tempfile.mkdtemp(prefix="morvelin-crash-", dir="/dev/shm")
+            self.addCleanup(shutil.rmtree, folder)
+            return folder
+        self.skipTest("no second file system: not root, and no /dev/shm")
