@@ -46,7 +46,13 @@ bool is_dot_entry(const char* name) {
 }  // namespace
 
 int expand_pattern(ArgList* list, char* text, const char* wildcard) {
-  const char* separator = last_separator_before(text, wildcard);
+  // A POSIX search reports entries of the directory before the last '/',
+  // also where the text names an existing entry whose directory part holds
+  // a wildcard, so the directory part runs to that '/'. Windows searches
+  // match in the last component only, where the first wildcard lies.
+  const char* separator = last_separator_before(
+      text, platform().name_syntax() == NAMES_POSIX ? text + strlen(text)
+                                                    : wildcard);
   // A ':' anywhere but after a drive letter is nothing the search can
   // take: the argument stays as written.
   if (separator && *separator == ':' && separator != text + 1)
