@@ -371,8 +371,8 @@ class PosixPlatform : public Platform {
     }
     if (!strpbrk(last, "*?")) return nullptr;
     // A wildcard in a directory component matches nothing, as on Windows;
-    // a directory that is literally named so is not looked into either, so
-    // that "a*/b.txt" never finds a b.txt that the argument did not name.
+    // a directory that is literally named so is not searched either (a
+    // name in it that exists as written was found above).
     std::string directory(pattern, static_cast<size_t>(last - pattern));
     if (strpbrk(directory.c_str(), "*?")) return nullptr;
     if (directory.empty()) directory = ".";
