@@ -1,7 +1,5 @@
 // Splits arbitrary lines twice: the counting pass must ask for exactly the
-// room the filling pass uses. Each vector is then joined into one line
-// again, which must split back into the same vector wherever the joining
-// promises that.
+// room the filling pass uses.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -11,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/join_command_line.h"
 #include "cmdline/split_command_line.h"
-#include "convert/byte_class.h"
 
 namespace {
 
@@ -42,46 +38,11 @@ Words split_checked(const char* line) {
   return words;
 }
 
-bool ends_in_lone_lead(const std::string& s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (is_sjis_lead(static_cast<unsigned char>(s[i]))) {
-      if (i + 1 == s.size()) return true;
-      ++i;
-    }
-  }
-  return false;
-}
-
-// 1 when the joining can write every text of `words` so that it comes
-// back: the name neither begins with a double quote nor holds one beside a
-// blank, and no text but the last ends in a lone lead byte.
-bool joinable(const Words& words) {
-  const std::string& name = words[0];
-  bool quote = false, blank = false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '"') quote = true;
-    if (name[i] == ' ' || name[i] == '\t') blank = true;
-    if (is_sjis_lead(static_cast<unsigned char>(name[i]))) ++i;
-  }
-  if ((!name.empty() && name[0] == '"') || (quote && blank)) return false;
-  for (size_t i = 0; i + 1 < words.size(); ++i)
-    if (ends_in_lone_lead(words[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);
   line = line.c_str();  // up to the first NUL, as a command line ends
-  Words words = split_checked(line.c_str());
-  if (!joinable(words)) return 0;
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
-  char* joined = join_command_line(static_cast<int>(argv.size()), argv.data());
-  if (!joined) abort();
-  Words again = split_checked(joined);
-  free(joined);
-  if (again != words) abort();
+  split_checked(line.c_str());
   return 0;
 }

@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
   // The entry runs on the vector the command builds from its own command
-  // line, with the wildcards expanded.
+  // line (or from argv, where the shell split the line), with the
+  // wildcards expanded.
   int count = 0;
   char** arguments = nullptr;
   setup_arguments(argc, argv, &count, &arguments);

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "cmdline/find_file.h"
-#include "convert/byte_class.h"
+#include "convert/path_parts.h"
 #include "platform/platform.h"
 
 namespace {
@@ -12,20 +12,19 @@ namespace {
 // The first '*' or '?' of `text` that is a character of its own, or null;
 // the second byte of a two-byte character is no wildcard.
 const char* first_wildcard(const char* text) {
-  for (const char* p = text; *p; ++p) {
+  for (const char* p = text; *p; p += name_char_size(p))
     if (*p == '*' || *p == '?') return p;
-    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
-  }
   return nullptr;
 }
 
-// The last '\', '/' or ':' before `wildcard`, walking whole characters
-// from the start; null when there is none.
+// The last separator before `wildcard`, walking whole characters from the
+// start: '\', '/' or ':' in a Windows name, '/' in a POSIX name; null when
+// there is none.
 const char* last_separator_before(const char* text, const char* wildcard) {
+  const bool posix = platform().name_syntax() == NAMES_POSIX;
   const char* separator = nullptr;
-  for (const char* p = text; p < wildcard; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') separator = p;
-    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
+  for (const char* p = text; p < wildcard; p += name_char_size(p)) {
+    if (*p == '/' || (!posix && (*p == '\\' || *p == ':'))) separator = p;
   }
   return separator;
 }
@@ -47,7 +46,13 @@ bool is_dot_entry(const char* name) {
 }  // namespace
 
 int expand_pattern(ArgList* list, char* text, const char* wildcard) {
-  const char* separator = last_separator_before(text, wildcard);
+  // A POSIX search reports entries of the directory before the last '/',
+  // also where the text names an existing entry whose directory part holds
+  // a wildcard, so the directory part runs to that '/'. Windows searches
+  // match in the last component only, where the first wildcard lies.
+  const char* separator = last_separator_before(
+      text, platform().name_syntax() == NAMES_POSIX ? text + strlen(text)
+                                                    : wildcard);
   // A ':' anywhere but after a drive letter is nothing the search can
   // take: the argument stays as written.
   if (separator && *separator == ':' && separator != text + 1)

@@ -9,7 +9,7 @@
 namespace {
 
 // The full path of the running executable, split in place of an empty
-// command line.
+// command line, or the program name of an empty argv.
 const unsigned long kModulePathSize = 260;
 char module_path[kModulePathSize];
 
@@ -28,9 +28,19 @@ void out_of_argument_space() {
 void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
   if (platform().module_file_name(module_path, kModulePathSize) == 0)
     module_path[0] = '\0';
-  const char* line = platform().command_line(argc, argv);
-  // No line means the system's line could not be rebuilt for want of memory.
-  if (!line) out_of_argument_space();
+  const char* line = platform().command_line();
+  if (!line) {
+    // The shell has split the line: each element of argv is one argument,
+    // as given. Without even a program name the module path stands in.
+    static char* module_only[] = {module_path, nullptr};
+    if (argc < 1) {
+      argc = 1;
+      argv = module_only;
+    }
+    if (expand_wildcards(argc, argv, out_argc, out_argv) != 0)
+      out_of_argument_space();
+    return;
+  }
   if (line[0] == '\0') line = module_path;
 
   // One block: the pointer slots, then every text with its NUL.

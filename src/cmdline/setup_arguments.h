@@ -1,13 +1,13 @@
 // Start-up: the argument vector the entry runs on, built by the command
-// itself from the raw command line.
+// itself from the raw command line or from the vector the shell split.
 
 #ifndef MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
 #define MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
 
-/// Splits the platform's command line (built from `argc` and `argv` where
-/// the system hands over no line of its own) and expands its wildcards;
-/// sets *out_argc and *out_argv to the final vector, which lives until the
-/// process ends. Exhausted memory ends the process with exit code 255
+/// Splits the platform's command line, or takes `argc` and `argv` as they
+/// are where the system hands over no line of its own, and expands the
+/// wildcards; sets *out_argc and *out_argv to the final vector, which lives
+/// until the process ends. Exhausted memory ends the process with exit code 255
 /// (out_of_argument_space); this then never returns.
 void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv);
 

@@ -92,8 +92,9 @@ char* format_directive(const Directive& d, va_list* args, int* length) {
 }
 
 // Prints `format` piece by piece: its literal text as the command's own,
-// each conversion's result as it is. Returns the bytes printed (code page
-// 932 bytes, whatever the console gets).
+// each conversion's result as it is. Returns the columns printed: the code
+// page 932 bytes of the literal text (a column each, whatever encoding the
+// console gets) and the display columns of the conversions.
 int print_in_pieces(OutputStream stream, const char* format, va_list args) {
   va_list rest;
   va_copy(rest, args);
@@ -123,7 +124,8 @@ int print_in_pieces(OutputStream stream, const char* format, va_list args) {
     char* piece = format_directive(d, &rest, &length);
     if (piece) {
       emit(stream, piece, static_cast<size_t>(length), false);
-      total += length;
+      // A name counts the columns it takes, not its UTF-8 bytes.
+      total += platform().text_columns(piece, static_cast<size_t>(length));
       free(piece);
     }
   }

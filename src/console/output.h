@@ -9,8 +9,10 @@
 
 #include "platform/platform.h"
 
-/// Prints `format` with its arguments to `stream`; returns the number of
-/// code page 932 bytes the formatted text has, line feeds included.
+/// Prints `format` with its arguments to `stream`; returns the screen
+/// columns the formatted text takes, line feeds included: a column for each
+/// code page 932 byte of the command's own text, and the arguments' display
+/// columns (their bytes, except on a UTF-8 console).
 int out_printf(OutputStream stream, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

@@ -23,9 +23,10 @@ void prompt_for_next_page(const char* prompt) {
 
 ReportPager report_pager;
 
-// lines = bytes / 80, plus 1 when bytes is not a multiple of 80; the
-// count is over bytes, so the closing line feed counts and a two-byte
-// character takes two columns.
+// lines = columns / 80, plus 1 when columns is not a multiple of 80; the
+// closing line feed counts, and a two-byte character takes two columns.
+// The count is the columns the printing reported: code page 932 bytes,
+// with names in display columns on a UTF-8 console.
 int screen_lines(int bytes) {
   if (bytes <= 0) return 0;
   return bytes / kScreenColumns + (bytes % kScreenColumns != 0);

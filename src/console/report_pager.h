@@ -14,7 +14,8 @@ struct ReportPager {
 
 extern ReportPager report_pager;
 
-/// The screen lines a text of `bytes` bytes takes in 80 columns.
+/// The screen lines a text of `bytes` columns (code page 932 bytes, names
+/// in display columns) takes in 80 columns.
 int screen_lines(int bytes);
 
 /// Sets the pager up: on when `enable` and standard output is a console.
@@ -29,7 +30,7 @@ void report_pager_count(int bytes, const char* prompt);
 /// fit on the page.
 void report_pager_reserve(int bytes, const char* prompt);
 
-/// Prints to standard output and counts the bytes written; returns them.
+/// Prints to standard output and counts the columns written; returns them.
 int report_printf(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

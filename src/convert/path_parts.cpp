@@ -2,10 +2,20 @@
 
 #include <string.h>
 
+#include "convert/byte_class.h"
 #include "convert/mb_string.h"
 #include "platform/platform.h"
 
+size_t name_char_size(const char* p) {
+  if (platform().name_syntax() == NAMES_POSIX) return 1;
+  return is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0' ? 2 : 1;
+}
+
 const char* file_name_part(const char* path) {
+  if (platform().name_syntax() == NAMES_POSIX) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+  }
   if (starts_with(path, "\\\\")) {
     // "\\server" and "\\server\share" name no file: the part is empty.
     const char* server_end = mb_strchr(path + 2, '\\');

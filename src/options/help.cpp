@@ -75,6 +75,7 @@ const char* const kPage3[] = {
     "           ;<n>は実数で 10Kバイト以上、<u>は倍数単位で K, M, G の何れか",
     "",
     "/?, /help ;使用方法説明（設定ファイルに登録不可） HELP",
+    nullptr,  // where '/' also begins absolute paths, which of them are names
     "",
     "【終了コード】",
 };
@@ -240,7 +241,8 @@ char* command_name(const char* program_path) {
   while (start > 0) {
     unsigned char b = static_cast<unsigned char>(program_path[start - 1]);
     if (b == '/') break;
-    if (b == '\\' &&
+    // In a POSIX name '\' is an ordinary byte.
+    if (b == '\\' && platform().name_syntax() != NAMES_POSIX &&
         mb_byte_class(program_path, static_cast<unsigned>(start - 1)) !=
             MB_TRAIL)
       break;
@@ -289,7 +291,15 @@ void show_help(const char* program_path) {
   help_pager_prompt(kPrompt);
   print_page(kPage2, name);
   help_pager_prompt(kPrompt);
-  print_page(kPage3, name);
+  print_page(kPage3, name, [] {
+    if (platform().name_syntax() != NAMES_POSIX) return;
+    out_printf(OUTPUT_STDOUT,
+               "/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n");
+    out_printf(OUTPUT_STDOUT,
+               "           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n");
+    out_printf(OUTPUT_STDOUT,
+               "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
+  });
   out_printf(OUTPUT_STDOUT, "%d:エラーなし、実行成功\n", 0);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行中断\n", 1);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行継続\n", 2);

@@ -29,6 +29,18 @@ enum ExclusiveOpen {
 /// Where the command's own texts go.
 enum OutputStream { OUTPUT_STDOUT = 1, OUTPUT_STDERR = 2 };
 
+/// How a system's names are taken apart.
+enum NameSyntax {
+  // Code page 932 text: '\' and '/' separate, "C:" begins a drive and
+  // "\\server\share" a share, and a lead byte takes the byte after it
+  // along (which may be 0x5C, no separator then).
+  NAMES_WIN32 = 0,
+  // Bytes in the user's encoding: only '/' separates, and a leading '/'
+  // begins an absolute path; no byte pairs with the next, '\' and ':' are
+  // ordinary bytes.
+  NAMES_POSIX = 1,
+};
+
 /// The longest name a directory search reports, with its NUL (MAX_PATH).
 const int kMaxName = 260;
 
@@ -154,11 +166,23 @@ class Platform {
   virtual ExclusiveOpen open_exclusive(const char* path) = 0;
 
   /// 1 when an argument that begins with '/' is to be taken as a file name
-  /// rather than a switch (an absolute path naming a regular file, where
-  /// the system writes paths that way), else 0.
+  /// rather than a switch, where the system writes absolute paths with '/':
+  /// it names an existing regular file, or it holds a second '/' and its
+  /// first component names an existing directory of '/'. Else 0.
   virtual int slash_argument_is_file(const char* argument) = 0;
 
   // --- Directory search and names -------------------------------------
+
+  /// How the system's names are taken apart (directory part, file-name
+  /// part, extension, the directory part of a wildcard, shortening).
+  virtual NameSyntax name_syntax() = 0;
+
+  /// The display columns that `size` bytes of a name take on the console:
+  /// under a UTF-8 locale the sum of the widths of its characters (a byte
+  /// that begins no character counts one), otherwise one a byte, as code
+  /// page 932 text takes one column a byte.
+  virtual int text_columns(const char* text, size_t size) = 0;
+
 
   /// Starts a search for `pattern`, whose last component may hold '*' and
   /// '?'. Puts the first entry's bare name into `name` (kMaxName bytes) and
@@ -232,11 +256,11 @@ class Platform {
   /// set. The text stays valid until the environment changes.
   virtual const char* get_environment(const char* name) = 0;
 
-  /// The raw command line, program name first, as the command's own
-  /// splitting expects it: on Windows the line as typed (argc and argv are
-  /// not used); on POSIX a line rebuilt from argv whose splitting gives back
-  /// exactly those arguments. Null when none can be had (memory).
-  virtual const char* command_line(int argc, char** argv) = 0;
+  /// The raw command line, program name first, where the system hands the
+  /// program one line to split (Windows: the line as typed; argc and argv
+  /// are not used). Null where the shell has split it already (POSIX):
+  /// each element of argv is then one argument, as given.
+  virtual const char* command_line() = 0;
 
   /// 1 when the command's own texts are to be written in UTF-8 rather than
   /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).

@@ -6,14 +6,13 @@
 
 #include "platform/platform.h"
 
-#include "cmdline/join_command_line.h"
-#include "convert/byte_class.h"
-
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <iconv.h>
 #include <limits.h>
+#include <locale.h>
 #include <stdio.h>
 #include <string.h>
 #include <ctype.h>
@@ -27,6 +26,7 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <string>
 #include <vector>
@@ -97,70 +97,46 @@ void put_name(char* name, const char* from) {
   name[length] = '\0';
 }
 
-// Byte-for-byte wildcard match: '*' any run of bytes, '?' one byte.
-bool wildcard_match(const char* pattern, const char* name) {
-  const char* star = nullptr;
-  const char* resume = nullptr;
-  while (*name) {
-    if (*pattern == '*') {
-      star = pattern++;
-      resume = name;
-    } else if (*pattern == '?' || *pattern == *name) {
-      ++pattern;
-      ++name;
-    } else if (star) {
-      pattern = star + 1;
-      name = ++resume;
-    } else {
-      return false;
-    }
+// The last component of a pattern as fnmatch takes it: '*' and '?' are
+// the only wildcards, so a '[' stands for itself ("[[]"); FNM_NOESCAPE
+// keeps '\' an ordinary byte.
+std::string literal_brackets(const char* last) {
+  std::string pattern;
+  for (const char* p = last; *p; ++p) {
+    if (*p == '[')
+      pattern += "[[]";
+    else
+      pattern += *p;
   }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
-}
-
-// How many bytes at the start of `last` (the pattern's last component)
-// the rest of the program takes for a directory part although the file
-// system does not: up to its last '\\' before the first wildcard, or a
-// drive-like "X:" that begins the pattern. The names found begin with
-// those bytes (they hold no wildcard), and the name reported leaves them
-// out, so that the program's directory part followed by the name is the
-// entry's path. The walk takes whole code page 932 characters, as the
-// program's own does: a second byte 0x5C is no separator.
-size_t program_directory_length(const char* pattern, const char* last) {
-  size_t length = 0;
-  for (const char* p = last; *p && *p != '*' && *p != '?'; ++p) {
-    if (*p == '\\') length = static_cast<size_t>(p - last) + 1;
-    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
-  }
-  if (length == 0 && last == pattern && pattern[0] != '\0' &&
-      !is_sjis_lead(static_cast<unsigned char>(pattern[0])) && pattern[1] == ':')
-    length = 2;
-  return length;
+  return pattern;
 }
 
 // An open wildcard search: the directory stream, the last component to
-// match, and the bytes of each name found that are not reported. A lookup
-// without wildcards needs no state; it is marked by kSingleLookup.
+// match, and the character set it is matched in. A lookup of one name
+// needs no state; it is marked by kSingleLookup.
 struct DirectorySearch {
   DIR* dir;
   std::string pattern;
-  size_t hidden_prefix;
+  locale_t ctype;
 };
 char kSingleLookupMark;
 void* const kSingleLookup = &kSingleLookupMark;
 
-// Writes the next entry of `search` that matches into `name`. An entry
-// that is nothing but the hidden prefix has no name to report.
+// Writes the next entry of `search` that matches into `name`. Matching
+// follows the locale's character set, so that '?' is one UTF-8 character
+// (one byte under LC_ALL=C); dot files match '*' as on Windows.
 bool next_match(DirectorySearch* search, char* name) {
+  locale_t previous = uselocale(search->ctype);
+  bool found = false;
   while (struct dirent* entry = readdir(search->dir)) {
-    if (wildcard_match(search->pattern.c_str(), entry->d_name) &&
-        entry->d_name[search->hidden_prefix] != '\0') {
-      put_name(name, entry->d_name + search->hidden_prefix);
-      return true;
+    if (fnmatch(search->pattern.c_str(), entry->d_name, FNM_NOESCAPE) == 0) {
+      put_name(name, entry->d_name);
+      found = true;
+      break;
     }
   }
-  return false;
+  uselocale(previous);
+  return found;
 }
 
 // The state of a file as stat reports it.
@@ -464,31 +440,67 @@ class PosixPlatform : public Platform {
   }
 
   int slash_argument_is_file(const char* argument) override {
+    if (argument[0] != '/') return 0;
     struct stat st;
-    return argument[0] == '/' && stat(argument, &st) == 0 &&
-           S_ISREG(st.st_mode);
+    if (stat(argument, &st) == 0 && S_ISREG(st.st_mode)) return 1;
+    // A path into an existing top-level directory is a name even when the
+    // file is missing ("/tmp/x/missing.txt" is then not found); "/bin",
+    // "/v/p" and "/c/v=a" stay switches.
+    const char* second = strchr(argument + 1, '/');
+    if (!second) return 0;
+    std::string top(argument, static_cast<size_t>(second - argument));
+    return stat(top.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  NameSyntax name_syntax() override { return NAMES_POSIX; }
+
+  int text_columns(const char* text, size_t size) override {
+    if (!texts_in_utf8()) return static_cast<int>(size);
+    locale_t ctype = environment_ctype();
+    locale_t previous = uselocale(ctype);
+    int columns = 0;
+    mbstate_t state = mbstate_t();
+    for (size_t i = 0; i < size;) {
+      wchar_t wide = 0;
+      size_t length = mbrtowc(&wide, text + i, size - i, &state);
+      if (length == static_cast<size_t>(-1) ||
+          length == static_cast<size_t>(-2)) {
+        // A byte that begins no character: the terminal shows one mark.
+        state = mbstate_t();
+        ++columns;
+        ++i;
+        continue;
+      }
+      int width = wcwidth(wide);
+      columns += width < 0 ? 1 : width;
+      i += length == 0 ? 1 : length;
+    }
+    uselocale(previous);
+    return columns;
   }
 
   void* find_first(const char* pattern, char* name) override {
     const char* last = last_component(pattern);
-    // A wildcard in a directory component matches nothing, as on Windows;
-    // a directory that is literally named so is not looked into either, so
-    // that "a*/b.txt" never finds a b.txt that the argument did not name.
-    std::string directory(pattern, static_cast<size_t>(last - pattern));
-    if (strpbrk(directory.c_str(), "*?")) return nullptr;
-    if (!strpbrk(last, "*?")) {
-      // A plain name is one lookup. Names compare exactly here, so the
-      // name the file system has is the one typed.
-      struct stat st;
-      if (*last == '\0' || stat(pattern, &st) != 0) return nullptr;
-      put_name(name, last + program_directory_length(pattern, last));
+    if (*last == '\0') return nullptr;
+    // A name that exists as it stands is that entry, wildcards or not: it
+    // is one lookup, and names compare exactly here, so the name the file
+    // system has is the one typed.
+    struct stat st;
+    if (stat(pattern, &st) == 0) {
+      put_name(name, last);
       return kSingleLookup;
     }
+    if (!strpbrk(last, "*?")) return nullptr;
+    // A wildcard in a directory component matches nothing, as on Windows;
+    // a directory that is literally named so is not searched either (a
+    // name in it that exists as written was found above).
+    std::string directory(pattern, static_cast<size_t>(last - pattern));
+    if (strpbrk(directory.c_str(), "*?")) return nullptr;
     if (directory.empty()) directory = ".";
     DIR* dir = opendir(directory.c_str());
     if (!dir) return nullptr;
     DirectorySearch* search =
-        new DirectorySearch{dir, last, program_directory_length(pattern, last)};
+        new DirectorySearch{dir, literal_brackets(last), environment_ctype()};
     if (!next_match(search, name)) {
       find_close(search);
       return nullptr;
@@ -663,12 +675,9 @@ class PosixPlatform : public Platform {
     return getenv(name);
   }
 
-  const char* command_line(int argc, char** argv) override {
-    // The shell has split the line already: it is rebuilt from argv, once,
-    // and kept for the run, so that the command's own splitting and
-    // wildcard expansion run as on Windows.
-    if (!line_) line_ = join_command_line(argc, argv);
-    return line_;
+  const char* command_line() override {
+    // The shell has split the line already: argv is used as given.
+    return nullptr;
   }
 
   int texts_in_utf8() override {
@@ -688,7 +697,32 @@ class PosixPlatform : public Platform {
 
  private:
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
-  char* line_ = nullptr;
+  // The character classes of the environment's locale, and the variables
+  // they were made from: made again when those change.
+  locale_t ctype_ = static_cast<locale_t>(0);
+  std::string ctype_key_;
+
+  // The LC_CTYPE locale of the environment (LC_ALL, LC_CTYPE, LANG) for
+  // matching and measuring names; when the system lacks it, C.UTF-8 for a
+  // UTF-8 character set and C otherwise.
+  locale_t environment_ctype() {
+    std::string key;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = getenv(variable);
+      key += value ? value : "";
+      key += '\n';
+    }
+    if (ctype_ && key == ctype_key_) return ctype_;
+    if (ctype_ && ctype_ != LC_GLOBAL_LOCALE) freelocale(ctype_);
+    ctype_ = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (!ctype_)
+      ctype_ = newlocale(LC_CTYPE_MASK, texts_in_utf8() ? "C.UTF-8" : "C",
+                         static_cast<locale_t>(0));
+    // Without any of them the global locale, which is C at start.
+    if (!ctype_) ctype_ = LC_GLOBAL_LOCALE;
+    ctype_key_ = key;
+    return ctype_;
+  }
 
   // Reads one byte of standard input: 1, or -1 at its end or on error.
   static int read_one_byte(unsigned char* byte) {

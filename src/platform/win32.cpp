@@ -236,6 +236,14 @@ class Win32Platform : public Platform {
     return 0;
   }
 
+  NameSyntax name_syntax() override { return NAMES_WIN32; }
+
+  int text_columns(const char*, size_t size) override {
+    // Code page 932 takes one column a byte: a two-byte character is as
+    // wide as two half-width ones.
+    return static_cast<int>(size);
+  }
+
   void* find_first(const char* pattern, char* name) override {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
@@ -347,7 +355,7 @@ class Win32Platform : public Platform {
     return getenv(name);
   }
 
-  const char* command_line(int, char**) override { return GetCommandLineA(); }
+  const char* command_line() override { return GetCommandLineA(); }
 
   int texts_in_utf8() override { return 0; }
 };

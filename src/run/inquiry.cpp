@@ -4,6 +4,7 @@
 #include "console/output.h"
 #include "console/tick_timer.h"
 #include "platform/platform.h"
+#include "run/report.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ int is_not_key(int key) { return key == 'N' || key == 'n' || key == 0xD0; }
 
 InquiryAnswer ask_inquiry(const char* display_name, int name_column_width) {
   // The name stands in its column while the prompt waits its turn.
-  out_printf(OUTPUT_STDOUT, "%-*s", name_column_width, display_name);
+  out_printf(OUTPUT_STDOUT, "%s%*s", display_name,
+             name_padding(display_name, name_column_width), "");
   out_flush(OUTPUT_STDOUT);
   inquiry_timer.wait(kPromptSpacing);
   out_printf(OUTPUT_STDERR, "(Yes,/Not/All/Quit):");

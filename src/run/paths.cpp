@@ -3,8 +3,19 @@
 #include <string.h>
 
 #include "convert/mb_string.h"
+#include "platform/platform.h"
 
 char* directory_part(char* path) {
+  if (platform().name_syntax() == NAMES_POSIX) {
+    // Only '/' separates; every other byte belongs to a name.
+    char* slash = strrchr(path, '/');
+    if (slash) {
+      slash[1] = '\0';
+      return path;
+    }
+    path[0] = '\0';
+    return nullptr;
+  }
   // The second byte of a two-byte character may be 0x5C, so the backslash
   // is searched by whole characters; '/' never occurs as a second byte.
   const char* backslash = mb_strrchr(path, '\\');
@@ -30,6 +41,11 @@ void join_path(char* dest, const char* directory, const char* name) {
     return;
   }
   memcpy(dest, directory, length);
+  if (platform().name_syntax() == NAMES_POSIX) {
+    if (directory[length - 1] != '/') dest[length++] = '/';
+    strcpy(dest + length, name);
+    return;
+  }
   unsigned char last = static_cast<unsigned char>(directory[length - 1]);
   int has_separator =
       last == ':' || last == '/' ||
@@ -45,7 +61,10 @@ const char* path_extension(const char* path) {
   // to a directory name.
   const char* dot = strrchr(path, '.');
   if (!dot) return nullptr;
-  if (strchr(dot, '\\') || strchr(dot, '/')) return nullptr;
+  if (strchr(dot, '/')) return nullptr;
+  // A POSIX name may hold '\' as an ordinary byte.
+  if (platform().name_syntax() != NAMES_POSIX && strchr(dot, '\\'))
+    return nullptr;
   return dot + 1;
 }
 

@@ -118,8 +118,7 @@ int measure_name_column(int argc, char** argv) {
     if (argument[0] == '/' && !platform().slash_argument_is_file(argument))
       continue;
     OwnedString long_name(resolve_long_name(argument));
-    int length = static_cast<int>(
-        strlen(long_name.text ? long_name.text : argument));
+    int length = name_columns(long_name.text ? long_name.text : argument);
     if (length > widest) widest = length;
   }
   return widest;

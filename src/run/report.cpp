@@ -5,28 +5,45 @@
 
 #include "console/output.h"
 #include "console/report_pager.h"
-#include "convert/mb_string.h"
 #include "convert/path_parts.h"
+#include "platform/platform.h"
 #include "run/settings.h"
 
 static const char kContinuePrompt[] = "(Continue,/All/Quit)";
 
+int name_columns(const char* name) {
+  return platform().text_columns(name, strlen(name));
+}
+
+int name_padding(const char* name, int width) {
+  int columns = name_columns(name);
+  return columns < width ? width - columns : 0;
+}
+
 void display_name(char* dest, const char* long_name, int width) {
-  size_t n = strlen(long_name);
   size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-  if (n <= w) {
+  size_t total = static_cast<size_t>(name_columns(long_name));
+  if (total <= w) {
     strcpy(dest, long_name);
     return;
   }
-  // The scan starts at n - w - 1, so the tail after the first separator
-  // met is at most w bytes: the longest tail that fits the column. A '\'
-  // may be the second byte of a two-byte character; '/' and ':' never are.
-  for (size_t i = n - w - 1; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(long_name[i]);
-    if (b == '/' || b == ':' ||
-        (b == '\\' &&
-         mb_byte_class(long_name, static_cast<unsigned>(i)) != MB_TRAIL)) {
-      strcpy(dest, long_name + i + 1);
+  // The first separator whose tail fits the column gives the longest tail
+  // that fits. The columns of the tail are the total less those passed,
+  // counted a stretch between separators at a time, so the walk is linear.
+  // Where columns are bytes that first separator is the first one from
+  // n - w - 1 on. Windows names end stretches at '/', ':' and a '\' that is
+  // a character of its own (0x5C may be the second byte of one; '/' and ':'
+  // never are), POSIX names at '/' alone.
+  const bool posix = platform().name_syntax() == NAMES_POSIX;
+  size_t passed = 0;
+  const char* stretch = long_name;
+  for (const char* p = long_name; *p; p += name_char_size(p)) {
+    if (!(*p == '/' || (!posix && (*p == ':' || *p == '\\')))) continue;
+    passed += static_cast<size_t>(platform().text_columns(
+        stretch, static_cast<size_t>(p + 1 - stretch)));
+    stretch = p + 1;
+    if (total - passed <= w) {
+      strcpy(dest, p + 1);
       return;
     }
   }
@@ -79,20 +96,24 @@ static unsigned long row_number(ReportRow row, PassResult result,
 }
 
 // Prints `format` followed by the newline to standard output: through the
-// pager for the full form (`name` padded to `width` in front), directly
-// for the short form (name null). Returns what the printing returns.
+// pager for the full form (`name` padded to `width` columns in front),
+// directly for the short form (name null). Returns what the printing
+// returns. The padding is counted in the columns the name takes, which
+// are its bytes except on a UTF-8 console, so the name and its spaces
+// are the bytes "%-*s" gives there.
 static int print_row(const char* format, const char* name, int width,
                      ReportRow row, PassResult result, uint32_t number) {
   char line[96];
-  snprintf(line, sizeof line, "%s%s\n", name ? "%-*s:" : "", format);
+  snprintf(line, sizeof line, "%s%s\n", name ? "%s%*s:" : "", format);
   const bool count = row == REPORT_PASS && result >= 0;
   const unsigned long n = row_number(row, result, number);
   if (!name) {
     return count ? out_printf(OUTPUT_STDOUT, line, static_cast<long>(result))
                  : out_printf(OUTPUT_STDOUT, line, n);
   }
-  return count ? report_printf(line, width, name, static_cast<long>(result))
-               : report_printf(line, width, name, n);
+  const int pad = name_padding(name, width);
+  return count ? report_printf(line, name, pad, "", static_cast<long>(result))
+               : report_printf(line, name, pad, "", n);
 }
 
 // 1 when the show flag that governs `row` with `result` is on.
@@ -127,9 +148,9 @@ void report_outcome(ReportRow row, const char* name, int width,
     print_row(format, nullptr, width, row, result, report_number);
     return;
   }
-  // A name longer than the column pushes the colon to the right.
-  int name_length = static_cast<int>(strlen(name));
-  int printed_column = name_length > width ? name_length : width;
+  // A name wider than the column pushes the colon to the right.
+  int name_width = name_columns(name);
+  int printed_column = name_width > width ? name_width : width;
   report_pager_reserve(
       line_estimate(row, printed_column, result, report_number),
       kContinuePrompt);

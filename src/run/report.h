@@ -17,16 +17,25 @@ enum ReportRow {
   REPORT_RESTORE_FAILED,   // read-only attribute not restored
 };
 
+/// The display columns `name` takes on the console: its bytes, except on a
+/// UTF-8 console, where the widths of its characters.
+int name_columns(const char* name);
+
+/// The spaces that pad `name` to a column of `width` (0 for a name as wide
+/// or wider).
+int name_padding(const char* name, int width);
+
 /// Writes into `dest` (room for strlen(long_name) + 1) the long name fitted
-/// to a column of `width` bytes: the longest tail after a separator that
-/// fits, else the whole file-name part.
+/// to a column of `width` display columns: the longest tail after a
+/// separator that fits, else the whole file-name part.
 void display_name(char* dest, const char* long_name, int width);
 
 /// The number of decimal digits of `value` (1 to 10).
 int decimal_digits(uint32_t value);
 
-/// The length in bytes of the full-form line for `row` with the name
-/// printed in a column of `printed_column` bytes, newline included.
+/// The length in columns of the full-form line for `row` with the name
+/// printed in a column of `printed_column` columns, newline included (the
+/// command's texts take a column a code page 932 byte).
 int line_estimate(ReportRow row, int printed_column, PassResult result,
                   uint32_t report_number);
 

@@ -17,14 +17,13 @@ TEST_F(ExpandTest, CaseSensitiveNames) {
 }
 
 TEST_F(ExpandTest, BackslashAndColonInAPosixName) {
-  // The program takes "p\" and "C:" for directory parts; the names found
-  // here hold them as bytes, and each comes back once, as it is.
+  // '\' and ':' are bytes of a POSIX name, never a directory part.
   touch({"p\\q.txt", "p\\r.txt", "C:k.txt", "ab:c.txt"});
   std::filesystem::create_directory("d");
   touch({"d/e\\f.txt"});
   EXPECT_EQ(expand({"prog", "p\\*.txt", "C:*.txt", "d/e\\*"}),
             (Words{"prog", "p\\q.txt", "p\\r.txt", "C:k.txt", "d/e\\f.txt"}));
-  EXPECT_EQ(expand({"prog", "ab:*"}), (Words{"prog", "ab:*"}));
+  EXPECT_EQ(expand({"prog", "ab:*"}), (Words{"prog", "ab:c.txt"}));
 }
 
 TEST_F(ExpandTest, AbsoluteDirectoryPartIsKept) {

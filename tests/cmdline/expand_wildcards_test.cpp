@@ -72,6 +72,7 @@ TEST_F(ExpandTest, ProgramNameIsExpandedToo) {
 
 TEST_F(ExpandTest, ColonNotAfterADriveLetterIsNotSearched) {
   FakePlatform fake;
+  fake.names = NAMES_WIN32;
   EXPECT_EQ(expand({"prog", "ab:*.txt", "a\\b:c*"}),
             (Words{"prog", "ab:*.txt", "a\\b:c*"}));
   EXPECT_EQ(fake.calls(FAKE_FIND_FIRST), 0);

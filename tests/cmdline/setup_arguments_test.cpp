@@ -17,14 +17,15 @@ typedef std::vector<std::string> Words;
 const char kR6008[] =
     "\r\nruntime error R6008\r\n- not enough space for arguments\r\n";
 
-// A platform whose raw command line is the test's (null: none to be had)
-// and whose executable lies at a path the test chooses.
+// A platform whose raw command line is the test's (null: the shell split
+// it, argv holds the arguments) and whose executable lies at a path the
+// test chooses.
 class LinePlatform : public FakePlatform {
  public:
   const char* line = "";
   std::string module = "C:\\bin\\morvelin.exe";
 
-  const char* command_line(int, char**) override { return line; }
+  const char* command_line() override { return line; }
   unsigned long module_file_name(char* buffer, unsigned long size) override {
     if (module.size() + 1 > size) return 0;
     module.copy(buffer, module.size());
@@ -43,10 +44,14 @@ class SetupArgumentsTest : public TempDirTest {
 
   // The vector setup_arguments hands to the entry. What it allocated lives
   // until the process ends, as it does in the command.
-  static Words setup() {
+  static Words setup(Words given = Words()) {
+    std::vector<char*> argv;
+    for (std::string& word : given) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
     int count = -1;
     char** vector = nullptr;
-    setup_arguments(0, nullptr, &count, &vector);
+    setup_arguments(static_cast<int>(given.size()), argv.data(), &count,
+                    &vector);
     kept().push_back(vector);
     EXPECT_EQ(vector[count], nullptr);
     return Words(vector, vector + count);
@@ -100,16 +105,22 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
   EXPECT_EQ(failures, 9);
 }
 
-TEST_F(SetupArgumentsTest, NoCommandLineIsRuntimeErrorR6008) {
+// Where the shell has split the line, each element of argv is one
+// argument: a blank, a quote or a byte that would lead a code page 932
+// character (テ ends in 0x86, ト in 0x88) changes nothing; wildcards are
+// still expanded, element by element.
+TEST_F(SetupArgumentsTest, ArgvAsGivenWhereTheShellSplitIt) {
+  write_file("a.txt", "");
+  write_file("b.txt", "");
   LinePlatform fake;
   fake.line = nullptr;
-  try {
-    setup();
-    ADD_FAILURE() << "returned";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(exit.code, 255);
-  }
-  EXPECT_EQ(fake.err, std::string(kR6008));
+  EXPECT_EQ(setup({"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+                   "b.txt", "x y", "\"q", "a\\\"", "", "*.txt", "/v"}),
+            (Words{"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+                   "b.txt", "x y", "\"q", "a\\\"", "", "a.txt", "b.txt", "/v"}));
+  // No program name at all: the executable's path stands in for it.
+  fake.module = "/usr/bin/morvelin";
+  EXPECT_EQ(setup({}), (Words{"/usr/bin/morvelin"}));
 }
 
 }  // namespace

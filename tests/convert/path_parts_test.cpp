@@ -10,11 +10,25 @@
 
 namespace {
 
-TEST(FileNamePart, Rows) {
-  struct Row {
-    const char* path;
-    const char* part;
-  };
+struct Row {
+  const char* path;
+  const char* part;
+};
+
+// The part lies inside the path, at its end when empty.
+template <size_t N>
+void expect_parts(const Row (&rows)[N]) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const char* part = file_name_part(row.path);
+    EXPECT_STREQ(row.part, part);
+    EXPECT_EQ(row.path + strlen(row.path) - strlen(row.part), part);
+  }
+}
+
+TEST(FileNamePart, WindowsNames) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   const Row rows[] = {
       {"plain.txt", "plain.txt"},
       {"", ""},
@@ -34,13 +48,24 @@ TEST(FileNamePart, Rows) {
       {"d\\\x95\x5C" "x", "\x95\x5C" "x"},
       {"\\\\srv\\sh\x95\x5C", ""},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    const char* part = file_name_part(row.path);
-    EXPECT_STREQ(row.part, part);
-    // The part lies inside the path, at its end when empty.
-    EXPECT_EQ(row.path + strlen(row.path) - strlen(row.part), part);
-  }
+  expect_parts(rows);
+}
+
+TEST(FileNamePart, PosixNames) {
+  FakePlatform fake;
+  fake.names = NAMES_POSIX;
+  const Row rows[] = {
+      {"plain.txt", "plain.txt"},
+      {"/tmp/dir/f.txt", "f.txt"},
+      {"dir/", ""},
+      // '\' and ':' are bytes of the name, and a byte that would lead a
+      // code page 932 character takes nothing along: テ ends in 0x86.
+      {"a\\b", "a\\b"},
+      {"C:x.txt", "C:x.txt"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"\xE3\x83\x86/a.txt", "a.txt"},
+  };
+  expect_parts(rows);
 }
 
 TEST(RootDirectory, Rows) {

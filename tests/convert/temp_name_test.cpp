@@ -38,8 +38,8 @@ TEST_F(TempNameTest, StoredPrefix) {
   const Row rows[] = {
       {"short", "morvelin", "morvelin"},
       {"share root", "\\\\srv\\share\\morvelin", "\\\\srv\\share\\morvelin"},
-      {"name part cut to 258", "dir\\" + name300,
-       "dir\\" + name300.substr(0, 258)},
+      {"name part cut to 258", "dir/" + name300,
+       "dir/" + name300.substr(0, 258)},
       {"258 kept", name300.substr(0, 258), name300.substr(0, 258)},
   };
   for (const Row& row : rows) {

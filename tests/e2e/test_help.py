@@ -55,7 +55,7 @@ morvelin Ver 1.06  DATE
            ;<n>は実数で 10Kバイト以上、<u>は倍数単位で K, M, G の何れか
 
 /?, /help ;使用方法説明（設定ファイルに登録不可） HELP
-
+{absolute_paths}
 【終了コード】
 0:エラーなし、実行成功
 1:エラー発生、実行中断
@@ -63,6 +63,21 @@ morvelin Ver 1.06  DATE
 
 【解説】
 """
+
+# Where '/' also begins absolute paths, the switch page says which such
+# arguments are file names; on Windows every one is a switch.
+ABSOLUTE_PATHS = """\
+/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または
+           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき
+           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）
+"""
+
+
+def pages_1_to_3(name):
+    """The first three pages for the command name `name`."""
+    return PAGES_1_TO_3.format(
+        name=name, absolute_paths="" if on_wine() else ABSOLUTE_PATHS)
+
 
 PAGE_8 = """
 【使用例】
@@ -110,8 +125,7 @@ class HelpTest(CopiedCommandTestCase):
         code, out, err = self.run_copy([])
         self.assertEqual((code, err), (1, b""))
         text = self.help_text(out)
-        self.assertTrue(text.startswith(sjis(PAGES_1_TO_3.format(
-            name="morvelin"))), text[:400].decode("cp932"))
+        self.assertTrue(text.startswith(sjis(pages_1_to_3("morvelin"))), text[:400].decode("cp932"))
         self.assertTrue(text.endswith(sjis(PAGE_8.format(name="morvelin"))))
         # Pages 4 to 7 in order; page 6 follows page 5 without a blank line.
         headings = [sjis(h) for h in ("\n【解説】\n", "\n【注意】\n",
@@ -180,7 +194,7 @@ class HelpTest(CopiedCommandTestCase):
         code, out, _ = self.run_copy([])
         self.assertEqual(code, 1)
         text = self.help_text(out)
-        self.assertTrue(text.startswith(sjis(PAGES_1_TO_3.format(name=name))))
+        self.assertTrue(text.startswith(sjis(pages_1_to_3(name))))
         self.assertTrue(text.endswith(sjis(PAGE_8.format(name=name))))
         self.assertIn(sjis("・設定ファイル=") +
                       self.config_path(name + ".cfg").encode() +

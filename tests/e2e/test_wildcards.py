@@ -74,14 +74,16 @@ class WildcardTest(E2ETestCase):
 
     @posix_only("only POSIX names may hold '*'")
     def test_directory_named_with_a_wildcard_is_not_looked_into(self):
-        # Neither the file in the directory literally named "a*" nor the
-        # b.txt beside it is what "a*/b.txt" names: nothing is converted.
+        # "a*/b.txt" names the file in the directory literally named "a*"
+        # as it stands: that file, never the b.txt beside it. A pattern in
+        # that directory finds nothing: it is not looked into.
         self.write("a*/b.txt", euc("中\n"))
         self.write("b.txt", euc("外\n"))
-        result = self.run_command(["a*/b.txt"])
-        self.assertEqual(result, (2, lines(("a*/b.txt", "存在せず")), b""))
+        result = self.run_command(["/c", "a*/b.txt", "a*/b*"])
+        self.assertEqual(result, (2, lines(("a*/b.txt", "1"),
+                                           ("a*/b*", "存在せず")), b""))
         self.assertEqual(self.read("b.txt"), euc("外\n"))
-        self.assertEqual(self.read("a*/b.txt"), euc("中\n"))
+        self.assertEqual(self.read("a*/b.txt"), sjis("中\n"))
 
     def test_dot_pattern_matching_only_dot_entries_stays(self):
         # "empty/.*" stays: it resolves to "empty/." (seven bytes), a

@@ -17,6 +17,8 @@
 namespace {
 
 TEST(ConfigPath, ExtensionReplacedOrAppended) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   struct Case { const char* program; const char* config; };
   const Case cases[] = {
       {"C:\\tools\\morvelin.exe", "C:\\tools\\morvelin.cfg"},
@@ -33,7 +35,6 @@ TEST(ConfigPath, ExtensionReplacedOrAppended) {
     EXPECT_STREQ(c.config, path);
     free(path);
   }
-  FakePlatform fake;
   fake.fail(FAKE_ALLOCATE);
   EXPECT_EQ(nullptr, config_path("morvelin"));
 }

@@ -17,6 +17,8 @@
 namespace {
 
 TEST(CommandName, FileNamePartWithoutExe) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   struct Case { const char* path; const char* name; };
   const Case cases[] = {
       {"C:\\tools\\morvelin.exe", "morvelin"},
@@ -38,6 +40,11 @@ TEST(CommandName, FileNamePartWithoutExe) {
     EXPECT_STREQ(c.name, name);
     free(name);
   }
+  // In a POSIX name '\' is a byte of the name.
+  fake.names = NAMES_POSIX;
+  char* name = command_name("/opt/a\\b/x\\morvelin");
+  EXPECT_STREQ("x\\morvelin", name);
+  free(name);
 }
 
 TEST(BuildDate, FromTheCompilerDate) {
@@ -251,6 +258,7 @@ TEST_F(HelpTest, SwitchCharacterLines) {
 }
 
 TEST_F(HelpTest, CommandNameInUsageAndExamples) {
+  fake.names = NAMES_WIN32;
   program_ = "C:\\tools\\mv2.exe";
   EXPECT_EQ(1, help());
   EXPECT_NE(std::string::npos,
@@ -267,6 +275,27 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
   EXPECT_EQ(1, help());
   EXPECT_NE(std::string::npos,
             fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
+}
+
+// Where '/' also begins absolute paths, the switch page says which such
+// arguments are file names; on Windows every one is a switch.
+TEST_F(HelpTest, AbsolutePathsOnTheSwitchPage) {
+  const std::string note =
+      "\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
+      "/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n"
+      "           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
+      "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n"
+      "\n【終了コード】\n";
+  fake.names = NAMES_POSIX;
+  EXPECT_EQ(1, help());
+  EXPECT_NE(std::string::npos, fake.out.find(note));
+  fake.names = NAMES_WIN32;
+  fake.out.clear();
+  EXPECT_EQ(1, help());
+  EXPECT_NE(std::string::npos,
+            fake.out.find("\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
+                          "\n【終了コード】\n"));
+  EXPECT_EQ(std::string::npos, fake.out.find("/<パス>"));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 namespace {
 
 TEST(DirectoryPart, CutsAfterTheLastSeparator) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   struct Case {
     const char* path;
     const char* cut;
@@ -46,6 +48,8 @@ TEST(DirectoryPart, CutsAfterTheLastSeparator) {
 }
 
 TEST(JoinPath, AddsASeparatorOnlyWhenNeeded) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   struct Case {
     const char* directory;
     const char* name;
@@ -69,6 +73,8 @@ TEST(JoinPath, AddsASeparatorOnlyWhenNeeded) {
 }
 
 TEST(PathExtension, LastDotOfTheLastComponent) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   struct Case {
     const char* path;
     const char* extension;  // null: none
@@ -94,6 +100,44 @@ TEST(PathExtension, LastDotOfTheLastComponent) {
       EXPECT_EQ('.', result[-1]);
     }
   }
+}
+
+// POSIX names are bytes: only '/' separates, so '\', ':' and bytes that
+// would lead a code page 932 character (テ ends in 0x86, ト in 0x88) are
+// parts of a name.
+TEST(PosixNames, OnlySlashSeparates) {
+  FakePlatform fake;
+  fake.names = NAMES_POSIX;
+  struct Case {
+    const char* path;
+    const char* directory;   // directory_part
+    const char* extension;   // path_extension, null: none
+  } cases[] = {
+      {"/tmp/x/a.txt", "/tmp/x/", "txt"},
+      {"d\\a.txt", "", "txt"},
+      {"C:a", "", nullptr},
+      {"dir.d/file", "dir.d/", nullptr},
+      {"a.b\\c", "", "b\\c"},
+      {"\xE3\x83\x86/\xE3\x83\x88.txt", "\xE3\x83\x86/", "txt"},
+      {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88/b", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88/", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const char* extension = path_extension(c.path);
+    EXPECT_STREQ(c.extension ? c.extension : "(none)",
+                 extension ? extension : "(none)");
+    std::string path = c.path;
+    EXPECT_EQ(c.directory[0] != '\0', directory_part(&path[0]) != nullptr);
+    EXPECT_STREQ(c.directory, path.c_str());
+  }
+  // A separator is added only where the directory does not end in one.
+  char dest[32];
+  join_path(dest, "d\\", "a");
+  EXPECT_STREQ("d\\/a", dest);
+  join_path(dest, "\xE3\x83\x86/", "a");
+  EXPECT_STREQ("\xE3\x83\x86/a", dest);
+  join_path(dest, "", "a");
+  EXPECT_STREQ("a", dest);
 }
 
 TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {

@@ -197,6 +197,8 @@ std::string shown(const std::string& long_name, int width) {
 }
 
 TEST(DisplayName, ShortenedAfterTheSeparatorThatFits) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   // 90 bytes with separators at 10, 40 and 80: the scan starts at 19, so
   // the tail after 40 (49 bytes) is the longest that fits 70.
   std::string name(90, 'x');
@@ -218,10 +220,22 @@ TEST(DisplayName, FitsWhole) {
 }
 
 TEST(DisplayName, TrailByte5CIsNoSeparator) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
   // 0x95 0x5C is one character: the only real separator lies before the
   // scan window, so the whole file-name part is shown, longer than 10.
   const std::string name = "ab\\cd\x95\x5C" "efghijkl";
   EXPECT_EQ("cd\x95\x5C" "efghijkl", shown(name, 10));
+}
+
+TEST(DisplayName, OnlySlashSeparatesPosixNames) {
+  FakePlatform fake;
+  fake.names = NAMES_POSIX;
+  // '\' and ':' are bytes of the name (Windows names would show the 12
+  // bytes after the ':'); テ (E3 83 86) pairs with nothing.
+  EXPECT_EQ("b:c\\" + std::string(10, 'd'),
+            shown("a/b:c\\" + std::string(10, 'd'), 13));
+  EXPECT_EQ("\xE3\x83\x86/x", shown("aaaa/\xE3\x83\x86/x", 6));
 }
 
 TEST_F(ReportTest, NoSeparatorShowsTheFileNamePartAndMovesTheColon) {

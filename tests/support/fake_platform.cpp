@@ -3,7 +3,9 @@
 #include <string.h>
 
 FakePlatform::FakePlatform()
-    : previous_(set_platform(this)), real_(system_platform()) {
+    : names(system_platform().name_syntax()),
+      previous_(set_platform(this)),
+      real_(system_platform()) {
   for (FileHandle& h : handles_) h = kNoFile;
 }
 
@@ -153,6 +155,12 @@ int FakePlatform::slash_argument_is_file(const char* argument) {
   return real_.slash_argument_is_file(argument);
 }
 
+NameSyntax FakePlatform::name_syntax() { return names; }
+
+int FakePlatform::text_columns(const char* text, size_t size) {
+  return real_.text_columns(text, size);
+}
+
 void* FakePlatform::find_first(const char* pattern, char* name) {
   if (should_fail(FAKE_FIND_FIRST, pattern)) return nullptr;
   return real_.find_first(pattern, name);
@@ -230,8 +238,6 @@ const char* FakePlatform::get_environment(const char* name) {
   return found == variables.end() ? nullptr : found->second.c_str();
 }
 
-const char* FakePlatform::command_line(int argc, char** argv) {
-  return real_.command_line(argc, argv);
-}
+const char* FakePlatform::command_line() { return real_.command_line(); }
 
 int FakePlatform::texts_in_utf8() { return utf8; }

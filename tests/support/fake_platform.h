@@ -77,6 +77,8 @@ class FakePlatform : public Platform {
   int set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path) override;
   int slash_argument_is_file(const char* argument) override;
+  NameSyntax name_syntax() override;
+  int text_columns(const char* text, size_t size) override;
   void* find_first(const char* pattern, char* name) override;
   int find_next(void* search, char* name) override;
   void find_close(void* search) override;
@@ -94,7 +96,7 @@ class FakePlatform : public Platform {
   int read_key_bytes(unsigned char* bytes, int size) override;
   uint32_t tick_count() override;
   const char* get_environment(const char* name) override;
-  const char* command_line(int argc, char** argv) override;
+  const char* command_line() override;
   int texts_in_utf8() override;
 
   // The console a test sets up: the window rows (0: output redirected) and
@@ -121,6 +123,9 @@ class FakePlatform : public Platform {
   // compared exactly; otherwise the process's own.
   int own_environment = 0;
   std::map<std::string, std::string> variables;
+  // How names are taken apart: the system's unless a test chooses the
+  // other, so that both rules can be shown on either system.
+  NameSyntax names;
 
  private:
   struct Rule {
