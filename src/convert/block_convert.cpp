@@ -156,7 +156,7 @@ void kernel_scalar(const unsigned char* p, int next, unsigned trail_in,
   }
   for (uint64_t t = trails; t; t &= t - 1) {
     unsigned i = static_cast<unsigned>(__builtin_ctzll(t));
-    dst[i] = kJis.trail[p[i - 1] & 1][p[i]];
+    dst[i] = kJis.trail[(p + i)[-1] & 1][p[i]];
   }
 }
 
