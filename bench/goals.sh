@@ -17,6 +17,7 @@ set -eu
 need=()
 [ -d /usr/share/mecab/dic/ipadic ] || need+=(mecab-ipadic)
 command -v nkf >/dev/null || need+=(nkf)
+[ -x /usr/bin/time ] || need+=(time)
 command -v iconv >/dev/null || need+=(libc-bin)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -116,11 +117,12 @@ expected = subprocess.run(["iconv", "-f", "EUC-JP", "-t", "SHIFT_JIS", corpus],
                           capture_output=True, check=True).stdout
 if open("work.txt", "rb").read() != expected:
     sys.exit("the converted corpus differs from iconv's")
+# The peak resident size of the command alone, as GNU time reports it.
 fresh(corpus, "work.txt")
-child = subprocess.Popen([command, "work.txt"], env=env,
-                         stdout=subprocess.DEVNULL)
-peak_kb = os.wait4(child.pid, 0)[2].ru_maxrss
-child.returncode = 0
+peak = subprocess.run(["/usr/bin/time", "-f", "%M", command, "work.txt"],
+                      env=env, stdout=subprocess.DEVNULL,
+                      stderr=subprocess.PIPE, text=True).stderr
+peak_kb = int(peak.split()[-1])
 
 ratios, times = median_ratios(["morvelin", "cat", "iconv"],
                               lambda k: run_file(k, corpus))

@@ -24,25 +24,13 @@ int InStream::refill() {
   pos_ = carry_;
   end_ = carry_;
   if (handle_ == kNoFile || error_ || at_end_) return -1;
-  long got = platform().read(handle_, storage_ + carry_, block_);
-  if (got <= 0) {
-    if (got < 0)
-      error_ = 1;
-    else
-      at_end_ = 1;
-    return -1;
-  }
-  end_ = carry_ + static_cast<size_t>(got);
+  if (!read_block()) return -1;
   return storage_[pos_++];
 }
 
-int InStream::refill_carrying() {
-  size_t tail = end_ - pos_;
-  if (handle_ == kNoFile || error_ || at_end_ || tail > carry_) return 0;
-  // The tail moves down to end where the read block begins.
-  memmove(storage_ + carry_ - tail, storage_ + pos_, tail);
-  pos_ = carry_ - tail;
-  end_ = carry_;
+// Reads a block after the carry room; 1 when bytes came, else 0 with the
+// end or the error noted.
+int InStream::read_block() {
   long got = platform().read(handle_, storage_ + carry_, block_);
   if (got <= 0) {
     if (got < 0)
@@ -53,6 +41,16 @@ int InStream::refill_carrying() {
   }
   end_ = carry_ + static_cast<size_t>(got);
   return 1;
+}
+
+int InStream::refill_carrying() {
+  size_t tail = end_ - pos_;
+  if (handle_ == kNoFile || error_ || at_end_ || tail > carry_) return 0;
+  // The tail moves down to end where the read block begins.
+  memmove(storage_ + carry_ - tail, storage_ + pos_, tail);
+  pos_ = carry_ - tail;
+  end_ = carry_;
+  return read_block();
 }
 
 void InStream::close() {

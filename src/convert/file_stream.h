@@ -76,6 +76,7 @@ class InStream {
 
  private:
   int refill();
+  int read_block();
 
   FileHandle handle_ = kNoFile;
   // The storage, its carry room and the read block after it; pos_ and end_
