@@ -22,7 +22,7 @@ fi
 sources=$(ls src/convert/*.cpp src/run/*.cpp src/options/*.cpp \
              src/console/*.cpp src/cmdline/*.cpp src/platform/platform.cpp \
              src/platform/posix.cpp 2>/dev/null)
-flags=(-std=c++17 -O1 -g -Isrc -fsanitize=fuzzer,address,undefined
+flags=(-std=c++17 -O1 -g -Isrc -Itests -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined "-DMORVELIN_VERSION=\"$VERSION\"")
 
 for target in "${targets[@]}"; do

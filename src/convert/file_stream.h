@@ -8,9 +8,13 @@
 
 #include "platform/platform.h"
 
-/// The size of the blocks the streams read and write: large enough that the
-/// system calls cost little beside the copying.
+/// The size of the blocks the streams read and write by default: large
+/// enough that the system calls cost little beside the copying.
 const size_t kStreamBlock = 131072;
+
+/// The size of a memory page; the block writes of OutStream are multiples
+/// of it, so that every write but the last starts and ends on a page.
+const size_t kPageSize = 4096;
 
 /// A file opened for binary reading, with one byte of push-back and an
 /// error flag that a failed read sets.
@@ -21,13 +25,20 @@ class InStream {
   InStream(const InStream&) = delete;
   InStream& operator=(const InStream&) = delete;
 
+  /// Reads through `storage` instead of the stream's own block: `carry`
+  /// bytes for the unfinished end of a block, then blocks of `block` bytes.
+  /// The storage stays the caller's and must outlive the stream; with
+  /// `storage` 64-byte aligned and `carry` a multiple of 64, every read
+  /// lands on an aligned address, which the system copies to fastest.
+  void use_storage(unsigned char* storage, size_t carry, size_t block);
+
   /// 1 when `path` was opened, else 0. With `state`, the file's state as
   /// it opened goes there too.
   int open(const char* path, FileState* state = nullptr);
 
   /// The next byte (0-255), or -1 at the end of the file or after an error.
   int get() {
-    if (pos_ < end_) return buffer_[pos_++];
+    if (pos_ < end_) return storage_[pos_++];
     return refill();
   }
 
@@ -35,9 +46,9 @@ class InStream {
   void unget(int byte) {
     if (byte < 0) return;
     if (pos_ > 0) {
-      buffer_[--pos_] = static_cast<unsigned char>(byte);
+      storage_[--pos_] = static_cast<unsigned char>(byte);
     } else {
-      buffer_[0] = static_cast<unsigned char>(byte);
+      storage_[0] = static_cast<unsigned char>(byte);
       end_ = pos_ + 1;
     }
   }
@@ -46,11 +57,17 @@ class InStream {
   /// their count in *available (0 when the block is used up).
   const unsigned char* buffered(size_t* available) const {
     *available = end_ - pos_;
-    return buffer_ + pos_;
+    return storage_ + pos_;
   }
 
   /// Takes `count` of the buffered bytes, as that many get() calls would.
   void skip(size_t count) { pos_ += count; }
+
+  /// Reads the next block, keeping the bytes not taken yet in front of it,
+  /// so that a line that the block boundary cut lies whole in buffered().
+  /// 1 when bytes were read; 0 at the end of the file, after an error, or
+  /// when the bytes not taken exceed the carry room (nothing is read then).
+  int refill_carrying();
 
   /// 1 when a read of the file has failed.
   int error() const { return error_; }
@@ -60,13 +77,19 @@ class InStream {
 
  private:
   int refill();
+  int read_block();
 
   FileHandle handle_ = kNoFile;
+  // The storage, its carry room and the read block after it; pos_ and end_
+  // count from the start of the storage.
+  unsigned char* storage_ = own_;
+  size_t carry_ = 0;
+  size_t block_ = kStreamBlock;
   size_t pos_ = 0;
   size_t end_ = 0;
   int error_ = 0;
   int at_end_ = 0;
-  unsigned char buffer_[kStreamBlock + 1];
+  unsigned char own_[kStreamBlock + 1];
 };
 
 /// A file created for binary writing. Write failures are remembered and
@@ -78,6 +101,10 @@ class OutStream {
   OutStream(const OutStream&) = delete;
   OutStream& operator=(const OutStream&) = delete;
 
+  /// Writes through `storage` (`size` bytes, the caller's, outliving the
+  /// stream) instead of the stream's own block.
+  void use_storage(char* storage, size_t size);
+
   /// Creates `path` exclusively. 1 on success; 0 on failure, with *exists
   /// set to 1 when the name was taken.
   int create(const char* path, int* exists);
@@ -87,9 +114,17 @@ class OutStream {
 
   /// Appends one byte.
   void put(char byte) {
-    if (pos_ == kStreamBlock) flush();
+    if (pos_ == size_) flush();
     buffer_[pos_++] = byte;
   }
+
+  /// Room for `size` bytes at the end of the buffered output, to be filled
+  /// and then taken with commit(); null when the storage is too small.
+  /// Whole pages of what is buffered are written out to make the room.
+  char* reserve(size_t size);
+
+  /// Takes `size` bytes written into the room that reserve() gave.
+  void commit(size_t size) { pos_ += size; }
 
   /// Flushes and closes; 0 when every write and the close succeeded, -1
   /// otherwise. Closing a stream that is not open returns 0.
@@ -97,11 +132,14 @@ class OutStream {
 
  private:
   void flush();
+  void write_out(const char* data, size_t size);
 
   FileHandle handle_ = kNoFile;
+  char* buffer_ = own_;
+  size_t size_ = kStreamBlock;
   size_t pos_ = 0;
   int failed_ = 0;
-  char buffer_[kStreamBlock];
+  char own_[kStreamBlock];
 };
 
 #endif  // MORVELIN_CONVERT_FILE_STREAM_H_

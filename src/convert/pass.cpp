@@ -5,6 +5,7 @@
 
 #include "console/fatal_error.h"
 #include "convert/convert_line.h"
+#include "convert/convert_lines.h"
 #include "convert/file_stream.h"
 #include "convert/line_reader.h"
 #include "convert/owned_string.h"
@@ -67,50 +68,6 @@ void remove_temp_file(const char* temp_name, const char* path,
     fatal_error("%-*s:作業用一時ファイル削除失敗", name_column_width, path);
 }
 
-// Reads, converts and writes every line until the end of the file or the
-// first refusal; returns the count of converted lines or the refusal.
-PassResult convert_lines(InStream* in, OutStream* out,
-                         uint32_t* report_number) {
-  LineReader reader = settings.binary_check;
-  const uint32_t size = settings.line_buffer_size;
-  uint32_t line_number = 0;
-  int remembered = -1;  // the kind of the latest newline, -1: none yet
-  PassResult result = 0;
-  for (;;) {
-    ++line_number;
-    int newline = NL_NONE;
-    size_t length = 0;
-    int64_t got = reader(line_buffer, size, in, &newline, &length);
-    if (got == READ_EOF) break;
-    if (got == READ_BINARY) {
-      *report_number = line_number;
-      return PASS_BINARY;
-    }
-    // A last line without newline never counts as another kind.
-    if (settings.newline_check && remembered != -1 && newline != NL_NONE &&
-        newline != remembered) {
-      *report_number = line_number;
-      return PASS_MIXED_NEWLINE;
-    }
-    if (newline != NL_NONE) remembered = newline;
-    if (got > 0) {
-      *report_number =
-          got > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(got);
-      return PASS_LINE_TOO_LONG;
-    }
-    LineConvResult converted = convert_euc_line(line_buffer, &length);
-    if (converted == LINE_SHIFT_JIS) {
-      *report_number = line_number;
-      return PASS_SHIFT_JIS;
-    }
-    result += converted;
-    // The remembered kind is this line's own newline, or for a last line
-    // without one the newline of the nearest line before it.
-    write_line(out, line_buffer, length, remembered);
-  }
-  return result;
-}
-
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, int name_column_width,
@@ -122,6 +79,7 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
   // which moves the access time.
   InStream in;
   FileState start;
+  use_pass_storage(&in);
   if (!in.open(path, &start)) return PASS_OPEN_FAILED;
 
   // The file to replace: a symbolic link's target, beside which the
@@ -133,6 +91,7 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
 
   char temp_name[kTempNameSize];
   OutStream out;
+  use_pass_storage(&out);
   if (!create_temp_file(target, temp_name, &out)) return PASS_TEMP_FAILED;
 
   PassResult result = convert_lines(&in, &out, report_number);

@@ -1,0 +1,66 @@
+// Conversion of whole blocks of ordinary lines at once.
+//
+// The block converter must give the bytes and results of the line readers
+// and convert_euc_line, line for line; tests/convert/block_convert_test.cpp
+// and fuzz/block_convert_fuzz.cpp hold it to that on random and adversarial
+// input. It takes only lines that those functions would pass without a
+// word: every line that could end the file's conversion, or that holds a
+// byte whose meaning depends on more than the line, is left to them.
+
+#ifndef MORVELIN_CONVERT_BLOCK_CONVERT_H_
+#define MORVELIN_CONVERT_BLOCK_CONVERT_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+/// What the pass has counted of a file so far, kept alike by the block
+/// converter and the line-by-line path.
+struct LineCount {
+  uint32_t line_number = 0;  // the lines taken so far
+  int remembered = -1;       // the newline kind of the latest line with one
+  long converted = 0;        // the lines that had a character converted
+};
+
+/// The settings that decide which lines the block converter may take.
+struct BlockLimits {
+  uint32_t line_buffer_size;  // a line of this many bytes or more is too long
+  int newline_check;          // another newline kind than the last stops
+};
+
+/// Why convert_block stopped before the end of its input.
+enum BlockStop {
+  BLOCK_UNFINISHED = 0,  // no whole line is left (no line feed after taken)
+  BLOCK_NEEDS_LINE = 1,  // the line at taken is for the line-by-line path
+};
+
+/// How far convert_block got.
+struct BlockDone {
+  size_t taken;    // input bytes of the lines converted
+  size_t written;  // their converted bytes at the start of the output
+  BlockStop stop;
+};
+
+/// Room that convert_block needs in its output beyond its input's size.
+const size_t kBlockSlack = 64;
+
+/// Converts the whole lines at the start of the `size` bytes at `in` into
+/// `out` (room for size + kBlockSlack bytes), up to the first line that is
+/// not ordinary: a line that holds a byte below 0x20 other than tab, a CR
+/// not before its LF, 0x7F or 0xFF; a line of line_buffer_size bytes or
+/// more; a newline kind that newline_check refuses; a line with a byte of
+/// 0x80 or above while euc_seen is clear (the Shift JIS test goes line by
+/// line). Updates `count` for the lines taken as the line-by-line path
+/// would. Reads euc_seen, never sets it.
+BlockDone convert_block(const unsigned char* in, size_t size,
+                        unsigned char* out, const BlockLimits& limits,
+                        LineCount* count);
+
+/// The name of the instruction set the block converter uses on this
+/// machine: "avx2", "sse2" or "scalar".
+const char* block_converter_kind();
+
+/// Chooses the instruction set by name, for tests that compare them all;
+/// 0 when this machine or build cannot run it (the choice then stays).
+int choose_block_converter(const char* kind);
+
+#endif  // MORVELIN_CONVERT_BLOCK_CONVERT_H_

@@ -1,0 +1,34 @@
+// The line loop of the conversion pass: every line of a file read, checked,
+// converted and written, until the end or the first refusal.
+
+#ifndef MORVELIN_CONVERT_CONVERT_LINES_H_
+#define MORVELIN_CONVERT_CONVERT_LINES_H_
+
+#include <stdint.h>
+
+#include "convert/file_stream.h"
+#include "convert/pass.h"
+
+/// How convert_lines takes the lines.
+enum LinePath {
+  LINES_BY_BLOCK = 0,    // ordinary lines a block at a time, the rest one by one
+  LINES_ONE_BY_ONE = 1,  // every line through the reader and convert_euc_line
+};
+
+/// Reads, converts and writes every line of `in` to `out` with the reader,
+/// line buffer and checks of the settings, until the end of the file or the
+/// first refusal; returns the count of converted lines or the refusal, and
+/// sets *report_number as run_conversion_pass does. Both paths give the
+/// same bytes and results.
+PassResult convert_lines(InStream* in, OutStream* out,
+                         uint32_t* report_number,
+                         LinePath path = LINES_BY_BLOCK);
+
+/// Makes a stream of the pass read or write through the pass's own storage:
+/// 256 KiB reads into a 64-byte aligned block with room below it for the
+/// unfinished line; output room for what a block converts to, written in
+/// whole pages. One pass at a time uses it.
+void use_pass_storage(InStream* in);
+void use_pass_storage(OutStream* out);
+
+#endif  // MORVELIN_CONVERT_CONVERT_LINES_H_

@@ -1,0 +1,334 @@
+// The block converter against the line-by-line path: the same bytes, the
+// same results and report numbers, on random and adversarial files.
+
+#include "convert/block_convert.h"
+
+#include <stdlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/line_reader.h"
+#include "gtest/gtest.h"
+#include "support/lines_reference.h"
+#include "support/run_fixture.h"
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define MORVELIN_HAVE_ICONV 1
+#endif
+
+namespace {
+
+std::string hex(const std::string& bytes, size_t limit = 200) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < bytes.size() && i < limit; ++i) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (!out.empty()) out += ' ';
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  if (bytes.size() > limit) out += " ...";
+  return out;
+}
+
+// Every choice of the settings that changes what the line loop does.
+struct LineSettings {
+  int binary_check;
+  int newline_check;
+  int force_convert;
+  uint32_t line_buffer_size;
+};
+
+class BlockConvertTest : public RunFixture {
+ protected:
+  void TearDown() override {
+    choose_block_converter(best_.c_str());
+    RunFixture::TearDown();
+  }
+
+  void apply(const LineSettings& s) {
+    settings.binary_check = s.binary_check ? read_line_checked : read_line_plain;
+    settings.newline_check = s.newline_check;
+    if (s.line_buffer_size != settings.line_buffer_size) {
+      free(line_buffer);
+      settings.line_buffer_size = s.line_buffer_size;
+      line_buffer = static_cast<char*>(malloc(s.line_buffer_size));
+    }
+  }
+
+  // Converts `bytes` one line at a time and then by blocks with every
+  // instruction set and each of `readings`; every run must give what the
+  // line-by-line one gave.
+  void expect_same(const std::string& bytes, const LineSettings& s,
+                   const std::vector<LinesReading>& readings) {
+    apply(s);
+    write_bytes("in", bytes);
+    const LinesOutcome reference =
+        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, s.force_convert);
+    for (const std::string& kind : kinds_) {
+      choose_block_converter(kind.c_str());
+      for (const LinesReading& reading : readings) {
+        const LinesOutcome fast = run_lines("in", "out", reading, s.force_convert);
+        if (fast == reference) continue;
+        ADD_FAILURE() << kind << " block " << reading.block << " carry "
+                      << reading.carry << " check " << s.binary_check
+                      << s.newline_check << s.force_convert << " size "
+                      << s.line_buffer_size << "\n  in:  " << hex(bytes)
+                      << "\n  result " << fast.result << " / "
+                      << reference.result << ", report " << fast.report
+                      << " / " << reference.report << ", euc_seen "
+                      << fast.euc_seen << " / " << reference.euc_seen
+                      << "\n  out: " << hex(fast.bytes)
+                      << "\n  ref: " << hex(reference.bytes);
+        return;
+      }
+    }
+  }
+
+  const std::string best_ = block_converter_kind();
+  const std::vector<std::string> kinds_ = block_converter_kinds();
+};
+
+// The reads the comparisons use: the pass's own, and small blocks that cut
+// lines, characters and CR LF everywhere, with and without carry room.
+const std::vector<LinesReading> kSmallReads = {
+    {LINES_BY_BLOCK, 0, 0},    {LINES_BY_BLOCK, 1, 0},
+    {LINES_BY_BLOCK, 7, 64},   {LINES_BY_BLOCK, 64, 64},
+    {LINES_BY_BLOCK, 100, 320}};
+
+// Files made of the pieces that matter to one of the two paths, in random
+// order and number, under random settings.
+TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
+  const std::vector<std::string> pieces = {
+      "a", "abc ", "\t", "\xA4\xA2", "\xB0\xA1\xC6\xFC", "\xA1", "\xFE\xFE",
+      "\x8E\xB1", "\x8E", "\xA0", "\x8F\xA2\xAF", "\x90\xA1", "\x9F",
+      "\x82\xA0", "\xE0\xA1", "\x80", "\xFF", "\x7F", std::string(1, '\0'),
+      "\x01", "\x0C", "\x1B", "\x1A", "\n", "\r\n", "\r", "\r\r\n",
+      std::string(70, 'x'), std::string(66, '\xA4')};
+  std::mt19937 random(14);
+  for (int file = 0; file < 1500; ++file) {
+    std::string bytes;
+    const int count = static_cast<int>(random() % 120);
+    // Most files are mostly ordinary text, so that refusals come late.
+    const size_t common = random() % 2 ? 9 : pieces.size();
+    for (int i = 0; i < count; ++i) {
+      size_t pick = random() % pieces.size();
+      if (random() % 4 != 0) pick = random() % common;
+      bytes += pieces[pick];
+      if (random() % 6 == 0) bytes += random() % 3 ? "\n" : "\r\n";
+    }
+    const uint32_t sizes[] = {1, 2, 5, 30, 70, 204801};
+    const LineSettings s = {static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 3 == 0),
+                            sizes[random() % 6]};
+    expect_same(bytes, s, kSmallReads);
+    if (HasFailure()) return;
+  }
+}
+
+// Every byte value in each place of a word that matters: the first and
+// last of a word, either side of a word boundary, beside a CR LF, in the
+// middle of a run of characters, in a line after converted ones.
+TEST_F(BlockConvertTest, EveryByteInEveryPlaceOfTheWords) {
+  const std::string kanji_line = std::string(150, '\xB0') + "\r\n";
+  const size_t places[] = {0, 1, 62, 63, 64, 65, 127, 128, 149, 150};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (size_t place : places) {
+      std::string line = kanji_line;
+      line[place] = static_cast<char>(b);
+      const std::string bytes = kanji_line + line + "a" + line;
+      for (int check = 0; check < 2; ++check) {
+        expect_same(bytes, {check, check, 1, 204801},
+                    {{LINES_BY_BLOCK, 0, 0}, {LINES_BY_BLOCK, 64, 256}});
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Files larger than the pass's reads, cut where it matters by the 256 KiB
+// block boundary: inside a CR LF, a character, a half-width katakana; a
+// line longer than the carry room; 0x1A or CR as the last byte.
+TEST_F(BlockConvertTest, PassReadBoundaries) {
+  const size_t kBlock = 256 * 1024;
+  struct Case {
+    const char* name;
+    std::string at_boundary;  // lies across the first block boundary
+    std::string tail;
+  };
+  const std::string line = "\xC6\xFC\xCB\xDC\xB8\xEC abc \xA4\xCE\x8E\xB1\n";
+  const Case cases[] = {
+      {"CR LF", "\r\n", "\x1A"},
+      {"character", "\xA4\xA2\n", "\r"},
+      {"katakana", "\x8E\xB1\n", "\xA4\xA2"},
+      {"odd run", "\xA4\xA2\xA4\n", ""},
+      {"long line", std::string(300000, '\xA5') + "\n", "z\n"},
+      {"long ASCII line", std::string(300001, 'q') + "\n", "\x1A\x1A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t shift = 0; shift < 3; ++shift) {
+      std::string bytes;
+      while (bytes.size() + line.size() < kBlock - 1 - shift) bytes += line;
+      bytes.append(kBlock - 1 - shift - bytes.size(), 'p');
+      bytes += c.at_boundary;
+      for (int i = 0; i < 30000; ++i) bytes += line;
+      bytes += c.tail;
+      expect_same(bytes, {1, 1, 1, 400000}, {{LINES_BY_BLOCK, 0, 0}});
+      expect_same(bytes, {1, 0, 0, 204801}, {{LINES_BY_BLOCK, 0, 0}});
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// convert_block itself: which lines it takes and where it leaves the rest
+// to the line-by-line path.
+TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
+  struct Case {
+    const char* in;
+    int euc_seen;
+    int newline_check;
+    uint32_t size;
+    size_t taken;
+    BlockStop stop;
+    uint32_t lines;
+    long converted;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd\r\n", 0, 1, 100, 8, BLOCK_UNFINISHED, 2, 0},
+      {"ab\ncd", 0, 1, 100, 3, BLOCK_UNFINISHED, 1, 0},
+      {"abc", 0, 1, 100, 0, BLOCK_UNFINISHED, 0, 0},
+      {"ab\n\xA4\xA2\n", 0, 1, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
+      {"ab\n\xA4\xA2\nx\xA4\n", 1, 1, 100, 9, BLOCK_UNFINISHED, 3, 1},
+      {"ab\r\ncd\n", 1, 1, 100, 4, BLOCK_NEEDS_LINE, 1, 0},
+      {"ab\r\ncd\n", 1, 0, 100, 7, BLOCK_UNFINISHED, 2, 0},
+      {"ab\rcd\n", 1, 0, 100, 0, BLOCK_NEEDS_LINE, 0, 0},
+      {"a\tb\n\x0C\n", 1, 0, 100, 4, BLOCK_NEEDS_LINE, 1, 0},
+      {"ab\n\x1A\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
+      {"ab\n\xFF\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
+      {"abcd\nabcde\n", 1, 0, 5, 5, BLOCK_NEEDS_LINE, 1, 0},
+  };
+  for (const std::string& kind : kinds_) {
+    choose_block_converter(kind.c_str());
+    for (const Case& c : cases) {
+      const std::string in = c.in;
+      std::vector<unsigned char> out(in.size() + kBlockSlack);
+      LineCount count;
+      euc_seen = c.euc_seen;
+      BlockDone done = convert_block(
+          reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+          out.data(), {c.size, c.newline_check}, &count);
+      EXPECT_EQ(c.taken, done.taken) << kind << " " << hex(in);
+      EXPECT_EQ(c.stop, done.stop) << kind << " " << hex(in);
+      EXPECT_EQ(c.lines, count.line_number) << kind << " " << hex(in);
+      EXPECT_EQ(c.converted, count.converted) << kind << " " << hex(in);
+    }
+  }
+}
+
+// The worked examples of the converter, each line at every offset within
+// a word, go through the block converter whole, with its instruction sets.
+TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
+  struct Row {
+    const char* in;
+    const char* out;
+    int converted;
+  };
+  const Row rows[] = {
+      {"\x61\x62\x63", "\x61\x62\x63", 0},
+      {"\xA1\xA1", "\x81\x40", 1},
+      {"\xFE\xFE", "\xEF\xFC", 1},
+      {"\xA4\xA4\xA1", "\x82\xA2\xA1", 1},
+      {"\x8E\xB1", "\xB1", 1},
+      {"\xA4\xA2\x8E\xB1\x78", "\x82\xA0\xB1\x78", 1},
+      {"\x8E\xFE", "\xFE", 1},
+      {"\xA4\xA2\xE0\xA1", "\x82\xA0\xE0\x9F", 1},
+      {"\xA4", "\xA4", 0},
+      {"\xA4\x41", "\xA4\x41", 0},
+      {"\x8F\xA2\xAF", "\x8F\x81\xAD", 1},
+      {"\x90\xA1", "\xB8\x9F", 1},
+      {"\x9F\xFE", "\xC0\x9E", 1},
+      {"\xA5\xA0", "\x83\x3F", 1},
+      {"\xA4\xA0", "\x82\x9E", 1},
+  };
+  for (const std::string& kind : kinds_) {
+    choose_block_converter(kind.c_str());
+    for (const Row& row : rows) {
+      std::string in, expected;
+      long lines_converted = 0;
+      for (int offset = 0; offset < 70; ++offset) {
+        in += std::string(offset, 'a') + row.in + "\n";
+        expected += std::string(offset, 'a') + row.out + "\n";
+        lines_converted += row.converted;
+      }
+      std::vector<unsigned char> out(in.size() + kBlockSlack);
+      LineCount count;
+      euc_seen = 1;
+      BlockDone done = convert_block(
+          reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+          out.data(), {204801, 1}, &count);
+      EXPECT_EQ(in.size(), done.taken) << kind << " " << hex(row.in);
+      EXPECT_EQ(hex(expected, 10000),
+                hex(std::string(out.begin(), out.begin() + done.written),
+                    10000))
+          << kind;
+      EXPECT_EQ(lines_converted, count.converted) << kind << " " << hex(row.in);
+    }
+  }
+}
+
+#ifdef MORVELIN_HAVE_ICONV
+// Every pair of bytes 0xA1-0xFE that the system's converter knows, in
+// lines of runs of every length and offset, converts through the block
+// converter as iconv converts it.
+TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
+  iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no iconv EUC-JP";
+  std::string in, expected;
+  unsigned in_line = 0;
+  for (unsigned a = 0xA1; a <= 0xFE; ++a) {
+    for (unsigned b = 0xA1; b <= 0xFE; ++b) {
+      char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+      char sjis[8];
+      char* in_p = pair;
+      char* out_p = sjis;
+      size_t in_left = 2, out_left = sizeof sjis;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == (size_t)-1 ||
+          in_left != 0)
+        continue;
+      in.append(pair, 2);
+      expected.append(sjis, out_p - sjis);
+      // Runs of 1 to 40 characters, then a line end or an ASCII byte.
+      if (++in_line == 1 + (a * 7 + b) % 40) {
+        const char* end = (a + b) % 3 ? "\n" : " ";
+        in += end;
+        expected += end;
+        in_line = 0;
+      }
+    }
+  }
+  iconv_close(cd);
+  in += "\n";
+  expected += "\n";
+  for (const std::string& kind : kinds_) {
+    choose_block_converter(kind.c_str());
+    std::vector<unsigned char> out(in.size() + kBlockSlack);
+    LineCount count;
+    euc_seen = 1;
+    BlockDone done =
+        convert_block(reinterpret_cast<const unsigned char*>(in.data()),
+                      in.size(), out.data(), {204801, 1}, &count);
+    EXPECT_EQ(in.size(), done.taken) << kind;
+    EXPECT_TRUE(std::string(out.begin(), out.begin() + done.written) ==
+                expected)
+        << kind << ": differs from iconv";
+  }
+}
+#endif
+
+}  // namespace

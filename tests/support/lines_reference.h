@@ -1,0 +1,103 @@
+// Runs the line loop of the pass over the bytes of a file both ways, by
+// blocks and one line at a time, for the tests and the fuzz target that
+// hold the block converter to the line-by-line functions.
+
+#ifndef MORVELIN_TESTS_SUPPORT_LINES_REFERENCE_H_
+#define MORVELIN_TESTS_SUPPORT_LINES_REFERENCE_H_
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/block_convert.h"
+#include "convert/convert_line.h"
+#include "convert/convert_lines.h"
+#include "platform/platform.h"
+
+/// What the loop made of a file.
+struct LinesOutcome {
+  PassResult result = 0;
+  uint32_t report = 0;
+  int euc_seen = 0;
+  std::string bytes;  // what went to the output file
+  bool operator==(const LinesOutcome& o) const {
+    return result == o.result && report == o.report &&
+           euc_seen == o.euc_seen && bytes == o.bytes;
+  }
+};
+
+/// How the input is read: `block` bytes a read with `carry` bytes of room
+/// for a cut line (block 0: the pass's own storage).
+struct LinesReading {
+  LinePath path;
+  size_t block;
+  size_t carry;
+};
+
+inline void write_bytes(const std::string& name, const std::string& bytes) {
+  FILE* f = fopen(name.c_str(), "wb");
+  if (!f) return;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+inline std::string read_bytes(const std::string& name) {
+  std::string bytes;
+  FILE* f = fopen(name.c_str(), "rb");
+  if (!f) return bytes;
+  char chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, got);
+  fclose(f);
+  return bytes;
+}
+
+/// Runs convert_lines on the file `in_name` into a new file `out_name`
+/// (removed afterwards), with euc_seen seeded from `force_convert`, under
+/// the global settings and line buffer.
+inline LinesOutcome run_lines(const std::string& in_name,
+                              const std::string& out_name,
+                              const LinesReading& reading, int force_convert) {
+  LinesOutcome outcome;
+  std::vector<unsigned char> input(reading.carry + reading.block + 1);
+  std::vector<char> output(kPageSize + reading.carry + reading.block +
+                           kBlockSlack);
+  {
+    InStream in;
+    OutStream out;
+    if (reading.block == 0) {
+      use_pass_storage(&in);
+      use_pass_storage(&out);
+    } else {
+      in.use_storage(input.data(), reading.carry, reading.block);
+      out.use_storage(output.data(), output.size());
+    }
+    remove(out_name.c_str());
+    int exists = 0;
+    if (!in.open(in_name.c_str()) || !out.create(out_name.c_str(), &exists)) {
+      outcome.result = -100;
+      return outcome;
+    }
+    euc_seen = force_convert;
+    outcome.result = convert_lines(&in, &out, &outcome.report, reading.path);
+    outcome.euc_seen = euc_seen;
+    if (out.close() != 0) outcome.result = -101;
+  }
+  outcome.bytes = read_bytes(out_name);
+  remove(out_name.c_str());
+  return outcome;
+}
+
+/// The instruction sets of the block converter that this machine runs.
+inline std::vector<std::string> block_converter_kinds() {
+  std::vector<std::string> kinds;
+  const std::string best = block_converter_kind();
+  for (const char* kind : {"scalar", "sse2", "avx2"})
+    if (choose_block_converter(kind)) kinds.push_back(kind);
+  choose_block_converter(best.c_str());
+  return kinds;
+}
+
+#endif  // MORVELIN_TESTS_SUPPORT_LINES_REFERENCE_H_
