@@ -96,18 +96,32 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     }
   }
 
+  // The final vector is one block, the pointers followed by a copy of every
+  // text, so that it owns all it points to: neither the split vector nor a
+  // match text has to outlive it, and one free() releases the whole.
   int count = 0;
-  for (ArgNode* node = list.head; node; node = node->next) ++count;
-  char** vector = static_cast<char**>(
-      platform().allocate((static_cast<size_t>(count) + 1) * sizeof(char*)));
-  if (!vector) {
+  size_t bytes = 0;
+  for (ArgNode* node = list.head; node; node = node->next) {
+    ++count;
+    bytes += strlen(node->text) + 1;
+  }
+  size_t pointers = (static_cast<size_t>(count) + 1) * sizeof(char*);
+  char* block = static_cast<char*>(platform().allocate(pointers + bytes));
+  if (!block) {
     free_arguments(&list, true);
     return -1;
   }
+  char** vector = reinterpret_cast<char**>(block);
+  char* copy = block + pointers;
   int i = 0;
-  for (ArgNode* node = list.head; node; node = node->next) vector[i++] = node->text;
+  for (ArgNode* node = list.head; node; node = node->next) {
+    size_t size = strlen(node->text) + 1;
+    memcpy(copy, node->text, size);
+    vector[i++] = copy;
+    copy += size;
+  }
   vector[count] = nullptr;
-  free_arguments(&list);
+  free_arguments(&list, true);
   *out_argc = count;
   *out_argv = vector;
   return 0;

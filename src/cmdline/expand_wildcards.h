@@ -9,8 +9,9 @@
 /// name first): every argument that holds '*' or '?' and begins with
 /// neither '/' nor a double quote gives way to the sorted names it matches,
 /// or stays as written when it matches none. Returns 0 with *out_argc and
-/// *out_argv (null-terminated, kept for the rest of the run) set, or -1
-/// when memory is exhausted.
+/// *out_argv set, or -1 when memory is exhausted. The final vector is
+/// null-terminated and one block that holds its texts too: it refers to
+/// nothing of `argv`, and free() releases it.
 int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv);
 
 /// Appends to `list` the names that `text` matches (its first '*' or '?'
