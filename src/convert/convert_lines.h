@@ -21,7 +21,7 @@ enum LinePath {
 /// sets *report_number as run_conversion_pass does. Both paths give the
 /// same bytes and results.
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint32_t* report_number,
+                         uint64_t* report_number,
                          LinePath path = LINES_BY_BLOCK);
 
 /// Makes a stream of the pass read or write through the pass's own storage:

@@ -71,7 +71,7 @@ void remove_temp_file(const char* temp_name, const char* path,
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint32_t* report_number) {
+                               uint64_t* report_number) {
   *report_number = 0;
   euc_seen = settings.force_convert;
 
