@@ -11,7 +11,7 @@
 #include <string>
 
 #include "convert/line_reader.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/lines_reference.h"
 
 namespace {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint32_t sizes[] = {1, 2, 9, 64, 204801};
   const size_t blocks[] = {1, 3, 64, 200};
-  settings.binary_check = choice & 1 ? read_line_checked : read_line_plain;
+  settings.binary_check = choice & 1;
   settings.newline_check = (choice >> 1) & 1;
   const int force = (choice >> 2) & 1;
   settings.line_buffer_size = sizes[(choice >> 3) % 5];

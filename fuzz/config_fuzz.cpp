@@ -13,10 +13,11 @@
 
 #include "convert/file_stream.h"
 #include "options/config.h"
+#include "options/skip_list.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/env_refs.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "cmdline/find_file.h"
-#include "convert/path_parts.h"
+#include "text/path_parts.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "cmdline/split_command_line.h"
 
-#include "convert/byte_class.h"
+#include "text/byte_class.h"
 
 namespace {
 

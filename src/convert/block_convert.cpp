@@ -10,7 +10,7 @@
 
 #include <string.h>
 
-#include "convert/byte_class.h"
+#include "text/byte_class.h"
 #include "convert/convert_line.h"
 #include "convert/jis_tables.h"
 #include "convert/line_reader.h"

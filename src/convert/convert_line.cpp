@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/byte_class.h"
+#include "text/byte_class.h"
 #include "convert/jis_tables.h"
 
 int euc_seen = 0;

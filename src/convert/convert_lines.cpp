@@ -3,7 +3,7 @@
 #include "convert/block_convert.h"
 #include "convert/convert_line.h"
 #include "convert/line_reader.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ void convert_blocks(InStream* in, OutStream* out, const BlockLimits& limits,
 
 PassResult convert_lines(InStream* in, OutStream* out,
                          uint64_t* report_number, LinePath path) {
-  LineReader reader = settings.binary_check;
+  LineReader reader =
+      settings.binary_check ? read_line_checked : read_line_plain;
   const uint32_t size = settings.line_buffer_size;
   const BlockLimits limits = {size, settings.newline_check};
   LineCount count;

@@ -8,11 +8,11 @@
 #include "convert/convert_lines.h"
 #include "convert/file_stream.h"
 #include "convert/line_reader.h"
-#include "convert/owned_string.h"
-#include "convert/path_parts.h"
+#include "text/owned_string.h"
+#include "text/path_parts.h"
 #include "convert/temp_name.h"
 #include "platform/platform.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 

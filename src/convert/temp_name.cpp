@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
-#include "convert/path_parts.h"
+#include "text/path_parts.h"
 #include "platform/platform.h"
 
 namespace {

@@ -26,7 +26,4 @@ char* config_path(const char* program_path);
 /// Returns `path`.
 char* replace_extension(char* path, const char* extension);
 
-/// Releases the skip list; it is empty afterwards.
-void free_skip_list();
-
 #endif  // MORVELIN_OPTIONS_CONFIG_H_

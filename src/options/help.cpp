@@ -1,4 +1,5 @@
 #include "options/help.h"
+#include "options/settings_report.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,12 +8,12 @@
 #include "console/fatal_error.h"
 #include "console/help_pager.h"
 #include "console/output.h"
-#include "convert/mb_string.h"
-#include "convert/owned_string.h"
+#include "text/mb_string.h"
+#include "text/owned_string.h"
 #include "options/config.h"
 #include "platform/platform.h"
-#include "run/paths.h"
-#include "run/settings.h"
+#include "text/path_parts.h"
+#include "options/settings.h"
 
 namespace {
 

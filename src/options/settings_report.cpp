@@ -1,13 +1,14 @@
 // The help screen's report of the configuration file and the skip list.
 
+#include "options/settings_report.h"
+
 #include <string.h>
 
 #include "console/output.h"
-#include "convert/mb_string.h"
+#include "text/mb_string.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
-#include "options/help.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "options/config.h"
 #include "options/config_line.h"
 #include "platform/platform.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 

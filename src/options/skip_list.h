@@ -10,4 +10,7 @@
 /// but white space, or when memory ran out (the list is then unchanged).
 int add_skip_items(const char* value);
 
+/// Releases the skip list; it is empty afterwards.
+void free_skip_list();
+
 #endif  // MORVELIN_OPTIONS_SKIP_LIST_H_

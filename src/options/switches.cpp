@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 
@@ -83,9 +83,9 @@ const char* apply_one(const char* p) {
     case 'p': settings.pause = !minus; break;
     case 'b':
       if (starts_with_ignore_case(p, "bin-"))
-        settings.binary_check = read_line_checked;
+        settings.binary_check = 1;
       else if (starts_with_ignore_case(p, "bin"))
-        settings.binary_check = read_line_plain;
+        settings.binary_check = 0;
       break;
     case 'n':
       if (starts_with_ignore_case(p, "nl-"))

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "convert/byte_class.h"
-#include "convert/mb_string.h"
+#include "text/byte_class.h"
+#include "text/mb_string.h"
 #include "options/config_line.h"
 
 const char* text_between(const char* text, char* out, size_t limit,

@@ -5,15 +5,16 @@
 
 #include "console/fatal_error.h"
 #include "console/report_pager.h"
-#include "convert/owned_string.h"
+#include "text/owned_string.h"
 #include "options/config.h"
+#include "options/skip_list.h"
 #include "options/help.h"
 #include "options/switches.h"
 #include "platform/platform.h"
 #include "run/inquiry.h"
-#include "run/paths.h"
+#include "text/path_parts.h"
 #include "run/process_file.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
-#include "convert/owned_string.h"
+#include "text/owned_string.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
 #include "run/file_checks.h"
 #include "run/inquiry.h"
-#include "run/paths.h"
+#include "text/path_parts.h"
 #include "run/report.h"
 
 namespace {

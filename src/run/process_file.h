@@ -4,7 +4,14 @@
 #ifndef MORVELIN_RUN_PROCESS_FILE_H_
 #define MORVELIN_RUN_PROCESS_FILE_H_
 
-#include "run/settings.h"
+#include "options/settings.h"
+
+/// What process_file made of one argument.
+enum FileOutcome {
+  OUTCOME_DONE = 0,
+  OUTCOME_FAILED = 1,
+  OUTCOME_NOT_PROCESSED = 101,
+};
 
 /// 1 when `argument` is a switch argument: it begins with '/' or with a
 /// second switch character that is set (and is not a file the system names

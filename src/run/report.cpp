@@ -5,9 +5,9 @@
 
 #include "console/output.h"
 #include "console/report_pager.h"
-#include "convert/path_parts.h"
+#include "text/path_parts.h"
 #include "platform/platform.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 static const char kContinuePrompt[] = "(Continue,/All/Quit)";
 

@@ -4,7 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "run/report.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -50,7 +50,7 @@ class BlockConvertTest : public RunFixture {
   }
 
   void apply(const LineSettings& s) {
-    settings.binary_check = s.binary_check ? read_line_checked : read_line_plain;
+    settings.binary_check = s.binary_check;
     settings.newline_check = s.newline_check;
     if (s.line_buffer_size != settings.line_buffer_size) {
       free(line_buffer);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "convert/pass.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "convert/line_reader.h"
 #include "gtest/gtest.h"
 #include "convert/pass_fixture.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 
 using namespace std::string_literals;
@@ -88,7 +88,7 @@ TEST_F(PassTest, ResultsReportNumbersAndFiles) {
     write_file("f.txt", c.in);
     reset_settings();
     settings.line_buffer_size = kSize;
-    if (c.switches & PLAIN) settings.binary_check = read_line_plain;
+    if (c.switches & PLAIN) settings.binary_check = 0;
     settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;
     settings.force_convert = (c.switches & FORCE) != 0;
     EXPECT_EQ(c.result, run());

@@ -2,6 +2,7 @@
 // the damaged files that stop the program.
 
 #include "options/config.h"
+#include "options/skip_list.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include "options/env_refs.h"
 #include "options/skip_list.h"
 #include "options/text_edit.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // date and the report of the configuration file.
 
 #include "options/help.h"
+#include "options/settings_report.h"
 
 #include <stdlib.h>
 
@@ -10,7 +11,7 @@
 #include "gtest/gtest.h"
 #include "options/config.h"
 #include "options/skip_list.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 
@@ -57,13 +57,13 @@ TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
 
 TEST_F(SwitchTest, BinaryCheckAndIncompleteLetters) {
   apply_switches("/binary");
-  EXPECT_EQ(settings.binary_check, &read_line_plain);
+  EXPECT_EQ(settings.binary_check, 0);
   apply_switches("/BIN-");
-  EXPECT_EQ(settings.binary_check, &read_line_checked);
+  EXPECT_EQ(settings.binary_check, 1);
   apply_switches("/bin");
   apply_switches("/b");
   apply_switches("/bi");
-  EXPECT_EQ(settings.binary_check, &read_line_plain);
+  EXPECT_EQ(settings.binary_check, 0);
   settings.newline_check = 1;
   apply_switches("/n");
   EXPECT_EQ(settings.newline_check, 1);

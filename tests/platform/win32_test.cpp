@@ -11,7 +11,7 @@
 #include "gtest/gtest.h"
 #include "platform/platform.h"
 #include "run/process_file.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"

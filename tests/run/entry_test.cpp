@@ -10,7 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "options/config.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 

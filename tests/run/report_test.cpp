@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Ownership of a heap string that an operation returned.
 
-#ifndef MORVELIN_CONVERT_OWNED_STRING_H_
-#define MORVELIN_CONVERT_OWNED_STRING_H_
+#ifndef MORVELIN_TEXT_OWNED_STRING_H_
+#define MORVELIN_TEXT_OWNED_STRING_H_
 
 #include <stdlib.h>
 
@@ -16,4 +16,4 @@ struct OwnedString {
   OwnedString& operator=(const OwnedString&) = delete;
 };
 
-#endif  // MORVELIN_CONVERT_OWNED_STRING_H_
+#endif  // MORVELIN_TEXT_OWNED_STRING_H_

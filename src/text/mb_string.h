@@ -3,8 +3,8 @@
 // The second byte of a two-byte Shift JIS character may be 0x5C ('\'), so
 // these walk whole characters and never take such a byte for an ASCII one.
 
-#ifndef MORVELIN_CONVERT_MB_STRING_H_
-#define MORVELIN_CONVERT_MB_STRING_H_
+#ifndef MORVELIN_TEXT_MB_STRING_H_
+#define MORVELIN_TEXT_MB_STRING_H_
 
 /// What a byte position of a string holds.
 enum ByteClass {
@@ -36,4 +36,4 @@ int starts_with(const char* s, const char* prefix);
 /// A count reaching the end cuts the string at the position.
 char* remove_bytes(char* s, int position, int count);
 
-#endif  // MORVELIN_CONVERT_MB_STRING_H_
+#endif  // MORVELIN_TEXT_MB_STRING_H_

@@ -1,10 +1,10 @@
 // Scanning primitives over NUL-terminated code page 932 strings.
 
-#include "convert/mb_string.h"
+#include "text/mb_string.h"
 
 #include <string.h>
 
-#include "convert/byte_class.h"
+#include "text/byte_class.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
 // The process-wide settings of a run and the run state the entry owns.
 
-#ifndef MORVELIN_RUN_SETTINGS_H_
-#define MORVELIN_RUN_SETTINGS_H_
+#ifndef MORVELIN_OPTIONS_SETTINGS_H_
+#define MORVELIN_OPTIONS_SETTINGS_H_
 
 #include <stdint.h>
-
-#include "convert/line_reader.h"
 
 /// The extensions (without the dot, lower case) never to be converted.
 struct SkipList {
@@ -17,7 +15,7 @@ struct SkipList {
 /// then the command-line switches change it before the first file.
 struct RunSettings {
   int force_convert = 0;
-  LineReader binary_check = read_line_checked;  // read_line_plain: no check
+  int binary_check = 1;  // 0: every byte is text, no file is binary
   int newline_check = 0;
   int keep_file_time = 1;
   uint32_t line_buffer_size = 204801;  // a line of 200 KB and its NUL
@@ -44,11 +42,4 @@ extern char* line_buffer;
 /// memory is not released here).
 void reset_settings();
 
-/// What process_file made of one argument.
-enum FileOutcome {
-  OUTCOME_DONE = 0,
-  OUTCOME_FAILED = 1,
-  OUTCOME_NOT_PROCESSED = 101,
-};
-
-#endif  // MORVELIN_RUN_SETTINGS_H_
+#endif  // MORVELIN_OPTIONS_SETTINGS_H_

@@ -1,4 +1,4 @@
-#include "run/settings.h"
+#include "options/settings.h"
 
 RunSettings settings;
 char* line_buffer = nullptr;
