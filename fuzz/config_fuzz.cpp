@@ -13,11 +13,11 @@
 
 #include "convert/file_stream.h"
 #include "options/config.h"
-#include "options/skip_list.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/env_refs.h"
 #include "options/settings.h"
+#include "options/skip_list.h"
 
 namespace {
 

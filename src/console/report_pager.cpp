@@ -70,6 +70,6 @@ int report_printf(const char* format, ...) {
   va_start(args, format);
   int written = out_vprintf(OUTPUT_STDOUT, format, args);
   va_end(args);
-  report_pager_count(written, "(Continue,/All/Quit)");
+  report_pager_count(written, kContinuePrompt);
   return written;
 }

@@ -10,10 +10,10 @@
 
 #include <string.h>
 
-#include "text/byte_class.h"
 #include "convert/convert_line.h"
 #include "convert/jis_tables.h"
 #include "convert/line_reader.h"
+#include "text/byte_class.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define MORVELIN_X86 1

@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "text/byte_class.h"
 #include "convert/jis_tables.h"
+#include "text/byte_class.h"
 
 int euc_seen = 0;
 

@@ -8,15 +8,13 @@
 #include "convert/convert_lines.h"
 #include "convert/file_stream.h"
 #include "convert/line_reader.h"
+#include "convert/temp_name.h"
+#include "options/settings.h"
+#include "platform/platform.h"
 #include "text/owned_string.h"
 #include "text/path_parts.h"
-#include "convert/temp_name.h"
-#include "platform/platform.h"
-#include "options/settings.h"
 
 namespace {
-
-const char kTempBase[] = "morvelin";
 
 // The prefix of temporary names for `target`: its directory part followed
 // by the base name, on the heap, so that the temporary file lies beside the
@@ -25,10 +23,10 @@ const char kTempBase[] = "morvelin";
 char* temp_prefix(const char* target) {
   size_t directory = static_cast<size_t>(file_name_part(target) - target);
   char* prefix = static_cast<char*>(
-      platform().allocate(directory + sizeof kTempBase));
+      platform().allocate(directory + sizeof kTempPrefix));
   if (!prefix) fatal_error("メモリー不足");
   memcpy(prefix, target, directory);
-  memcpy(prefix + directory, kTempBase, sizeof kTempBase);
+  memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
   return prefix;
 }
 

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
-#include "text/path_parts.h"
 #include "platform/platform.h"
+#include "text/path_parts.h"
 
 namespace {
 

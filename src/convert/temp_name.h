@@ -7,6 +7,9 @@
 
 #include "platform/platform.h"
 
+/// The file-name part that every temporary name begins with.
+const char kTempPrefix[] = "morvelin";
+
 /// The size of a temporary name's buffer: the longest path the system
 /// takes.
 const int kTempNameSize = kMaxPath;

@@ -4,16 +4,17 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
-#include "text/mb_string.h"
-#include "text/owned_string.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
+#include "options/settings.h"
 #include "options/skip_list.h"
 #include "options/switches.h"
 #include "options/text_edit.h"
 #include "platform/platform.h"
+#include "text/case_fold.h"
+#include "text/mb_string.h"
+#include "text/owned_string.h"
 #include "text/path_parts.h"
-#include "options/settings.h"
 
 char* replace_extension(char* path, const char* extension) {
   char* dot_end = const_cast<char*>(path_extension(path));

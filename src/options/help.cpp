@@ -8,16 +8,18 @@
 #include "console/fatal_error.h"
 #include "console/help_pager.h"
 #include "console/output.h"
+#include "console/pager_prompt.h"
+#include "convert/temp_name.h"
+#include "options/config.h"
+#include "options/settings.h"
+#include "platform/platform.h"
+#include "text/case_fold.h"
 #include "text/mb_string.h"
 #include "text/owned_string.h"
-#include "options/config.h"
-#include "platform/platform.h"
 #include "text/path_parts.h"
-#include "options/settings.h"
 
 namespace {
 
-const char kPrompt[] = "(Continue,/All/Quit)";
 
 // The help's lines, a page at a time. Each line is a format whose one
 // possible argument is the command name; "" is a blank line.
@@ -290,9 +292,9 @@ void show_help(const char* program_path) {
     out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
                build_date());
   });
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage2, name);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage3, name, [] {
     if (platform().name_syntax() != NAMES_POSIX) return;
     out_printf(OUTPUT_STDOUT,
@@ -305,20 +307,20 @@ void show_help(const char* program_path) {
   out_printf(OUTPUT_STDOUT, "%d:エラーなし、実行成功\n", 0);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行中断\n", 1);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行継続\n", 2);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage4, name);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage5, name, [] {
     out_printf(OUTPUT_STDOUT,
                "　作業用の一時ファイル「%s数字列.$$$」を作成し、終了時に削除します。\n",
-               "morvelin");
+               kTempPrefix);
   });
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage6, name);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage7, name);
   print_settings_report(program_path);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(kContinuePrompt);
   print_page(kPage8, name);
   platform().exit_process(1);
   abort();  // exit_process does not return; this tells the compiler so

@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "console/output.h"
-#include "text/mb_string.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/settings.h"
+#include "text/mb_string.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "options/config.h"
 #include "options/config_line.h"
-#include "platform/platform.h"
 #include "options/settings.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -6,16 +6,9 @@
 #include <string.h>
 
 #include "options/settings.h"
+#include "text/case_fold.h"
 
 namespace {
-
-unsigned char fold_upper(unsigned char b) {
-  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 0x20) : b;
-}
-
-unsigned char fold_lower(unsigned char b) {
-  return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 0x20) : b;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -111,18 +104,6 @@ void apply_switches(const char* text) {
     if (*p == '\0') return;
     p = strchr(apply_one(p), '/');
     if (!p) return;
-  }
-}
-
-int starts_with_ignore_case(const char* text, const char* prefix) {
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(prefix);
-  if (*t == '\0' && *x == '\0') return 1;
-  for (;;) {
-    if (fold_upper(*t) != fold_upper(*x)) return 0;
-    ++t;
-    ++x;
-    if (*x == '\0') return 1;
   }
 }
 

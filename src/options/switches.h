@@ -15,8 +15,4 @@ void apply_switches(const char* text);
 /// 4 GiB - 1, and the count is exact, never wrapped.
 int64_t parse_size(const char* value);
 
-/// 1 when `text` begins with `prefix`, ASCII letters folded, else 0. An
-/// empty prefix matches only an empty text.
-int starts_with_ignore_case(const char* text, const char* prefix);
-
 #endif  // MORVELIN_OPTIONS_SWITCHES_H_

@@ -4,17 +4,18 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
+#include "console/pager_prompt.h"
 #include "console/report_pager.h"
-#include "text/owned_string.h"
 #include "options/config.h"
-#include "options/skip_list.h"
 #include "options/help.h"
+#include "options/settings.h"
+#include "options/skip_list.h"
 #include "options/switches.h"
 #include "platform/platform.h"
 #include "run/inquiry.h"
-#include "text/path_parts.h"
 #include "run/process_file.h"
-#include "options/settings.h"
+#include "text/owned_string.h"
+#include "text/path_parts.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ int run_entry(int argc, char** argv) {
 
   // With paging on, one screen row counts as used before the first line.
   report_pager_setup(settings.pause, 1);
-  if (settings.pause) report_pager_count(80, "(Continue,/All/Quit)");
+  if (settings.pause) report_pager_count(80, kContinuePrompt);
 
   line_buffer =
       static_cast<char*>(platform().allocate(settings.line_buffer_size));

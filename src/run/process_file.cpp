@@ -4,13 +4,14 @@
 #include <string.h>
 
 #include "console/fatal_error.h"
-#include "text/owned_string.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
 #include "run/file_checks.h"
 #include "run/inquiry.h"
-#include "text/path_parts.h"
 #include "run/report.h"
+#include "text/case_fold.h"
+#include "text/owned_string.h"
+#include "text/path_parts.h"
 
 namespace {
 

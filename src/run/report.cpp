@@ -4,12 +4,11 @@
 #include <string.h>
 
 #include "console/output.h"
+#include "console/pager_prompt.h"
 #include "console/report_pager.h"
-#include "text/path_parts.h"
-#include "platform/platform.h"
 #include "options/settings.h"
-
-static const char kContinuePrompt[] = "(Continue,/All/Quit)";
+#include "platform/platform.h"
+#include "text/path_parts.h"
 
 int name_columns(const char* name) {
   return platform().text_columns(name, strlen(name));

@@ -6,12 +6,24 @@
 #ifndef MORVELIN_TEXT_MB_STRING_H_
 #define MORVELIN_TEXT_MB_STRING_H_
 
+#include <stddef.h>
+
+#include "text/byte_class.h"
+
 /// What a byte position of a string holds.
 enum ByteClass {
   MB_SINGLE = 0,  // a single-byte character, or at or beyond the end
   MB_LEAD = 1,    // first byte of a two-byte character
   MB_TRAIL = 2,   // second byte of a two-byte character
 };
+
+/// Bytes of the character that begins at `p`: 2 for a Shift JIS lead byte
+/// with a byte after it, else 1 (a lead byte right before the NUL is a
+/// character of its own). Every walk over whole characters steps by it.
+inline size_t mb_char_size(const char* p) {
+  return is_sjis_lead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2
+                                                                         : 1;
+}
 
 /// The first character of `s` whose first byte is `c` (c = 0 finds the
 /// terminating NUL), or null. A lead byte right before the NUL gives null.

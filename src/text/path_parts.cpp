@@ -2,13 +2,13 @@
 
 #include <string.h>
 
+#include "platform/platform.h"
 #include "text/byte_class.h"
 #include "text/mb_string.h"
-#include "platform/platform.h"
 
 size_t name_char_size(const char* p) {
   if (platform().name_syntax() == NAMES_POSIX) return 1;
-  return is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0' ? 2 : 1;
+  return mb_char_size(p);
 }
 
 const char* file_name_part(const char* path) {
@@ -117,18 +117,4 @@ const char* path_extension(const char* path) {
   if (platform().name_syntax() != NAMES_POSIX && strchr(dot, '\\'))
     return nullptr;
   return dot + 1;
-}
-
-// ASCII upper case; every other byte stays as it is.
-static unsigned char fold(unsigned char b) {
-  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 0x20) : b;
-}
-
-int equals_ignore_case(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char x = fold(static_cast<unsigned char>(*a));
-    unsigned char y = fold(static_cast<unsigned char>(*b));
-    if (x != y) return 0;
-    if (x == '\0') return 1;
-  }
 }

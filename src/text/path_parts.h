@@ -39,7 +39,4 @@ void join_path(char* dest, const char* directory, const char* name);
 /// last component (after '/', and for Windows names after '\') has no dot.
 const char* path_extension(const char* path);
 
-/// 1 when `a` and `b` are equal with ASCII letters folded, else 0.
-int equals_ignore_case(const char* a, const char* b);
-
 #endif  // MORVELIN_TEXT_PATH_PARTS_H_

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/report.h"
 #include "options/settings.h"
+#include "run/report.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "convert/line_reader.h"
-#include "gtest/gtest.h"
 #include "convert/pass_fixture.h"
+#include "gtest/gtest.h"
 #include "options/settings.h"
 #include "support/fake_platform.h"
 

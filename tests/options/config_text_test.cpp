@@ -11,9 +11,9 @@
 #include "gtest/gtest.h"
 #include "options/config.h"
 #include "options/env_refs.h"
+#include "options/settings.h"
 #include "options/skip_list.h"
 #include "options/text_edit.h"
-#include "options/settings.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(TextBetween, Cases) {
   EXPECT_EQ(text + 11, text_between(text, nullptr, 1, "%", "%"));
 }
 
-TEST(TextEdits, ReplaceInsertStripFold) {
+TEST(TextEdits, ReplaceInsertStrip) {
   char text[32] = "a%X%b%X%";
   char* after = replace_first(text, "%X%", "longer");
   EXPECT_STREQ("alongerb%X%", text);
@@ -71,20 +71,6 @@ TEST(TextEdits, ReplaceInsertStripFold) {
   char spaced[16] = " \t\v\f-x ";
   EXPECT_EQ(spaced, strip_leading_space(spaced));
   EXPECT_STREQ("-x ", spaced);
-
-  struct Fold { const char* in; const char* out; };
-  const Fold folds[] = {
-      {"SKIP=EXE,Com", "skip=exe,com"},
-      {"\x83\x41Z", "\x83\x41z"},  // the second byte 0x41 of a character stays
-      {"A\x83", "a\x83"},          // a lead byte at the end stays
-      {"\x82\xa0" "AB", "\x82\xa0" "ab"},
-  };
-  for (const Fold& f : folds) {
-    SCOPED_TRACE(f.in);
-    char buffer[16];
-    strcpy(buffer, f.in);
-    EXPECT_STREQ(f.out, lower_case_mb(buffer));
-  }
 }
 
 class ExpandTest : public ::testing::Test {

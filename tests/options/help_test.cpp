@@ -10,8 +10,8 @@
 
 #include "gtest/gtest.h"
 #include "options/config.h"
-#include "options/skip_list.h"
 #include "options/settings.h"
+#include "options/skip_list.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

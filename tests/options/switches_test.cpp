@@ -191,13 +191,4 @@ TEST(ParseSize, Table) {
   EXPECT_EQ(shown(), "cuse");
 }
 
-TEST(StartsWithIgnoreCase, Rows) {
-  EXPECT_EQ(starts_with_ignore_case("", ""), 1);
-  EXPECT_EQ(starts_with_ignore_case("bin", ""), 0);
-  EXPECT_EQ(starts_with_ignore_case("BINARY", "bin"), 1);
-  EXPECT_EQ(starts_with_ignore_case("bi", "bin"), 0);
-  EXPECT_EQ(starts_with_ignore_case("\x82\xA0", "\x82\xA0"), 1);
-  EXPECT_EQ(starts_with_ignore_case("\x82\x81", "\x82\xA1"), 0);
-}
-
 }  // namespace

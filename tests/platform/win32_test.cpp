@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "options/settings.h"
 #include "platform/platform.h"
 #include "run/process_file.h"
-#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"

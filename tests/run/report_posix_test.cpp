@@ -7,8 +7,8 @@
 
 #include "console/report_pager.h"
 #include "gtest/gtest.h"
-#include "run/report.h"
 #include "options/settings.h"
+#include "run/report.h"
 #include "support/fake_platform.h"
 
 namespace {

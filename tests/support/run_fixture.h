@@ -8,8 +8,8 @@
 #include <stdlib.h>
 
 #include "options/config.h"
-#include "options/skip_list.h"
 #include "options/settings.h"
+#include "options/skip_list.h"
 #include "support/temp_dir.h"
 
 class RunFixture : public TempDirTest {

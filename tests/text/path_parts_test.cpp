@@ -240,23 +240,4 @@ TEST(PosixNames, OnlySlashSeparates) {
   EXPECT_STREQ("a", dest);
 }
 
-TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int equal;
-  } cases[] = {
-      {"txt", "TXT", 1}, {"TxT", "tXt", 1}, {"", "", 1},
-      {"txt", "txt2", 0}, {"txt2", "txt", 0}, {"txt", "", 0},
-      {"@", "`", 0},  // 0x40 and 0x60 are no letters
-      {"[", "{", 0},
-      // Bytes above 0x7F are never folded.
-      {"\x82\xA0", "\x82\xA0", 1}, {"\x82\x81", "\x82\x61", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
-    EXPECT_EQ(c.equal, equals_ignore_case(c.a, c.b));
-  }
-}
-
 }  // namespace
