@@ -1,17 +1,23 @@
 #!/bin/bash
 # Checks that the folders of src/ include each other one way only:
 #   main -> cmdline, run -> options, convert, console -> text -> platform
-# An include of a folder that the including folder may not use fails.
+# An include of a folder (or header) that the including folder may not use
+# fails the check.
 set -eu
 cd "$(dirname "$0")/../src"
 
-# The folders each folder may include besides its own.
+# What each folder may include besides its own headers: whole folders, or
+# single headers of a folder beside it.
 declare -A allowed=(
-  [main]="cmdline run platform"
+  [main]="cmdline run text platform"
   [cmdline]="text platform"
   [run]="options convert console text platform"
-  [options]="console convert text platform"
-  [convert]="text platform"
+  # The help screen prints through the console and names the temporary
+  # prefix; the configuration file is read through the pass's stream.
+  [options]="console convert/file_stream.h convert/line_reader.h
+             convert/temp_name.h text platform"
+  # The pass is handed the settings record.
+  [convert]="options/settings.h text platform"
   [console]="text platform"
   [text]="platform"
   [platform]=""
@@ -21,13 +27,16 @@ status=0
 for file in main.cpp */*.h */*.cpp; do
   folder=${file%%/*}
   [ "$file" = main.cpp ] && folder=main
-  while read -r used; do
+  may=" $(echo ${allowed[$folder]}) "
+  while read -r header; do
+    used=${header%%/*}
     [ "$used" = "$folder" ] && continue
-    case " ${allowed[$folder]} " in
-      *" $used "*) ;;
-      *) echo "src/$file includes $used/, which $folder/ may not use" >&2
+    case "$may" in
+      *" $used "* | *" $header "*) ;;
+      *) echo "src/$file includes $header, which $folder/ may not use" >&2
          status=1 ;;
     esac
-  done < <(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file" | sort -u)
+  done < <(sed -n 's/^#include "\([a-z_]*\/[a-z_0-9]*\.h\)".*/\1/p' "$file" |
+           sort -u)
 done
 exit $status

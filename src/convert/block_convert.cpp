@@ -444,7 +444,7 @@ BlockDone convert_block(const unsigned char* in, size_t size,
           line_length >= limits.line_buffer_size ||
           (limits.newline_check && count->remembered != -1 &&
            kind != count->remembered) ||
-          (!euc_seen && (line_high | (m.high & range)) != 0);
+          (!count->euc_seen && (line_high | (m.high & range)) != 0);
       if (refused) {
         done.stop = BLOCK_NEEDS_LINE;
         return done;

@@ -41,47 +41,48 @@ void convert_blocks(InStream* in, OutStream* out, const BlockLimits& limits,
 }  // namespace
 
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint64_t* report_number, LinePath path) {
+                         const RunSettings& settings, LineBuffer& buffer,
+                         LineCount* count, uint64_t* report_number,
+                         LinePath path) {
   LineReader reader =
       settings.binary_check ? read_line_checked : read_line_plain;
-  const uint32_t size = settings.line_buffer_size;
-  const BlockLimits limits = {size, settings.newline_check};
-  LineCount count;
+  const BlockLimits limits = {buffer.size, settings.newline_check};
   for (;;) {
-    if (path == LINES_BY_BLOCK) convert_blocks(in, out, limits, &count);
+    if (path == LINES_BY_BLOCK) convert_blocks(in, out, limits, count);
     // One line by the reader: the last one, one the block path refused, or
     // one that the block boundary cut and that is too long to carry.
-    ++count.line_number;
+    ++count->line_number;
     int newline = NL_NONE;
     size_t length = 0;
-    int64_t got = reader(line_buffer, size, in, &newline, &length);
+    int64_t got = reader(buffer.data, buffer.size, in, &newline, &length);
     if (got == READ_EOF) break;
     if (got == READ_BINARY) {
-      *report_number = count.line_number;
+      *report_number = count->line_number;
       return PASS_BINARY;
     }
     // A last line without newline never counts as another kind.
-    if (settings.newline_check && count.remembered != -1 &&
-        newline != NL_NONE && newline != count.remembered) {
-      *report_number = count.line_number;
+    if (settings.newline_check && count->remembered != -1 &&
+        newline != NL_NONE && newline != count->remembered) {
+      *report_number = count->line_number;
       return PASS_MIXED_NEWLINE;
     }
-    if (newline != NL_NONE) count.remembered = newline;
+    if (newline != NL_NONE) count->remembered = newline;
     if (got > 0) {
       *report_number = static_cast<uint64_t>(got);
       return PASS_LINE_TOO_LONG;
     }
-    LineConvResult converted = convert_euc_line(line_buffer, &length);
+    LineConvResult converted =
+        convert_euc_line(buffer.data, &length, &count->euc_seen);
     if (converted == LINE_SHIFT_JIS) {
-      *report_number = count.line_number;
+      *report_number = count->line_number;
       return PASS_SHIFT_JIS;
     }
-    count.converted += converted;
+    count->converted += converted;
     // The remembered kind is this line's own newline, or for a last line
     // without one the newline of the nearest line before it.
-    write_line(out, line_buffer, length, count.remembered);
+    write_line(out, buffer.data, length, count->remembered);
   }
-  return count.converted;
+  return count->converted;
 }
 
 void use_pass_storage(InStream* in) {

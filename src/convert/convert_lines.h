@@ -6,8 +6,11 @@
 
 #include <stdint.h>
 
+#include "convert/block_convert.h"
 #include "convert/file_stream.h"
+#include "convert/line_buffer.h"
 #include "convert/pass.h"
+#include "options/settings.h"
 
 /// How convert_lines takes the lines.
 enum LinePath {
@@ -15,13 +18,16 @@ enum LinePath {
   LINES_ONE_BY_ONE = 1,  // every line through the reader and convert_euc_line
 };
 
-/// Reads, converts and writes every line of `in` to `out` with the reader,
-/// line buffer and checks of the settings, until the end of the file or the
-/// first refusal; returns the count of converted lines or the refusal, and
-/// sets *report_number as run_conversion_pass does. Both paths give the
-/// same bytes and results.
+/// Reads, converts and writes every line of `in` to `out` with the reader
+/// and checks of `settings`, each line through `buffer`, until the end of
+/// the file or the first refusal; returns the count of converted lines or
+/// the refusal, and sets *report_number as run_conversion_pass does.
+/// `count` is the file's own, made by the pass with euc_seen seeded; it
+/// holds what the lines showed afterwards. Both paths give the same bytes
+/// and results.
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint64_t* report_number,
+                         const RunSettings& settings, LineBuffer& buffer,
+                         LineCount* count, uint64_t* report_number,
                          LinePath path = LINES_BY_BLOCK);
 
 /// Makes a stream of the pass read or write through the pass's own storage:

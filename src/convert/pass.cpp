@@ -68,10 +68,10 @@ void remove_temp_file(const char* temp_name, const char* path,
 
 }  // namespace
 
-PassResult run_conversion_pass(const char* path, int name_column_width,
+PassResult run_conversion_pass(const char* path, const RunSettings& settings,
+                               LineBuffer& buffer, int name_column_width,
                                uint64_t* report_number) {
   *report_number = 0;
-  euc_seen = settings.force_convert;
 
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
@@ -92,7 +92,12 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
   use_pass_storage(&out);
   if (!create_temp_file(target, temp_name, &out)) return PASS_TEMP_FAILED;
 
-  PassResult result = convert_lines(&in, &out, report_number);
+  // Until a file shows an EUC character, Shift JIS refuses it, unless the
+  // conversion is forced.
+  LineCount count;
+  count.euc_seen = settings.force_convert;
+  PassResult result =
+      convert_lines(&in, &out, settings, buffer, &count, report_number);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.
   if (in.error()) {

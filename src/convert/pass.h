@@ -6,6 +6,9 @@
 
 #include <stdint.h>
 
+#include "convert/line_buffer.h"
+#include "options/settings.h"
+
 /// A count of converted lines (0 or more), or one of these.
 enum {
   PASS_OPEN_FAILED = -1,
@@ -18,12 +21,14 @@ enum {
 };
 typedef long PassResult;
 
-/// Converts the file at `path` in place. Sets *report_number to the number
+/// Converts the file at `path` in place as `settings` say, each line read
+/// into `buffer`. Sets *report_number to the number
 /// that goes with the result (a line number, or the over-long line's length
 /// plus one, which may pass 32 bits; 0 otherwise). Failures while the
 /// source is replaced end the program; `name_column_width` pads the path in
 /// those messages.
-PassResult run_conversion_pass(const char* path, int name_column_width,
+PassResult run_conversion_pass(const char* path, const RunSettings& settings,
+                               LineBuffer& buffer, int name_column_width,
                                uint64_t* report_number);
 
 #endif  // MORVELIN_CONVERT_PASS_H_

@@ -36,7 +36,7 @@ char* config_path(const char* program_path) {
   return replace_extension(path, "cfg");
 }
 
-void apply_config_line(char* line, unsigned char* switch_char) {
+void apply_config_line(RunSettings& settings, char* line) {
   if (starts_with(line, "skip")) {
     lower_case_mb(line);
     char* equals = strchr(line, '=');
@@ -44,7 +44,8 @@ void apply_config_line(char* line, unsigned char* switch_char) {
       // "skip=" with nothing after it, before any item is listed, turns
       // the list off as /s does; once items are listed it changes nothing.
       int was_empty = settings.skip_extensions.count == 0;
-      if (!add_skip_items(equals + 1) && was_empty) settings.use_skip_list = 0;
+      if (!add_skip_items(settings.skip_extensions, equals + 1) && was_empty)
+        settings.use_skip_list = 0;
     }
   }
   if (starts_with(line, "switch")) {
@@ -53,15 +54,15 @@ void apply_config_line(char* line, unsigned char* switch_char) {
       // With no value the NUL is stored, and then '/' alone starts a
       // switch.
       strip_leading_space(equals + 1);
-      *switch_char = static_cast<unsigned char>(equals[1]);
+      settings.switch_char = static_cast<unsigned char>(equals[1]);
     }
   }
   unsigned char first = static_cast<unsigned char>(line[0]);
-  if (first != '\0' && (first == '/' || first == *switch_char))
-    apply_switches(line);
+  if (first != '\0' && (first == '/' || first == settings.switch_char))
+    apply_switches(settings, line);
 }
 
-void read_config(const char* program_path, unsigned char* switch_char) {
+void read_config(const char* program_path, RunSettings& settings) {
   if (!program_path) return;
   OwnedString path(config_path(program_path));
   if (!path.text) fatal_error("メモリー不足");
@@ -72,7 +73,7 @@ void read_config(const char* program_path, unsigned char* switch_char) {
     ConfigFile file;
     if (!file.open(path.text, kConfigNameLimit)) return;
     while ((result = file.next_line()) == CFG_LINE)
-      apply_config_line(file.line(), switch_char);
+      apply_config_line(settings, file.line());
     line_number = file.line_number();
   }
   // The lines above the damage have taken effect; the file is closed.

@@ -207,7 +207,8 @@ void print_page(const char* const (&lines)[N], const char* name) {
 // The report of the configuration file that read_config read, and of what
 // it set. Without a program path read_config read none: the report names
 // no file and opens none, not even one of the same name elsewhere.
-void print_settings_report(const char* program_path) {
+void print_settings_report(const char* program_path,
+                           const RunSettings& settings) {
   OwnedString path;
   if (program_path[0]) {
     path.text = config_path(program_path);
@@ -218,7 +219,7 @@ void print_settings_report(const char* program_path) {
   out_printf(OUTPUT_STDOUT, "・現在設定=");
   list_config_switches(path.text, switch_char);
   out_printf(OUTPUT_STDOUT, "・処理抑制拡張子=");
-  list_skip_extensions();
+  list_skip_extensions(settings.skip_extensions);
   // With no second switch character (a "switch=" line without a value)
   // only '/' starts a switch, as with the default.
   if (switch_char == '/' || switch_char == '\0') {
@@ -281,20 +282,21 @@ const char* format_build_date(const char* compile_date) {
 
 const char* build_date() { return format_build_date(__DATE__); }
 
-void show_help(const char* program_path) {
+void show_help(const char* program_path, const RunSettings& settings) {
   if (!program_path) program_path = "";
   OwnedString command(command_name(program_path));
   if (!command.text) fatal_error("メモリー不足");
   const char* name = command.text[0] ? command.text : "morvelin";
 
-  help_pager_setup(1);
+  HelpPager pager;
+  help_pager_setup(pager, 1);
   print_page(kPage1, name, [] {
     out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
                build_date());
   });
-  help_pager_prompt(kContinuePrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage2, name);
-  help_pager_prompt(kContinuePrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage3, name, [] {
     if (platform().name_syntax() != NAMES_POSIX) return;
     out_printf(OUTPUT_STDOUT,
@@ -307,20 +309,20 @@ void show_help(const char* program_path) {
   out_printf(OUTPUT_STDOUT, "%d:エラーなし、実行成功\n", 0);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行中断\n", 1);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行継続\n", 2);
-  help_pager_prompt(kContinuePrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage4, name);
-  help_pager_prompt(kContinuePrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage5, name, [] {
     out_printf(OUTPUT_STDOUT,
                "　作業用の一時ファイル「%s数字列.$$$」を作成し、終了時に削除します。\n",
                kTempPrefix);
   });
-  help_pager_prompt(kContinuePrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage6, name);
-  help_pager_prompt(kContinuePrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage7, name);
-  print_settings_report(program_path);
-  help_pager_prompt(kContinuePrompt);
+  print_settings_report(program_path, settings);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage8, name);
   platform().exit_process(1);
   abort();  // exit_process does not return; this tells the compiler so

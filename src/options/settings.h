@@ -1,4 +1,5 @@
-// The process-wide settings of a run and the run state the entry owns.
+// The settings of a run: built once by the entry, from the configuration
+// file and then the switches, and handed down as a const reference.
 
 #ifndef MORVELIN_OPTIONS_SETTINGS_H_
 #define MORVELIN_OPTIONS_SETTINGS_H_
@@ -6,9 +7,17 @@
 #include <stdint.h>
 
 /// The extensions (without the dot, lower case) never to be converted.
+/// It owns its items and releases them when it goes.
 struct SkipList {
   int count = 0;
   char** items = nullptr;
+
+  SkipList() {}
+  ~SkipList();
+  SkipList(SkipList&& other);
+  SkipList& operator=(SkipList&& other);
+  SkipList(const SkipList&) = delete;
+  SkipList& operator=(const SkipList&) = delete;
 };
 
 /// Every setting, with its built-in default. The configuration file and
@@ -31,15 +40,5 @@ struct RunSettings {
   int show_errors = 1;
   unsigned char switch_char = '/';
 };
-
-extern RunSettings settings;
-
-/// The one buffer every line of every file is read into, of
-/// settings.line_buffer_size bytes; allocated by the entry.
-extern char* line_buffer;
-
-/// Puts every setting back to its default (for tests; the skip list's
-/// memory is not released here).
-void reset_settings();
 
 #endif  // MORVELIN_OPTIONS_SETTINGS_H_

@@ -62,8 +62,7 @@ void list_config_switches(const char* path, unsigned char switch_char) {
   if (result != CFG_EOF) report_damaged_config(path, result, line_number);
 }
 
-void list_skip_extensions() {
-  const SkipList& list = settings.skip_extensions;
+void list_skip_extensions(const SkipList& list) {
   for (int i = 0; i < list.count; ++i)
     out_printf(OUTPUT_STDOUT, i == 0 ? "%s" : ",%s", list.items[i]);
   out_printf(OUTPUT_STDOUT, "\n");

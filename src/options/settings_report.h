@@ -3,6 +3,8 @@
 #ifndef MORVELIN_OPTIONS_SETTINGS_REPORT_H_
 #define MORVELIN_OPTIONS_SETTINGS_REPORT_H_
 
+#include "options/settings.h"
+
 /// Prints, on one line, the switch lines of the configuration file at
 /// `path` as `switch_char` reads them, each after the first one after a
 /// space and in double quotes where needs_quotes says so; prints a notice
@@ -11,7 +13,7 @@
 void list_config_switches(const char* path, unsigned char switch_char);
 
 /// Prints the skip list, its items separated by commas, and a line feed.
-void list_skip_extensions();
+void list_skip_extensions(const SkipList& list);
 
 /// 2 when white space in `text` is followed by more text, 1 when it holds
 /// white space only at its end, 0 when it holds none.

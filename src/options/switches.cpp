@@ -16,7 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // NUL; 0 means the default, and nothing below 10 KiB + 1 is kept. A size
 // whose buffer does not fit in 32 bits gets the largest buffer that does,
 // of 4 GiB - 1 bytes; a negative one wraps modulo 2^32.
-void store_line_buffer_size(int64_t value) {
+void store_line_buffer_size(RunSettings& settings, int64_t value) {
   const uint32_t size = static_cast<uint32_t>(value + 1);
   if (value == 0)
     settings.line_buffer_size = 204801;
@@ -30,7 +30,7 @@ void store_line_buffer_size(int64_t value) {
 
 // Reads the modifiers of one /v switch from `p` (the byte after the v) and
 // returns where they stop: at the NUL or the next '/'.
-const char* apply_report_selection(const char* p) {
+const char* apply_report_selection(RunSettings& settings, const char* p) {
   if (*p == '\0' || *p == '/') {
     settings.show_errors = 1;
     settings.show_converted = 1;
@@ -64,7 +64,7 @@ const char* apply_report_selection(const char* p) {
 
 // Handles the switch whose letter is at `p`; returns where the search for
 // the next '/' starts.
-const char* apply_one(const char* p) {
+const char* apply_one(RunSettings& settings, const char* p) {
   int minus = p[1] == '-';
   switch (fold_lower(static_cast<unsigned char>(*p))) {
     case 'f': settings.force_convert = !minus; break;
@@ -86,8 +86,8 @@ const char* apply_one(const char* p) {
       else if (starts_with_ignore_case(p, "nl"))
         settings.newline_check = 1;
       break;
-    case 'l': store_line_buffer_size(parse_size(p + 1)); break;
-    case 'v': return apply_report_selection(p + 1);
+    case 'l': store_line_buffer_size(settings, parse_size(p + 1)); break;
+    case 'v': return apply_report_selection(settings, p + 1);
     default: break;
   }
   return p;
@@ -95,14 +95,14 @@ const char* apply_one(const char* p) {
 
 }  // namespace
 
-void apply_switches(const char* text) {
+void apply_switches(RunSettings& settings, const char* text) {
   // The first byte is the switch character; only '/' separates switches
   // within one text (it is never the second byte of a Shift JIS character).
   const char* p = text;
   for (;;) {
     ++p;
     if (*p == '\0') return;
-    p = strchr(apply_one(p), '/');
+    p = strchr(apply_one(settings, p), '/');
     if (!p) return;
   }
 }

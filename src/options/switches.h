@@ -5,10 +5,12 @@
 
 #include <stdint.h>
 
+#include "options/settings.h"
+
 /// Applies every switch in `text` (which begins with its switch character;
-/// only '/' separates further switches) to the settings. Unknown switches
+/// only '/' separates further switches) to `settings`. Unknown switches
 /// and malformed values are passed over silently.
-void apply_switches(const char* text);
+void apply_switches(RunSettings& settings, const char* text);
 
 /// The byte count of a size value such as "500K", "1.5M" or "0.5G" (the
 /// text after the letter l). Its integer part is taken between -2^31 and

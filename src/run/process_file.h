@@ -4,7 +4,9 @@
 #ifndef MORVELIN_RUN_PROCESS_FILE_H_
 #define MORVELIN_RUN_PROCESS_FILE_H_
 
+#include "convert/line_buffer.h"
 #include "options/settings.h"
+#include "run/run_state.h"
 
 /// What process_file made of one argument.
 enum FileOutcome {
@@ -13,13 +15,15 @@ enum FileOutcome {
   OUTCOME_NOT_PROCESSED = 101,
 };
 
-/// 1 when `argument` is a switch argument: it begins with '/' or with a
-/// second switch character that is set (and is not a file the system names
-/// with a leading '/').
-int is_switch_argument(const char* argument);
+/// 1 when `argument` is a switch argument: it begins with '/' or with
+/// `switch_char` when that is set (and is not a file the system names with
+/// a leading '/').
+int is_switch_argument(const char* argument, unsigned char switch_char);
 
-/// Checks, converts and reports one argument.
-FileOutcome process_file(const char* argument, int name_column_width);
+/// Checks, converts and reports one argument as `settings` say, reading
+/// its lines into `buffer`.
+FileOutcome process_file(const char* argument, const RunSettings& settings,
+                         RunState& run, LineBuffer& buffer);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those beginning
 /// with '-' or '/' not counted), 0 when there is none.

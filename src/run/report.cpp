@@ -105,8 +105,9 @@ static unsigned long row_number(ReportRow row, PassResult result,
 // returns. The padding is counted in the columns the name takes, which
 // are its bytes except on a UTF-8 console, so the name and its spaces
 // are the bytes "%-*s" gives there.
-static int print_row(const char* format, const char* name, int width,
-                     ReportRow row, PassResult result, uint64_t number) {
+static int print_row(ReportPager& pager, const char* format, const char* name,
+                     int width, ReportRow row, PassResult result,
+                     uint64_t number) {
   char line[96];
   snprintf(line, sizeof line, "%s%s\n", name ? "%s%*s:" : "", format);
   const bool count = row == REPORT_PASS && result >= 0;
@@ -116,12 +117,14 @@ static int print_row(const char* format, const char* name, int width,
                  : out_printf(OUTPUT_STDOUT, line, n);
   }
   const int pad = name_padding(name, width);
-  return count ? report_printf(line, name, pad, "", static_cast<long>(result))
-               : report_printf(line, name, pad, "", n);
+  return count ? report_printf(pager, line, name, pad, "",
+                               static_cast<long>(result))
+               : report_printf(pager, line, name, pad, "", n);
 }
 
 // 1 when the show flag that governs `row` with `result` is on.
-static int row_shown(ReportRow row, PassResult result) {
+static int row_shown(const RunSettings& settings, ReportRow row,
+                     PassResult result) {
   if (row == REPORT_SKIPPED) return settings.show_skipped;
   if (row == REPORT_PASS) {
     if (result > 0) return settings.show_converted;
@@ -142,21 +145,23 @@ int line_estimate(ReportRow row, int printed_column, PassResult result,
   return printed_column + 1 + text + 1;
 }
 
-void report_outcome(ReportRow row, const char* name, int width,
-                    PassResult result, uint64_t report_number) {
-  if (!row_shown(row, result)) return;
+void report_outcome(const RunSettings& settings, RunState& run, ReportRow row,
+                    const char* name, PassResult result,
+                    uint64_t report_number) {
+  if (!row_shown(settings, row, result)) return;
+  const int width = run.name_column_width;
   const char* format = row_format(row, result);
   // Right after an inquiry prompt the pass's result and the restore
   // failure finish the prompt's line; they bypass the pager.
-  if (settings.inquire && (row == REPORT_PASS || row == REPORT_RESTORE_FAILED)) {
-    print_row(format, nullptr, width, row, result, report_number);
+  if (run.inquiring && (row == REPORT_PASS || row == REPORT_RESTORE_FAILED)) {
+    print_row(run.pager, format, nullptr, width, row, result, report_number);
     return;
   }
   // A name wider than the column pushes the colon to the right.
   int name_width = name_columns(name);
   int printed_column = name_width > width ? name_width : width;
   report_pager_reserve(
-      line_estimate(row, printed_column, result, report_number),
+      run.pager, line_estimate(row, printed_column, result, report_number),
       kContinuePrompt);
-  print_row(format, name, width, row, result, report_number);
+  print_row(run.pager, format, name, width, row, result, report_number);
 }

@@ -6,6 +6,8 @@
 #include <stdint.h>
 
 #include "convert/pass.h"
+#include "options/settings.h"
+#include "run/run_state.h"
 
 /// The outcomes that get a result line.
 enum ReportRow {
@@ -39,11 +41,12 @@ int decimal_digits(uint32_t value);
 int line_estimate(ReportRow row, int printed_column, PassResult result,
                   uint64_t report_number);
 
-/// Prints the result line of `row` for `name` when its show flag is on:
-/// the short form right after an inquiry prompt (pass results and the
-/// restore failure while inquire is on), else the full form, "name:text",
-/// padded to `width` and paged.
-void report_outcome(ReportRow row, const char* name, int width,
-                    PassResult result, uint64_t report_number);
+/// Prints the result line of `row` for `name` when its show flag in
+/// `settings` is on: the short form right after an inquiry prompt (pass
+/// results and the restore failure while the run is inquiring), else the
+/// full form, "name:text", padded to the run's name column and paged.
+void report_outcome(const RunSettings& settings, RunState& run, ReportRow row,
+                    const char* name, PassResult result,
+                    uint64_t report_number);
 
 #endif  // MORVELIN_RUN_REPORT_H_

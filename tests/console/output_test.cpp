@@ -66,12 +66,15 @@ TEST(Output, EveryKindOfDirective) {
 }
 
 TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
-  reset_settings();
+  RunSettings settings;
+  RunState run;
+  run.name_column_width = 6;
   FakePlatform fake;
   fake.utf8 = 1;
-  report_outcome(REPORT_PASS, "b.txt", 6, PASS_BINARY, 3);
-  report_outcome(REPORT_PASS, "b.txt", 6, 12, 0);
-  report_outcome(REPORT_PASS, "b.txt", 6, PASS_LINE_TOO_LONG, 20001);
+  report_outcome(settings, run, REPORT_PASS, "b.txt", PASS_BINARY, 3);
+  report_outcome(settings, run, REPORT_PASS, "b.txt", 12, 0);
+  report_outcome(settings, run, REPORT_PASS, "b.txt", PASS_LINE_TOO_LONG,
+                 20001);
   EXPECT_EQ(fake.out,
             "b.txt {:第}3{行バイナリ検出\n}"
             "b.txt {:}12{\n}"

@@ -50,7 +50,7 @@ class PassTest : public RunFixture {
 
   PassResult run(const char* path = "f.txt") {
     report = 12345;
-    return run_conversion_pass(path, 12, &report);
+    return run_conversion_pass(path, settings, buffer, 12, &report);
   }
 
   /// Runs the pass expecting a fatal end; returns what went to standard

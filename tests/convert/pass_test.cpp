@@ -86,7 +86,7 @@ TEST_F(PassTest, ResultsReportNumbersAndFiles) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     write_file("f.txt", c.in);
-    reset_settings();
+    settings = RunSettings();
     settings.line_buffer_size = kSize;
     if (c.switches & PLAIN) settings.binary_check = 0;
     settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;

@@ -44,30 +44,23 @@ class ReadConfigTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_settings();
     fake.own_environment = 1;
     program_ = (dir_ / "morvelin").string();
     config_ = program_ + ".cfg";
   }
-  void TearDown() override {
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
-
   // Writes the configuration file and reads it; the exit code when the
   // program was ended, else -1.
   int read(const std::string& bytes) {
     write_file("morvelin.cfg", bytes);
     try {
-      read_config(program_.c_str(), &settings.switch_char);
+      read_config(program_.c_str(), settings);
     } catch (const ProcessExit& exit) {
       return exit.code;
     }
     return -1;
   }
 
-  static std::string skip_items() {
+  std::string skip_items() const {
     std::string text;
     const SkipList& list = settings.skip_extensions;
     for (int i = 0; i < list.count; ++i)
@@ -83,6 +76,8 @@ class ReadConfigTest : public TempDirTest {
   FakePlatform fake;
   std::string program_;
   std::string config_;
+
+  RunSettings settings;
 };
 
 TEST_F(ReadConfigTest, LinesSetSwitchesSkipListAndSwitchCharacter) {
@@ -151,8 +146,7 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
     EXPECT_EQ(c.use_skip, settings.use_skip_list);
     EXPECT_EQ(c.skip, skip_items());
     EXPECT_EQ(c.switch_char, settings.switch_char);
-    free_skip_list();
-    reset_settings();
+    settings = RunSettings();
   }
 }
 
@@ -182,7 +176,7 @@ TEST_F(ReadConfigTest, EveryNewlineKindIsRead) {
     EXPECT_EQ(-1, read(file));
     EXPECT_EQ(1, settings.force_convert);
     EXPECT_EQ(1, settings.pause);
-    reset_settings();
+    settings = RunSettings();
   }
 }
 
@@ -212,12 +206,12 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
     // The lines above the damaged one have been applied, none below it.
     EXPECT_EQ(c.force, settings.force_convert);
     EXPECT_EQ(0, settings.pause);
-    reset_settings();
+    settings = RunSettings();
   }
 }
 
 TEST_F(ReadConfigTest, NoFileMeansTheBuiltInSettings) {
-  read_config(program_.c_str(), &settings.switch_char);
+  read_config(program_.c_str(), settings);
   EXPECT_EQ(0, settings.force_convert);
   EXPECT_EQ(204801u, settings.line_buffer_size);
   EXPECT_EQ('/', settings.switch_char);

@@ -144,18 +144,15 @@ TEST_F(ExpandTest, NameLimitAndBufferEnd) {
 
 class SkipListTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override {
-    free_skip_list();
-    reset_settings();
-  }
-  static std::string items() {
+  std::string items() const {
     std::string text;
     const SkipList& list = settings.skip_extensions;
     for (int i = 0; i < list.count; ++i)
       text += std::string(i ? "|" : "") + list.items[i];
     return std::to_string(list.count) + "[" + text + "]";
   }
+
+  RunSettings settings;
 };
 
 TEST_F(SkipListTest, ValuesAndTheirItems) {
@@ -173,13 +170,13 @@ TEST_F(SkipListTest, ValuesAndTheirItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.stored, add_skip_items(c.value));
+    EXPECT_EQ(c.stored, add_skip_items(settings.skip_extensions, c.value));
     EXPECT_EQ(c.items, items());
-    free_skip_list();
+    settings.skip_extensions = SkipList();
   }
-  EXPECT_EQ(1, add_skip_items("exe"));
-  EXPECT_EQ(1, add_skip_items("com"));
-  EXPECT_EQ(0, add_skip_items(" "));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "exe"));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "com"));
+  EXPECT_EQ(0, add_skip_items(settings.skip_extensions, " "));
   EXPECT_EQ("2[exe|com]", items());
 }
 
@@ -187,18 +184,18 @@ TEST_F(SkipListTest, ExhaustedMemoryLeavesTheListAsItWas) {
   FakePlatform fake;
   // The first list: nothing is stored.
   fake.fail(FAKE_ALLOCATE, 0, 1);
-  EXPECT_EQ(0, add_skip_items("exe,com"));
+  EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "exe,com"));
   EXPECT_EQ("0[]", items());
   // A later line: the old items stay, whichever allocation fails.
-  EXPECT_EQ(1, add_skip_items("exe"));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "exe"));
   for (int skip = 0; skip < 3; ++skip) {
     SCOPED_TRACE(skip);
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_EQ(0, add_skip_items("com,dll"));
+    EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "com,dll"));
     EXPECT_EQ("1[exe]", items());
   }
   fake.fail(FAKE_ALLOCATE, 0, 0);
-  EXPECT_EQ(1, add_skip_items("com,dll"));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "com,dll"));
   EXPECT_EQ("3[exe|com|dll]", items());
 }
 

@@ -75,22 +75,15 @@ class HelpTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_settings();
     program_ = (dir_ / "morvelin").string();
     // Time runs fast, so the pause between two prompts takes none.
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  void TearDown() override {
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
-
   // The exit code the help ended with.
   int help() {
     try {
-      show_help(program_.c_str());
+      show_help(program_.c_str(), settings);
     } catch (const ProcessExit& exit) {
       return exit.code;
     }
@@ -107,6 +100,8 @@ class HelpTest : public TempDirTest {
 
   FakePlatform fake;
   std::string program_;
+
+  RunSettings settings;
 };
 
 TEST_F(HelpTest, SwitchLinesOfTheFile) {
@@ -148,13 +143,13 @@ TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
 }
 
 TEST_F(HelpTest, SkipList) {
-  list_skip_extensions();
+  list_skip_extensions(settings.skip_extensions);
   EXPECT_EQ("\n", fake.out);
-  add_skip_items("exe, com");
-  add_skip_items(",");
+  add_skip_items(settings.skip_extensions, "exe, com");
+  add_skip_items(settings.skip_extensions, ",");
   settings.use_skip_list = 0;
   fake.out.clear();
-  list_skip_extensions();
+  list_skip_extensions(settings.skip_extensions);
   EXPECT_EQ("exe,com,\n", fake.out);
 }
 
@@ -217,7 +212,7 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
 
 TEST_F(HelpTest, SettingsReport) {
   write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
-  read_config(program_.c_str(), &settings.switch_char);
+  read_config(program_.c_str(), settings);
   EXPECT_EQ(1, help());
   const std::string report = "\n・設定ファイル=" + program_ + ".cfg\n"
                              "・現在設定=/f \"/l 500K\"\n"
@@ -244,9 +239,9 @@ TEST_F(HelpTest, SwitchCharacterLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    reset_settings();
+    settings = RunSettings();
     write_file("morvelin.cfg", c.file);
-    read_config(program_.c_str(), &settings.switch_char);
+    read_config(program_.c_str(), settings);
     fake.out.clear();
     EXPECT_EQ(1, help());
     EXPECT_NE(std::string::npos, fake.out.find(c.lines)) << fake.out;

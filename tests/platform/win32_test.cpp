@@ -302,6 +302,14 @@ class Win32RunTest : public RunFixture {
     SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
     RunFixture::TearDown();
   }
+
+  // Checks, converts and reports `argument` under the fixture's settings,
+  // in a run whose name column is `width` wide.
+  FileOutcome process(const char* argument, int width) {
+    RunState run;
+    run.name_column_width = width;
+    return process_file(argument, settings, run, buffer);
+  }
 };
 
 TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
@@ -324,7 +332,7 @@ TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
     const DWORD before = GetFileAttributesA("a.txt");
     settings.process_read_only = c.process_read_only;
     FakePlatform captured;
-    EXPECT_EQ(process_file("a.txt", 5), c.outcome) << captured.out;
+    EXPECT_EQ(process("a.txt", 5), c.outcome) << captured.out;
     EXPECT_EQ(read_file("a.txt"), c.content);
     EXPECT_EQ(GetFileAttributesA("a.txt"), before);
     EXPECT_EQ(list_dir(), "a.txt") << "no temporary file left";
@@ -339,7 +347,7 @@ TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
     ASSERT_TRUE(set_times("a.txt", kOldTimes));
     settings.keep_file_time = keep;
     FakePlatform captured;
-    ASSERT_EQ(process_file("a.txt", 5), OUTCOME_DONE) << captured.out;
+    ASSERT_EQ(process("a.txt", 5), OUTCOME_DONE) << captured.out;
     ASSERT_EQ(read_file("a.txt"), kSjisLine);
     Times after = get_times("a.txt");
     // The access time is not compared: under wine the in-use check's open

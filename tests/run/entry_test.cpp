@@ -39,7 +39,8 @@ class EntryTest : public RunFixture {
   int run(std::vector<std::string> words) {
     Arguments arguments(words);
     try {
-      return run_entry(arguments.argc(), arguments.argv());
+      OwnedString program_path;
+      return run_entry(arguments.argc(), arguments.argv(), &program_path);
     } catch (const ProcessExit& exit) {
       return 1000 + exit.code;
     }
@@ -54,7 +55,6 @@ TEST_F(EntryTest, ConvertsAndReturnsZero) {
   EXPECT_EQ(0, run({"morvelin", "d", "a.txt"}));
   EXPECT_EQ("a.txt:1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
-  EXPECT_EQ(nullptr, line_buffer);
 }
 
 TEST_F(EntryTest, AFailureStopsTheLoop) {
@@ -66,8 +66,7 @@ TEST_F(EntryTest, AFailureStopsTheLoop) {
 
 TEST_F(EntryTest, ContinueOnErrorProcessesEveryArgument) {
   write_file("a.txt", kEuc);
-  settings.continue_on_error = 1;
-  EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
+  EXPECT_EQ(2, run({"morvelin", "/c", "missing.txt", "a.txt"}));
   EXPECT_EQ("missing.txt:存在せず\n"
             "a.txt      :1\n",
             fake.out);
@@ -147,7 +146,8 @@ TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
   ASSERT_GT(platform().module_file_name(module, sizeof module), 0u);
   write_file("a.txt", "x\n");
   Arguments arguments({"morvelin", "a.txt"});
-  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv()));
+  OwnedString program_path;
+  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv(), &program_path));
   EXPECT_STREQ(module, arguments.argv()[0]);
 
   char* found = find_program_path("morvelin");

@@ -16,13 +16,11 @@ const char kPrompt[] = "(Yes,/Not/All/Quit):";
 class InquiryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    inquiry_timer = TickTimer();
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  void TearDown() override { inquiry_timer = TickTimer(); }
-
   FakePlatform fake;
+  TickTimer inquiry_timer;
 };
 
 TEST_F(InquiryTest, KeysGiveTheirAnswers) {
@@ -56,7 +54,7 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
     fake.err.clear();
     int answer = -2;
     try {
-      answer = ask_inquiry("a.txt", 8);
+      answer = ask_inquiry("a.txt", 8, inquiry_timer);
     } catch (const ProcessExit& exit) {
       EXPECT_EQ(exit.code, 0);
       answer = -1;
@@ -71,26 +69,25 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
 
 
 TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
-  inquiry_timer = TickTimer();
+  TickTimer inquiry_timer;
   FakePlatform fake;
   fake.timed_text = kPrompt;
   fake.fake_ticks = 1;
   fake.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
   fake.keys = "yy";
-  restart_inquiry_timer();  // reads 0xFFFFFF00
-  EXPECT_EQ(ask_inquiry("a.txt", 5), ANSWER_YES);
+  inquiry_timer.wait(TICK_RESET);  // reads 0xFFFFFF00
+  EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer), ANSWER_YES);
   // After the key the timer restarted at 246 (the counter's next reading).
-  EXPECT_EQ(ask_inquiry("b.txt", 5), ANSWER_YES);
+  EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer), ANSWER_YES);
   // Restarted at 748; the next file's work takes three seconds, so its
   // prompt comes at once.
   fake.ticks += 3000;
   fake.keys = "y";
-  EXPECT_EQ(ask_inquiry("c.txt", 5), ANSWER_YES);
+  EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer), ANSWER_YES);
   // Each prompt waits for a reading more than 500 ms after the restart,
   // the first across the wrap of the counter: 0xFFFFFF00 + 501 is 245.
   EXPECT_EQ(fake.text_ticks,
             (std::vector<uint32_t>{245, 246 + 501, 748 + 1 + 3000}));
-  inquiry_timer = TickTimer();
 }
 
 }  // namespace

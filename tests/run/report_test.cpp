@@ -12,8 +12,13 @@ namespace {
 
 class ReportTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override { reset_settings(); }
+  // Prints the result line of `row` in the fixture's run, whose name
+  // column is `width` wide.
+  void report(ReportRow row, const char* name, int width, PassResult result,
+              uint64_t number) {
+    run.name_column_width = width;
+    report_outcome(settings, run, row, name, result, number);
+  }
 
   void show_all() {
     settings.show_converted = settings.show_unchanged = 1;
@@ -21,6 +26,8 @@ class ReportTest : public ::testing::Test {
   }
 
   FakePlatform fake;
+  RunSettings settings;
+  RunState run;
 };
 
 struct RowCase {
@@ -57,14 +64,14 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
   show_all();
   for (const RowCase& c : kRows) {
     SCOPED_TRACE(c.text);
-    settings.inquire = 0;
+    run.inquiring = 0;
     fake.out.clear();
-    report_outcome(c.row, "a.txt", 8, c.result, c.number);
+    report(c.row, "a.txt", 8, c.result, c.number);
     EXPECT_EQ(std::string("a.txt   :") + c.text + "\n", fake.out);
 
-    settings.inquire = 1;
+    run.inquiring = 1;
     fake.out.clear();
-    report_outcome(c.row, "a.txt", 8, c.result, c.number);
+    report(c.row, "a.txt", 8, c.result, c.number);
     if (c.short_form)
       EXPECT_EQ(std::string(c.text) + "\n", fake.out);
     else
@@ -73,17 +80,17 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
 }
 
 TEST_F(ReportTest, TextsAreCodePage932Bytes) {
-  report_outcome(REPORT_NOT_FOUND, "a", 0, 0, 0);
-  report_outcome(REPORT_IN_USE, "a", 0, 0, 0);
+  report(REPORT_NOT_FOUND, "a", 0, 0, 0);
+  report(REPORT_IN_USE, "a", 0, 0, 0);
   EXPECT_EQ("a:\x91\xB6\x8D\xDD\x82\xB9\x82\xB8\n"
             "a:\x83\x49\x81\x5B\x83\x76\x83\x93\x92\x86\n",
             fake.out);
 }
 
 TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
-  report_outcome(REPORT_PASS, "a.txt", 10, 3, 0);
-  report_outcome(REPORT_NOT_FOUND, "sub/bb.txt", 10, 0, 0);
-  report_outcome(REPORT_PASS, "very-long-name.txt", 10, PASS_BINARY, 2);
+  report(REPORT_PASS, "a.txt", 10, 3, 0);
+  report(REPORT_NOT_FOUND, "sub/bb.txt", 10, 0, 0);
+  report(REPORT_PASS, "very-long-name.txt", 10, PASS_BINARY, 2);
   EXPECT_EQ("a.txt     :3\n"
             "sub/bb.txt:存在せず\n"
             "very-long-name.txt:第2行バイナリ検出\n",
@@ -104,7 +111,7 @@ TEST_F(ReportTest, DefaultShowFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
     fake.out.clear();
-    report_outcome(c.row, "a", 1, c.result, 1);
+    report(c.row, "a", 1, c.result, 1);
     EXPECT_EQ(c.shown, !fake.out.empty());
   }
 }
@@ -127,14 +134,14 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
     show_all();
     settings.*c.flag = 0;
     for (int inquire = 0; inquire <= 1; ++inquire) {
-      settings.inquire = inquire;
+      run.inquiring = inquire;
       fake.out.clear();
-      report_outcome(c.row, "a", 1, c.result, 1);
+      report(c.row, "a", 1, c.result, 1);
       EXPECT_EQ("", fake.out);
     }
     settings.*c.flag = 1;
     fake.out.clear();
-    report_outcome(c.row, "a", 1, c.result, 1);
+    report(c.row, "a", 1, c.result, 1);
     EXPECT_NE("", fake.out);
   }
 }
@@ -142,7 +149,7 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
 TEST_F(ReportTest, AllFlagsOffPrintsNothing) {
   settings.show_converted = settings.show_unchanged = 0;
   settings.show_skipped = settings.show_errors = 0;
-  for (const RowCase& c : kRows) report_outcome(c.row, "a", 4, c.result, c.number);
+  for (const RowCase& c : kRows) report(c.row, "a", 4, c.result, c.number);
   EXPECT_EQ("", fake.out);
 }
 
@@ -179,7 +186,7 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
     EXPECT_EQ(40 + c.addend, line_estimate(c.row, 40, c.result, c.number));
     // The estimate is the length of the line that is printed.
     fake.out.clear();
-    report_outcome(c.row, "name", 6, c.result, c.number);
+    report(c.row, "name", 6, c.result, c.number);
     EXPECT_EQ(static_cast<size_t>(6 + c.addend), fake.out.size());
   }
 }
@@ -248,7 +255,7 @@ TEST_F(ReportTest, NoSeparatorShowsTheFileNamePartAndMovesTheColon) {
   const std::string name = "d/" + std::string(30, 'n');
   std::string display = shown(name, 20);
   EXPECT_EQ(std::string(30, 'n'), display);
-  report_outcome(REPORT_PASS, display.c_str(), 20, 4, 0);
+  report(REPORT_PASS, display.c_str(), 20, 4, 0);
   EXPECT_EQ(std::string(30, 'n') + ":4\n", fake.out);
   EXPECT_EQ(33, line_estimate(REPORT_PASS, 30, 4, 0));
 }

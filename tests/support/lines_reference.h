@@ -56,10 +56,12 @@ inline std::string read_bytes(const std::string& name) {
 
 /// Runs convert_lines on the file `in_name` into a new file `out_name`
 /// (removed afterwards), with euc_seen seeded from `force_convert`, under
-/// the global settings and line buffer.
+/// `settings` and with `buffer`.
 inline LinesOutcome run_lines(const std::string& in_name,
                               const std::string& out_name,
-                              const LinesReading& reading, int force_convert) {
+                              const LinesReading& reading,
+                              const RunSettings& settings, LineBuffer& buffer,
+                              int force_convert) {
   LinesOutcome outcome;
   std::vector<unsigned char> input(reading.carry + reading.block + 1);
   std::vector<char> output(kPageSize + reading.carry + reading.block +
@@ -80,9 +82,11 @@ inline LinesOutcome run_lines(const std::string& in_name,
       outcome.result = -100;
       return outcome;
     }
-    euc_seen = force_convert;
-    outcome.result = convert_lines(&in, &out, &outcome.report, reading.path);
-    outcome.euc_seen = euc_seen;
+    LineCount count;
+    count.euc_seen = force_convert;
+    outcome.result = convert_lines(&in, &out, settings, buffer, &count,
+                                   &outcome.report, reading.path);
+    outcome.euc_seen = count.euc_seen;
     if (out.close() != 0) outcome.result = -101;
   }
   outcome.bytes = read_bytes(out_name);

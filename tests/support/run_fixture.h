@@ -1,5 +1,5 @@
 // A test directory with the settings at their defaults and the line buffer
-// allocated, as the entry leaves them before the first file.
+// allocated, as the entry makes them before the first file.
 
 #ifndef MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
 #define MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
@@ -7,9 +7,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "options/config.h"
+#include "convert/line_buffer.h"
 #include "options/settings.h"
-#include "options/skip_list.h"
 #include "support/temp_dir.h"
 
 class RunFixture : public TempDirTest {
@@ -20,18 +19,15 @@ class RunFixture : public TempDirTest {
 
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_settings();
     if (buffer_size() == 0) return;
     settings.line_buffer_size = buffer_size();
-    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
+    buffer.data = static_cast<char*>(malloc(settings.line_buffer_size));
+    buffer.size = settings.line_buffer_size;
   }
-  void TearDown() override {
-    free(line_buffer);
-    line_buffer = nullptr;
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
+
+  /// The settings the test runs with, and the buffer of their size.
+  RunSettings settings;
+  LineBuffer buffer;
 };
 
 #endif  // MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
