@@ -14,6 +14,7 @@ int InStream::open(const char* path, FileState* state) {
   close();
   error_ = 0;
   at_end_ = 0;
+  read_total_ = 0;
   handle_ = platform().open_read(path, state);
   return handle_ != kNoFile;
 }
@@ -40,6 +41,7 @@ int InStream::read_block() {
     return 0;
   }
   end_ = carry_ + static_cast<size_t>(got);
+  read_total_ += static_cast<uint64_t>(got);
   return 1;
 }
 
@@ -73,6 +75,18 @@ int OutStream::create(const char* path, int* exists) {
   pos_ = 0;
   handle_ = platform().create_new(path, exists);
   return handle_ != kNoFile;
+}
+
+int OutStream::copy_start(FileHandle source, uint64_t size) {
+  flush();
+  if (size == 0 || failed_) return 0;
+  if (handle_ == kNoFile) {
+    failed_ = 1;
+    return 0;
+  }
+  CopyResult copied = platform().copy_start(source, handle_, size);
+  if (copied == COPY_WRITE_FAILED) failed_ = 1;
+  return copied == COPY_READ_FAILED ? -1 : 0;
 }
 
 void OutStream::write(const char* data, size_t size) {

@@ -296,6 +296,35 @@ class PosixPlatform : public Platform {
     return 0;
   }
 
+  CopyResult copy_start(FileHandle from, FileHandle to,
+                        uint64_t size) override {
+    int in = static_cast<int>(from);
+    int out = static_cast<int>(to);
+    // The kernel copies without the bytes passing through the process; at
+    // the source's own offset, which stays where the reading left it.
+    off_t at = 0;
+    while (static_cast<uint64_t>(at) < size) {
+      ssize_t put = copy_file_range(in, &at, out, nullptr,
+                                    static_cast<size_t>(size - at), 0);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+    }
+    // Where the kernel cannot (an older kernel, another file system, an
+    // error it does not say the side of), reads and writes do the rest and
+    // tell which file failed.
+    static char block[131072];
+    while (static_cast<uint64_t>(at) < size) {
+      uint64_t want = size - at < sizeof block ? size - at : sizeof block;
+      ssize_t got = pread(in, block, static_cast<size_t>(want), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return COPY_READ_FAILED;
+      if (write(to, block, static_cast<unsigned long>(got)) != 0)
+        return COPY_WRITE_FAILED;
+      at += got;
+    }
+    return COPY_DONE;
+  }
+
   int close(FileHandle file) override {
     return ::close(static_cast<int>(file)) == 0 ? 0 : -1;
   }
