@@ -16,6 +16,7 @@ int InStream::open(const char* path, FileState* state) {
   at_end_ = 0;
   read_total_ = 0;
   handle_ = platform().open_read(path, state);
+  size_ = state ? state->size : UINT64_MAX;
   return handle_ != kNoFile;
 }
 
@@ -42,6 +43,10 @@ int InStream::read_block() {
   }
   end_ = carry_ + static_cast<size_t>(got);
   read_total_ += static_cast<uint64_t>(got);
+  // A short read that reaches the size the file had when it opened is its
+  // end: no further read is needed to find it. (A file that grows meanwhile
+  // is converted as it was then; a replacement looks again first.)
+  if (static_cast<size_t>(got) < block_ && read_total_ >= size_) at_end_ = 1;
   return 1;
 }
 

@@ -96,6 +96,7 @@ class InStream {
   size_t pos_ = 0;
   size_t end_ = 0;
   uint64_t read_total_ = 0;  // bytes read from the file
+  uint64_t size_ = UINT64_MAX;  // the file's size when it opened, if known
   int error_ = 0;
   int at_end_ = 0;
   unsigned char own_[kStreamBlock + 1];

@@ -119,7 +119,7 @@ TEST_F(PassTest, SourceThatCannotBeOpened) {
 TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   // Lines that all convert, spanning more than one block of the stream.
   std::string text;
-  while (text.size() < kStreamBlock + 8000) text += kEucA + "0123456789\r\n";
+  while (text.size() < 300 * 1024) text += kEucA + "0123456789\r\n";
   write_file("f.txt", text);
   for (int skip : {0, 1}) {
     SCOPED_TRACE(skip == 0 ? "first read fails" : "second block fails");
