@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the three POSIX builds and runs their tests:
 #   build/debug    unit and end-to-end tests
-#   build/asan     unit tests under AddressSanitizer and UBSan
+#   build/asan     unit and end-to-end tests under AddressSanitizer,
+#                  LeakSanitizer and UBSan
 #   build/release  end-to-end tests against the optimised command
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -10,11 +11,13 @@ echo "== debug build: unit and end-to-end tests"
 configure_and_build debug -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$BUILD/debug" --output-on-failure -j "$JOBS"
 
-echo "== sanitizer build: unit tests"
+# The end-to-end tests run the real command's paths (start-up, help, the
+# exits) under the sanitizers too: a leak or an overflow there fails them.
+echo "== sanitizer build: unit and end-to-end tests"
 configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DMORVELIN_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir "$BUILD/asan" --output-on-failure -j "$JOBS" -R '^unit_'
+  ctest --test-dir "$BUILD/asan" --output-on-failure -j "$JOBS"
 
 echo "== release build: end-to-end tests"
 configure_and_build release "${RELEASE_OPTIONS[@]}"

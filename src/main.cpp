@@ -1,5 +1,7 @@
 // morvelin: converts EUC-JP text files to Shift JIS in place.
 
+#include <stdlib.h>
+
 #include "cmdline/setup_arguments.h"
 #include "platform/platform.h"
 #include "run/entry.h"
@@ -11,5 +13,7 @@ int main(int argc, char** argv) {
   int count = 0;
   char** arguments = nullptr;
   setup_arguments(argc, argv, &count, &arguments);
-  platform().exit_process(run_entry(count, arguments));
+  int code = run_entry(count, arguments);
+  free(arguments);
+  platform().exit_process(code);
 }

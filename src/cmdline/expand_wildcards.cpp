@@ -39,6 +39,17 @@ char* join_match(const char* text, size_t directory, const char* name) {
   return match;
 }
 
+// The bytes of a "\\?\" or "\\.\" prefix that begins a Windows name, or
+// 0. The system takes what follows it as it stands ("\\?\") or as a device
+// path ("\\.\"): the prefix is part of the path, its '?' no wildcard.
+size_t path_prefix_length(const char* text) {
+  if (platform().name_syntax() == NAMES_POSIX) return 0;
+  return text[0] == '\\' && text[1] == '\\' &&
+                 (text[2] == '?' || text[2] == '.') && text[3] == '\\'
+             ? 4
+             : 0;
+}
+
 bool is_dot_entry(const char* name) {
   return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
@@ -49,15 +60,19 @@ int expand_pattern(ArgList* list, char* text, const char* wildcard) {
   // A POSIX search reports entries of the directory before the last '/',
   // also where the text names an existing entry whose directory part holds
   // a wildcard, so the directory part runs to that '/'. Windows searches
-  // match in the last component only, where the first wildcard lies.
+  // match in the last component only, where the first wildcard lies; a
+  // prefix such as "\\?\" stays in front of every name, and the directory
+  // part is looked for behind it.
+  const char* path = text + path_prefix_length(text);
   const char* separator = last_separator_before(
-      text, platform().name_syntax() == NAMES_POSIX ? text + strlen(text)
+      path, platform().name_syntax() == NAMES_POSIX ? text + strlen(text)
                                                     : wildcard);
   // A ':' anywhere but after a drive letter is nothing the search can
   // take: the argument stays as written.
-  if (separator && *separator == ':' && separator != text + 1)
+  if (separator && *separator == ':' && separator != path + 1)
     return append_argument(list, text);
-  size_t directory = separator ? static_cast<size_t>(separator - text) + 1 : 0;
+  size_t directory =
+      static_cast<size_t>((separator ? separator + 1 : path) - text);
 
   // The group's first node will hang from this link: the list's head, or
   // the next field of the node that is the tail now.
@@ -87,7 +102,9 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     // Only '/' protects an argument here: the configuration file, which may
     // name a second switch character, has not been read yet.
     const char* wildcard =
-        text[0] == '"' || text[0] == '/' ? nullptr : first_wildcard(text);
+        text[0] == '"' || text[0] == '/'
+            ? nullptr
+            : first_wildcard(text + path_prefix_length(text));
     int result = wildcard ? expand_pattern(&list, text, wildcard)
                           : append_argument(&list, text);
     if (result != 0) {
@@ -96,18 +113,32 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     }
   }
 
+  // The final vector is one block, the pointers followed by a copy of every
+  // text, so that it owns all it points to: neither the split vector nor a
+  // match text has to outlive it, and one free() releases the whole.
   int count = 0;
-  for (ArgNode* node = list.head; node; node = node->next) ++count;
-  char** vector = static_cast<char**>(
-      platform().allocate((static_cast<size_t>(count) + 1) * sizeof(char*)));
-  if (!vector) {
+  size_t bytes = 0;
+  for (ArgNode* node = list.head; node; node = node->next) {
+    ++count;
+    bytes += strlen(node->text) + 1;
+  }
+  size_t pointers = (static_cast<size_t>(count) + 1) * sizeof(char*);
+  char* block = static_cast<char*>(platform().allocate(pointers + bytes));
+  if (!block) {
     free_arguments(&list, true);
     return -1;
   }
+  char** vector = reinterpret_cast<char**>(block);
+  char* copy = block + pointers;
   int i = 0;
-  for (ArgNode* node = list.head; node; node = node->next) vector[i++] = node->text;
+  for (ArgNode* node = list.head; node; node = node->next) {
+    size_t size = strlen(node->text) + 1;
+    memcpy(copy, node->text, size);
+    vector[i++] = copy;
+    copy += size;
+  }
   vector[count] = nullptr;
-  free_arguments(&list);
+  free_arguments(&list, true);
   *out_argc = count;
   *out_argv = vector;
   return 0;

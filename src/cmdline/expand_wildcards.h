@@ -6,17 +6,19 @@
 #include "cmdline/arg_list.h"
 
 /// Builds the final vector from the split one (`argc` texts, the program
-/// name first): every argument that holds '*' or '?' and begins with
-/// neither '/' nor a double quote gives way to the sorted names it matches,
-/// or stays as written when it matches none. Returns 0 with *out_argc and
-/// *out_argv (null-terminated, kept for the rest of the run) set, or -1
-/// when memory is exhausted.
+/// name first): every argument that holds '*' or '?' (a Windows prefix
+/// "\\?\" or "\\.\" is none) and begins with neither '/' nor a double
+/// quote gives way to the sorted names it matches, or stays as written when
+/// it matches none. Returns 0 with *out_argc and *out_argv set, or -1 when
+/// memory is exhausted. The final vector is null-terminated and one block
+/// that holds its texts too: it refers to nothing of `argv`, and free()
+/// releases it.
 int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv);
 
 /// Appends to `list` the names that `text` matches (its first '*' or '?'
-/// at `wildcard`), each behind the text's directory part, sorted; or the
-/// text itself when nothing matches or it is no pattern the search
-/// understands. 0, or -1 when memory is exhausted.
+/// at `wildcard`), each behind the text's prefix and directory part,
+/// sorted; or the text itself when nothing matches or it is no pattern the
+/// search understands. 0, or -1 when memory is exhausted.
 int expand_pattern(ArgList* list, char* text, const char* wildcard);
 
 #endif  // MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_

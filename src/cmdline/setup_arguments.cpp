@@ -51,8 +51,8 @@ void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
   char** split = reinterpret_cast<char**>(block);
   split_command_line(line, split, block + pointers);
 
-  if (expand_wildcards(size.slots - 1, split, out_argc, out_argv) != 0) {
-    free(block);
-    out_of_argument_space();
-  }
+  int expanded = expand_wildcards(size.slots - 1, split, out_argc, out_argv);
+  // The final vector holds copies of the texts it keeps.
+  free(block);
+  if (expanded != 0) out_of_argument_space();
 }

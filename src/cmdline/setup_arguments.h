@@ -6,8 +6,9 @@
 
 /// Splits the platform's command line, or takes `argc` and `argv` as they
 /// are where the system hands over no line of its own, and expands the
-/// wildcards; sets *out_argc and *out_argv to the final vector, which lives
-/// until the process ends. Exhausted memory ends the process with exit code 255
+/// wildcards; sets *out_argc and *out_argv to the final vector, one block
+/// that holds its texts too and that the caller releases with free().
+/// Exhausted memory ends the process with exit code 255
 /// (out_of_argument_space); this then never returns.
 void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv);
 

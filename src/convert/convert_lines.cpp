@@ -66,7 +66,7 @@ PassResult convert_blocks(InStream* in, Output* output,
 }  // namespace
 
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint32_t* report_number, LinePath path,
+                         uint64_t* report_number, LinePath path,
                          OutputStart* start) {
   LineReader reader = settings.binary_check;
   const uint32_t size = settings.line_buffer_size;
@@ -98,8 +98,7 @@ PassResult convert_lines(InStream* in, OutStream* out,
     }
     if (newline != NL_NONE) count.remembered = newline;
     if (got > 0) {
-      *report_number =
-          got > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(got);
+      *report_number = static_cast<uint64_t>(got);
       return PASS_LINE_TOO_LONG;
     }
     LineConvResult converted = convert_euc_line(line_buffer, &length);

@@ -34,7 +34,7 @@ class OutputStart {
 /// the first line that changes, and `start` is called then; without it,
 /// every line is written from the first.
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint32_t* report_number,
+                         uint64_t* report_number,
                          LinePath path = LINES_BY_BLOCK,
                          OutputStart* start = nullptr);
 

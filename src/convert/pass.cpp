@@ -102,7 +102,7 @@ class TempOutput : public OutputStart {
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint32_t* report_number) {
+                               uint64_t* report_number) {
   *report_number = 0;
   euc_seen = settings.force_convert;
 

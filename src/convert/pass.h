@@ -20,9 +20,10 @@ typedef long PassResult;
 
 /// Converts the file at `path` in place. Sets *report_number to the number
 /// that goes with the result (a line number, or the over-long line's length
-/// plus one; 0 otherwise). Failures while the source is replaced end the
-/// program; `name_column_width` pads the path in those messages.
+/// plus one, which may pass 32 bits; 0 otherwise). Failures while the
+/// source is replaced end the program; `name_column_width` pads the path in
+/// those messages.
 PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint32_t* report_number);
+                               uint64_t* report_number);
 
 #endif  // MORVELIN_CONVERT_PASS_H_

@@ -73,6 +73,7 @@ const char* const kPage3[] = {
     "/l<n>[<u>] ;[任意値]  1行のバイト数  Line",
     "/l         ;[200KB ](既定)",
     "           ;<n>は実数で 10Kバイト以上、<u>は倍数単位で K, M, G の何れか",
+    "           ;上限は 4Gバイト-1 (4294967295)、それより大きい値は上限とみなす",
     "",
     "/?, /help ;使用方法説明（設定ファイルに登録不可） HELP",
     nullptr,  // where '/' also begins absolute paths, which of them are names

@@ -20,11 +20,15 @@ unsigned char fold_lower(unsigned char b) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Stores the size switch's value: one more than the longest line, for the
-// NUL; 0 means the default, and nothing below 10 KiB + 1 is kept.
-void store_line_buffer_size(int32_t value) {
-  uint32_t size = static_cast<uint32_t>(value) + 1u;
+// NUL; 0 means the default, and nothing below 10 KiB + 1 is kept. A size
+// whose buffer does not fit in 32 bits gets the largest buffer that does,
+// of 4 GiB - 1 bytes; a negative one wraps modulo 2^32.
+void store_line_buffer_size(int64_t value) {
+  const uint32_t size = static_cast<uint32_t>(value + 1);
   if (value == 0)
     settings.line_buffer_size = 204801;
+  else if (value >= static_cast<int64_t>(UINT32_MAX))
+    settings.line_buffer_size = UINT32_MAX;
   else if (size <= 10241)
     settings.line_buffer_size = 10241;
   else
@@ -122,15 +126,17 @@ int starts_with_ignore_case(const char* text, const char* prefix) {
   }
 }
 
-int32_t parse_size(const char* value) {
+int64_t parse_size(const char* value) {
   if (*value == '\0') return 0;
 
-  // The integer part, as strtol reads it, clamped to 32 bits.
+  // The integer part, as strtoll reads it. Every value above 4 GiB - 1
+  // gives the largest buffer, so the part is cut down to that; below, it
+  // is clamped to 32 signed bits. Times any unit it stays within 63 bits.
   errno = 0;
   long long whole = strtoll(value, nullptr, 10);
-  if (whole > INT32_MAX) whole = INT32_MAX;
+  if (whole > static_cast<long long>(UINT32_MAX)) whole = UINT32_MAX;
   if (whole < INT32_MIN) whole = INT32_MIN;
-  uint32_t integer = static_cast<uint32_t>(static_cast<int32_t>(whole));
+  const int64_t integer = whole;
 
   // The point and the unit are looked for from the second byte on: a sign
   // and digits there are stepped over, so "500K" finds its K and "1.5M" its
@@ -159,27 +165,27 @@ int32_t parse_size(const char* value) {
   }
 
   // The unit: N is cut down until N times the unit fits in 32 bits; the
-  // integer part times the unit wraps.
+  // integer part times the unit is exact.
   switch (*q) {
     case 'K':
     case 'k':
       while (n > 4194303) n /= 10, d /= 10;
-      return static_cast<int32_t>(integer * 1024u + (n * 1024u) / d);
+      return integer * 1024 + (n * 1024u) / d;
     case 'M':
     case 'm':
       while (n > 4095) n /= 10, d /= 10;
-      return static_cast<int32_t>(integer * 1048576u + (n * 1048576u) / d);
+      return integer * 1048576 + (n * 1048576u) / d;
     case 'G':
     case 'g':
       for (;;) {
         const uint32_t giga = 1u << 30;
-        if (n <= 3) return static_cast<int32_t>(integer * giga + (n * giga) / d);
-        if (n == 5 && d == 10) return static_cast<int32_t>(integer * giga + (giga >> 1));
-        if (n <= 9) return static_cast<int32_t>(integer * giga + n * (giga / d));
+        if (n <= 3) return integer * giga + (n * giga) / d;
+        if (n == 5 && d == 10) return integer * giga + (giga >> 1);
+        if (n <= 9) return integer * giga + n * (giga / d);
         n /= 10;
         d /= 10;
       }
     default:
-      return static_cast<int32_t>(integer);
+      return integer;
   }
 }

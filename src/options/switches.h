@@ -11,8 +11,9 @@
 void apply_switches(const char* text);
 
 /// The byte count of a size value such as "500K", "1.5M" or "0.5G" (the
-/// text after the letter l), in wrapping 32-bit arithmetic.
-int32_t parse_size(const char* value);
+/// text after the letter l). Its integer part is taken between -2^31 and
+/// 4 GiB - 1, and the count is exact, never wrapped.
+int64_t parse_size(const char* value);
 
 /// 1 when `text` begins with `prefix`, ASCII letters folded, else 0. An
 /// empty prefix matches only an empty text.

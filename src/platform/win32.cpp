@@ -356,10 +356,11 @@ class Win32Platform : public Platform {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;
     if (!GetConsoleMode(input, &mode)) {
-      // Not a console: one byte of whatever standard input is.
-      int c = getchar();
-      if (c == EOF) return -1;
-      bytes[0] = static_cast<unsigned char>(c);
+      // Not a console: one byte of whatever standard input is, read past
+      // the C runtime, whose text mode would end the input at 0x1A and
+      // turn CR LF into one key.
+      DWORD read = 0;
+      if (!ReadFile(input, bytes, 1, &read, nullptr) || read == 0) return -1;
       return 1;
     }
     FlushConsoleInputBuffer(input);

@@ -94,7 +94,7 @@ FileOutcome process_file(const char* argument, int name_column_width) {
   // When clearing fails the pass meets the file as it is and reports it.
   if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
 
-  uint32_t report_number = 0;
+  uint64_t report_number = 0;
   PassResult result =
       run_conversion_pass(long_name.text, name_column_width, &report_number);
   report_outcome(REPORT_PASS, shown.text, name_column_width, result,

@@ -87,12 +87,17 @@ static const char* row_format(ReportRow row, PassResult result) {
 
 // The number `row`'s text prints: the over-long line's length (the pass
 // hands back the length plus one, /l takes the length), else the report
-// number as it is.
+// number as it is, a line number. A line too long for the largest buffer
+// (4 GiB - 1 bytes or more) is shown with the largest /l value, 4 GiB - 1,
+// which also fits the 32-bit unsigned long of Windows.
 static unsigned long row_number(ReportRow row, PassResult result,
-                                uint32_t report_number) {
-  if (row == REPORT_PASS && result == PASS_LINE_TOO_LONG)
-    return static_cast<unsigned long>(report_number - 1);
-  return report_number;
+                                uint64_t report_number) {
+  if (row == REPORT_PASS && result == PASS_LINE_TOO_LONG) {
+    const uint64_t length = report_number - 1;
+    return static_cast<unsigned long>(length < UINT32_MAX ? length
+                                                          : UINT32_MAX);
+  }
+  return static_cast<unsigned long>(report_number);
 }
 
 // Prints `format` followed by the newline to standard output: through the
@@ -102,7 +107,7 @@ static unsigned long row_number(ReportRow row, PassResult result,
 // are its bytes except on a UTF-8 console, so the name and its spaces
 // are the bytes "%-*s" gives there.
 static int print_row(const char* format, const char* name, int width,
-                     ReportRow row, PassResult result, uint32_t number) {
+                     ReportRow row, PassResult result, uint64_t number) {
   char line[96];
   snprintf(line, sizeof line, "%s%s\n", name ? "%s%*s:" : "", format);
   const bool count = row == REPORT_PASS && result >= 0;
@@ -127,7 +132,7 @@ static int row_shown(ReportRow row, PassResult result) {
 }
 
 int line_estimate(ReportRow row, int printed_column, PassResult result,
-                  uint32_t report_number) {
+                  uint64_t report_number) {
   const char* format = row_format(row, result);
   const int text =
       row == REPORT_PASS && result >= 0
@@ -139,7 +144,7 @@ int line_estimate(ReportRow row, int printed_column, PassResult result,
 }
 
 void report_outcome(ReportRow row, const char* name, int width,
-                    PassResult result, uint32_t report_number) {
+                    PassResult result, uint64_t report_number) {
   if (!row_shown(row, result)) return;
   const char* format = row_format(row, result);
   // Right after an inquiry prompt the pass's result and the restore

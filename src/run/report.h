@@ -37,13 +37,13 @@ int decimal_digits(uint32_t value);
 /// printed in a column of `printed_column` columns, newline included (the
 /// command's texts take a column a code page 932 byte).
 int line_estimate(ReportRow row, int printed_column, PassResult result,
-                  uint32_t report_number);
+                  uint64_t report_number);
 
 /// Prints the result line of `row` for `name` when its show flag is on:
 /// the short form right after an inquiry prompt (pass results and the
 /// restore failure while inquire is on), else the full form, "name:text",
 /// padded to `width` and paged.
 void report_outcome(ReportRow row, const char* name, int width,
-                    PassResult result, uint32_t report_number);
+                    PassResult result, uint64_t report_number);
 
 #endif  // MORVELIN_RUN_REPORT_H_

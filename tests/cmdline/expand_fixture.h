@@ -29,12 +29,12 @@ class ExpandTest : public TempDirTest {
     Words result;
     for (int i = 0; i < count; ++i) {
       result.push_back(vector[i]);
-      // Matches are new texts; the others are the vector's own.
-      bool own = false;
-      for (char* t : argv) own = own || t == vector[i];
-      if (!own) free(vector[i]);
+      // The final vector holds its own copies: it outlives the split one.
+      for (char* t : argv) EXPECT_NE(t, vector[i]) << vector[i];
     }
     EXPECT_EQ(vector[count], nullptr);
+    // One block holds everything; anything else would leak (the sanitizer
+    // build reports it).
     free(vector);
     return result;
   }

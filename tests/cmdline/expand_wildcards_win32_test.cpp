@@ -25,4 +25,18 @@ TEST_F(ExpandTest, CaseInsensitiveNamesAndDirectoryParts) {
             (Words{"prog", drive + "sub\\M.txt"}));
 }
 
+// "\\?\" and "\\.\" belong to the path: their '?' is no wildcard, and
+// the directory part that each name keeps runs past them.
+TEST_F(ExpandTest, LongPathAndDevicePrefixesAreNoPatterns) {
+  touch({"a.txt", "b.txt"});
+  const std::string here = std::filesystem::current_path().string();
+  for (const std::string prefix : {"\\\\?\\", "\\\\.\\"}) {
+    const std::string dir = prefix + here + "\\";
+    SCOPED_TRACE(dir);
+    EXPECT_EQ(expand({"prog", dir + "a.txt"}), (Words{"prog", dir + "a.txt"}));
+    EXPECT_EQ(expand({"prog", dir + "*.txt"}),
+              (Words{"prog", dir + "a.txt", dir + "b.txt"}));
+  }
+}
+
 }  // namespace

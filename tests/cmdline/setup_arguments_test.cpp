@@ -36,14 +36,9 @@ class LinePlatform : public FakePlatform {
 
 class SetupArgumentsTest : public TempDirTest {
  protected:
-  // Holds every vector handed out, so that none counts as leaked.
-  static std::vector<char**>& kept() {
-    static std::vector<char**>* vectors = new std::vector<char**>;
-    return *vectors;
-  }
-
-  // The vector setup_arguments hands to the entry. What it allocated lives
-  // until the process ends, as it does in the command.
+  // The vector setup_arguments hands to the entry. It is released as the
+  // command releases it, with one free(): whatever else splitting and
+  // expansion left allocated is a leak the sanitizer build reports.
   static Words setup(Words given = Words()) {
     std::vector<char*> argv;
     for (std::string& word : given) argv.push_back(&word[0]);
@@ -52,9 +47,10 @@ class SetupArgumentsTest : public TempDirTest {
     char** vector = nullptr;
     setup_arguments(static_cast<int>(given.size()), argv.data(), &count,
                     &vector);
-    kept().push_back(vector);
     EXPECT_EQ(vector[count], nullptr);
-    return Words(vector, vector + count);
+    Words words(vector, vector + count);
+    free(vector);
+    return words;
   }
 };
 

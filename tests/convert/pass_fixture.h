@@ -79,7 +79,7 @@ class PassTest : public RunFixture {
     EXPECT_EQ(path, list_dir());
   }
 
-  uint32_t report = 0;
+  uint64_t report = 0;
 };
 
 #endif  // MORVELIN_TESTS_CONVERT_PASS_FIXTURE_H_

@@ -17,16 +17,18 @@ class _Config:
     exe = None         # absolute path of the command
     wine = None        # the wine program, when the command is a Windows exe
     wineprefix = None  # the wine prefix used for the whole run
+    sanitized = False  # the command is built with AddressSanitizer
 
 
 CONFIG = _Config()
 
 
-def configure(exe, wine=None, wineprefix=None):
+def configure(exe, wine=None, wineprefix=None, sanitized=False):
     """Sets the command the tests run; under wine also the prefix."""
     CONFIG.exe = os.path.abspath(exe)
     CONFIG.wine = wine
     CONFIG.wineprefix = wineprefix
+    CONFIG.sanitized = sanitized
 
 
 def on_wine():
@@ -42,6 +44,11 @@ def posix_only(reason):
 def windows_only(reason):
     """Marks a test that only holds for the Windows build, saying why."""
     return _only(on_wine, "Windows only: " + reason)
+
+
+def unsanitized_only(reason):
+    """Marks a test that the sanitizer build cannot take part in."""
+    return _only(lambda: not CONFIG.sanitized, "not sanitized: " + reason)
 
 
 def _only(applies, message):

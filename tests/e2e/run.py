@@ -3,6 +3,7 @@
 
     run.py --exe build/debug/morvelin
     run.py --exe build/windows/morvelin.exe --wine wine
+    run.py --exe build/asan/morvelin --sanitized
 
 With --wine the command is a Windows executable run under wine; one wine
 prefix, in the executable's build folder, serves the whole run.
@@ -49,6 +50,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True, help="the command to test")
     parser.add_argument("--wine", help="run the command under this wine")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the command is built with the sanitizers")
     parser.add_argument("-k", dest="patterns", action="append", default=[],
                         help="only run tests whose name matches (fnmatch)")
     parser.add_argument("-v", "--verbose", action="store_true")
@@ -57,7 +60,7 @@ def main():
     if not os.path.isfile(args.exe):
         parser.error("no such executable: " + args.exe)
     prefix = prepare_wine_prefix(args.wine, args.exe) if args.wine else None
-    morvelin_e2e.configure(args.exe, args.wine, prefix)
+    morvelin_e2e.configure(args.exe, args.wine, prefix, args.sanitized)
 
     loader = unittest.TestLoader()
     if args.patterns:

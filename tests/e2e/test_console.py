@@ -307,12 +307,24 @@ class InquiryTest(E2ETestCase):
         self.assertEqual(self.read("b.txt"), euc("無人\n"))
 
     def test_input_that_is_no_terminal_answers_a_key_a_byte(self):
-        for name in ("a.txt", "b.txt", "c.txt"):
-            self.write(name, euc("入力\n"))
-        result = self.run_command(["/i", "a.txt", "b.txt", "c.txt"],
-                                  stdin=b"ynq")
-        self.assertEqual(result, (0, b"a.txt1\nb.txt\nc.txt",
-                                  INQUIRY_PROMPT * 3 + b"\n"))
-        self.assertEqual(self.read("a.txt"), sjis("入力\n"))
-        self.assertEqual(self.read("b.txt"), euc("入力\n"))
-        self.assertEqual(self.read("c.txt"), euc("入力\n"))
+        # Every byte is one key on both systems: 0x1A is no end of the
+        # input, and CR LF are two keys (both Yes).
+        # (input, what follows the prompts, the files converted)
+        cases = [
+            (b"ynq", b"a.txt1\nb.txt\nc.txt", "a"),
+            (b"\x1ayn", b"a.txt1\nb.txt1\nc.txt\n", "ab"),
+            (b"\r\nq", b"a.txt1\nb.txt1\nc.txt", "ab"),
+        ]
+        names = ("a.txt", "b.txt", "c.txt")
+        for keys, out, converted in cases:
+            with self.subTest(keys=keys):
+                for name in names:
+                    self.write(name, euc("入力\n"))
+                result = self.run_command(["/i"] + list(names), stdin=keys)
+                # Quit ends the prompt's line on standard error.
+                quit = b"\n" if keys.endswith(b"q") else b""
+                self.assertEqual(result, (0, out, INQUIRY_PROMPT * 3 + quit))
+                for name in names:
+                    self.assertEqual(self.read(name), sjis("入力\n")
+                                     if name[0] in converted else
+                                     euc("入力\n"), name)

@@ -36,6 +36,10 @@ class CrashTest(E2ETestCase):
         super().setUp()
         if shutil.which("strace") is None:
             self.skipTest("needs strace (scripts/install-deps.sh)")
+        # LeakSanitizer refuses to run under ptrace, and the sanitizers'
+        # own system calls would multiply the runs.
+        if CONFIG.sanitized:
+            self.skipTest("not under the sanitizers: strace stops them")
         self.data = os.path.join(self.dir, "data")
         self.work = os.path.join(self.dir, "work")
         os.mkdir(self.data)

@@ -9,7 +9,7 @@ import resource
 import subprocess
 
 from morvelin_e2e import (E2ETestCase, euc, on_wine, posix_only, sjis,
-                          windows_only)
+                          unsanitized_only, windows_only)
 
 # 表 is 0x95 0x5C in code page 932. On POSIX names are the bytes the
 # command sees; under wine the names and arguments are Unicode, which wine
@@ -124,6 +124,8 @@ class WildcardTest(E2ETestCase):
             ("p\\q.txt", "0")))
 
     @posix_only("the memory limit is set with setrlimit")
+    @unsanitized_only("AddressSanitizer reserves more address space than "
+                      "any limit that lets the command run out")
     def test_exhausted_memory_is_runtime_error_r6008(self):
         # Many long names, expanded under a limit of the address space that
         # lets the command start but not hold every name. The limit is

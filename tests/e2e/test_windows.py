@@ -128,3 +128,25 @@ class WindowsTest(E2ETestCase):
         # for a separator.
         self.assertEqual(self.listdir(), [DIR_5C])
         self.assertEqual(self.listdir(DIR_5C), ["a.txt", "b.txt"])
+
+    @windows_only("\\\\?\\ and \\\\.\\ begin Windows paths; on POSIX '\\' is "
+                  "a byte of a name")
+    def test_long_path_and_device_prefixes_belong_to_the_path(self):
+        # The test directory, as wine names it on drive Z:.
+        here = "Z:" + self.dir.replace("/", "\\") + "\\"
+        for prefix in ("\\\\?\\", "\\\\.\\"):
+            with self.subTest(prefix=prefix):
+                name_a = (prefix + here + "a.txt").encode()
+                name_b = (prefix + here + "b.txt").encode()
+                self.write("a.txt", euc("長い\n"))
+                self.assertEqual(self.run_command([prefix + here + "a.txt"]),
+                                 (0, name_a + b":1\n", b""))
+                self.assertEqual(self.read("a.txt"), sjis("長い\n"))
+                self.write("a.txt", euc("長い\n"))
+                self.write("b.txt", euc("道\n"))
+                self.assertEqual(self.run_command([prefix + here + "*.txt"]),
+                                 (0, name_a + b":1\n" + name_b + b":1\n",
+                                  b""))
+                self.assertEqual(self.read("a.txt"), sjis("長い\n"))
+                self.assertEqual(self.read("b.txt"), sjis("道\n"))
+                self.assert_no_temp_files()

@@ -145,7 +145,7 @@ TEST_F(SwitchTest, ReportSelection) {
 TEST(ParseSize, Table) {
   struct Case {
     const char* text;  // the switch
-    int32_t size;      // parse_size of what follows the l
+    int64_t size;      // parse_size of what follows the l
     uint32_t buffer;   // line_buffer_size afterwards
   };
   const Case cases[] = {
@@ -162,11 +162,19 @@ TEST(ParseSize, Table) {
       {"/l10241", 10241, 10242},
       {"/l-1", -1, 10241},
       {"/l-5", -5, 4294967292u},
-      {"/l4G", 0, 204801},
+      // A size whose buffer does not fit in 32 bits gets the largest one.
+      {"/l4G", 4294967296, 4294967295u},
+      {"/l5G", 5368709120, 4294967295u},
+      {"/l3.75G", 3972844746, 3972844747u},
+      {"/l4294967294", 4294967294, 4294967295u},
+      {"/l4294967295", 4294967295, 4294967295u},
+      {"/l3000000000", 3000000000, 3000000001u},
+      {"/l99999999999K", 4398046510080, 4294967295u},
       {"/l500KB", 512000, 512001},
       {"/l.5K", 0, 204801},
       {"/l1.5", 1, 10241},
-      {"/l99999999999", INT32_MAX, 2147483648u},
+      {"/l99999999999", 4294967295, 4294967295u},
+      {"/l-99999999999", INT32_MIN, 2147483649u},
       {"/l0.25G", 214748364, 214748365},
       {"/l1.123456789123K", 1150, 10241},
   };

@@ -26,7 +26,7 @@ class ReportTest : public ::testing::Test {
 struct RowCase {
   ReportRow row;
   PassResult result;
-  uint32_t number;
+  uint64_t number;
   const char* text;   // after the colon, without the newline
   int short_form;     // 1 when inquiry mode prints the text alone
 };
@@ -41,6 +41,11 @@ const RowCase kRows[] = {
     {REPORT_PASS, PASS_OPEN_FAILED, 0, "アクセス不能", 1},
     {REPORT_PASS, PASS_TEMP_FAILED, 0, "作業用一時ファイル生成失敗", 1},
     {REPORT_PASS, PASS_LINE_TOO_LONG, 10242, "要/l10241", 1},
+    // The largest buffer holds 4294967294 bytes; a longer line is shown
+    // with the largest value.
+    {REPORT_PASS, PASS_LINE_TOO_LONG, 4294967295u, "要/l4294967294", 1},
+    {REPORT_PASS, PASS_LINE_TOO_LONG, 4294967296u, "要/l4294967295", 1},
+    {REPORT_PASS, PASS_LINE_TOO_LONG, 10000000001u, "要/l4294967295", 1},
     {REPORT_PASS, PASS_BINARY, 7, "第7行バイナリ検出", 1},
     {REPORT_PASS, PASS_MIXED_NEWLINE, 30, "第30行 改行コード異常", 1},
     {REPORT_PASS, PASS_SHIFT_JIS, 4294967295u, "第4294967295行シフトJIS検出", 1},
@@ -147,7 +152,7 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
   struct Case {
     ReportRow row;
     PassResult result;
-    uint32_t number;
+    uint64_t number;
     int addend;
   } cases[] = {
       {REPORT_NOT_FOUND, 0, 0, 10},
@@ -161,6 +166,7 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
       {REPORT_PASS, PASS_TEMP_FAILED, 0, 28},
       {REPORT_PASS, PASS_LINE_TOO_LONG, 10, 1 + 6},  // prints 9
       {REPORT_PASS, PASS_LINE_TOO_LONG, 11, 2 + 6},  // prints 10
+      {REPORT_PASS, PASS_LINE_TOO_LONG, 10000000001u, 10 + 6},
       {REPORT_PASS, PASS_BINARY, 99, 2 + 18},
       {REPORT_PASS, PASS_MIXED_NEWLINE, 100, 3 + 21},
       {REPORT_PASS, PASS_SHIFT_JIS, 5, 1 + 19},

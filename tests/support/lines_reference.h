@@ -19,7 +19,7 @@
 /// What the loop made of a file.
 struct LinesOutcome {
   PassResult result = 0;
-  uint32_t report = 0;
+  uint64_t report = 0;
   int euc_seen = 0;
   std::string bytes;  // what went to the output file
   bool operator==(const LinesOutcome& o) const {
