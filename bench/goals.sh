@@ -9,6 +9,7 @@
 #   bench/goals.sh               ROUNDS rounds (default 7)
 #   BASELINE_REF=main            the build whose time "today's" means
 #   BENCH_LARGE_MB=1000          size of the linearity file (0: skip)
+#   BENCH_DIR=/var/tmp           where the files lie (default: /dev/shm)
 set -eu
 . "$(dirname "$0")/../scripts/common.sh"
 

@@ -16,15 +16,18 @@ STRICT_FLAGS=-DCMAKE_CXX_FLAGS=-Werror
 
 # configure_and_build NAME [CMAKE OPTION...]: configures build/NAME with
 # Ninja and the given options, and builds every target.
-# bench_workdir NAME: makes a new folder for a benchmark, in RAM where
-# /dev/shm is there so that the disk stays out of the measurement, removed
-# when the script ends, and changes into it.
+# bench_workdir NAME: makes a new folder for a benchmark, in BENCH_DIR when
+# it is set (a folder on the disk, say), else in RAM where /dev/shm is there
+# so that the disk stays out of the measurement; removed when the script
+# ends; changes into it and says where it is.
 bench_workdir() {
   local base
-  if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
+  if [ -n "${BENCH_DIR:-}" ]; then base=$BENCH_DIR
+  elif [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
   work=$(mktemp -d "$base/morvelin-$1.XXXXXX")
   trap 'rm -rf "$work"' EXIT
   cd "$work"
+  echo "measured in $work ($(df -T "$work" | awk 'NR == 2 {print $2}'))"
 }
 
 configure_and_build() {

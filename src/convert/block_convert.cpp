@@ -52,7 +52,17 @@ inline uint64_t bits_between(unsigned from, unsigned to) {
   return below_to & ~below_from;
 }
 
-inline int popcount(uint64_t x) { return __builtin_popcountll(x); }
+// The count of set bits, in place: without -mpopcnt the builtin is a call
+// into the compiler's library for every word. Pairs, then nibbles, then
+// bytes are summed, and the multiply adds the eight byte sums into the top
+// byte.
+inline int popcount(uint64_t x) {
+  x -= (x >> 1) & UINT64_C(0x5555555555555555);
+  x = (x & UINT64_C(0x3333333333333333)) +
+      ((x >> 2) & UINT64_C(0x3333333333333333));
+  x = (x + (x >> 4)) & UINT64_C(0x0F0F0F0F0F0F0F0F);
+  return static_cast<int>((x * UINT64_C(0x0101010101010101)) >> 56);
+}
 
 // The first bytes of the characters of a word whose high bytes are all
 // 0xA1-0xFE. Each such byte is an EUC lead and trail byte at once, so a run

@@ -18,23 +18,48 @@ const size_t kPassOutput = kPageSize + kPassCarry + kPassBlock + kBlockSlack;
 alignas(64) unsigned char pass_input[kPassCarry + kPassBlock];
 alignas(64) char pass_output[kPassOutput];
 
+// Where the output stands: written from the first byte, or waiting for
+// the first line that changes, before which it equals the input.
+struct Output {
+  OutStream* out;
+  OutputStart* start;  // null once the output has started
+};
+
+// Starts the output at the line that changes, `offset` bytes into the
+// file; 0, or the result that ends the lines.
+PassResult start_output(Output* output, uint64_t offset) {
+  PassResult started = output->start->start(offset);
+  output->start = nullptr;
+  return started;
+}
+
 // Converts the whole ordinary lines in the stream's buffer, reading on
 // while each block ends in an unfinished line; returns when a line needs
 // the line-by-line path, or at the end of the file, after a read error, or
-// before a line longer than the carry room.
-void convert_blocks(InStream* in, OutStream* out, const BlockLimits& limits,
-                    LineCount* count) {
+// before a line longer than the carry room: 0 then, or the result that
+// starting the output gave.
+PassResult convert_blocks(InStream* in, Output* output,
+                          const BlockLimits& limits, LineCount* count) {
   for (;;) {
     size_t available;
     const unsigned char* block = in->buffered(&available);
-    char* room = out->reserve(available + kBlockSlack);
-    if (!room) return;
+    char* room = output->out->reserve(available + kBlockSlack);
+    if (!room) return 0;
+    const uint64_t offset = in->offset();
+    const long converted = count->converted;
     BlockDone done =
         convert_block(block, available, reinterpret_cast<unsigned char*>(room),
                       limits, count);
-    out->commit(done.written);
+    // A block without a converted line is its input again: before the
+    // first change it is not kept; the block with the first change goes out
+    // whole after the input before it.
+    if (output->start && count->converted != converted) {
+      PassResult started = start_output(output, offset);
+      if (started != 0) return started;
+    }
+    if (!output->start) output->out->commit(done.written);
     in->skip(done.taken);
-    if (done.stop == BLOCK_NEEDS_LINE || !in->refill_carrying()) return;
+    if (done.stop == BLOCK_NEEDS_LINE || !in->refill_carrying()) return 0;
   }
 }
 
@@ -43,15 +68,20 @@ void convert_blocks(InStream* in, OutStream* out, const BlockLimits& limits,
 PassResult convert_lines(InStream* in, OutStream* out,
                          const RunSettings& settings, LineBuffer& buffer,
                          LineCount* count, uint64_t* report_number,
-                         LinePath path) {
+                         LinePath path, OutputStart* start) {
   LineReader reader =
       settings.binary_check ? read_line_checked : read_line_plain;
   const BlockLimits limits = {buffer.size, settings.newline_check};
+  Output output = {out, start};
   for (;;) {
-    if (path == LINES_BY_BLOCK) convert_blocks(in, out, limits, count);
+    if (path == LINES_BY_BLOCK) {
+      PassResult started = convert_blocks(in, &output, limits, count);
+      if (started != 0) return started;
+    }
     // One line by the reader: the last one, one the block path refused, or
     // one that the block boundary cut and that is too long to carry.
     ++count->line_number;
+    const uint64_t offset = in->offset();
     int newline = NL_NONE;
     size_t length = 0;
     int64_t got = reader(buffer.data, buffer.size, in, &newline, &length);
@@ -78,6 +108,11 @@ PassResult convert_lines(InStream* in, OutStream* out,
       return PASS_SHIFT_JIS;
     }
     count->converted += converted;
+    if (output.start) {
+      if (!converted) continue;
+      PassResult started = start_output(&output, offset);
+      if (started != 0) return started;
+    }
     // The remembered kind is this line's own newline, or for a last line
     // without one the newline of the nearest line before it.
     write_line(out, buffer.data, length, count->remembered);

@@ -18,17 +18,31 @@ enum LinePath {
   LINES_ONE_BY_ONE = 1,  // every line through the reader and convert_euc_line
 };
 
+/// Makes the output ready when the first line that changes is found, so
+/// that a file that needs no change is never written.
+class OutputStart {
+ public:
+  virtual ~OutputStart() {}
+  /// The first `unchanged` bytes of the file come before the line that
+  /// changes and stay as they are: puts them in the output. 0 when the
+  /// output is ready for the rest, else the result that ends the lines.
+  virtual PassResult start(uint64_t unchanged) = 0;
+};
+
 /// Reads, converts and writes every line of `in` to `out` with the reader
 /// and checks of `settings`, each line through `buffer`, until the end of
 /// the file or the first refusal; returns the count of converted lines or
 /// the refusal, and sets *report_number as run_conversion_pass does.
 /// `count` is the file's own, made by the pass with euc_seen seeded; it
 /// holds what the lines showed afterwards. Both paths give the same bytes
-/// and results.
+/// and results. With `start`, nothing is written to `out` before the first
+/// line that changes, and `start` is called then; without it, every line is
+/// written from the first.
 PassResult convert_lines(InStream* in, OutStream* out,
                          const RunSettings& settings, LineBuffer& buffer,
                          LineCount* count, uint64_t* report_number,
-                         LinePath path = LINES_BY_BLOCK);
+                         LinePath path = LINES_BY_BLOCK,
+                         OutputStart* start = nullptr);
 
 /// Makes a stream of the pass read or write through the pass's own storage:
 /// 256 KiB reads into a 64-byte aligned block with room below it for the

@@ -14,7 +14,9 @@ int InStream::open(const char* path, FileState* state) {
   close();
   error_ = 0;
   at_end_ = 0;
+  read_total_ = 0;
   handle_ = platform().open_read(path, state);
+  size_ = state ? state->size : UINT64_MAX;
   return handle_ != kNoFile;
 }
 
@@ -40,6 +42,11 @@ int InStream::read_block() {
     return 0;
   }
   end_ = carry_ + static_cast<size_t>(got);
+  read_total_ += static_cast<uint64_t>(got);
+  // A short read that reaches the size the file had when it opened is its
+  // end: no further read is needed to find it. (A file that grows meanwhile
+  // is converted as it was then; a replacement looks again first.)
+  if (static_cast<size_t>(got) < block_ && read_total_ >= size_) at_end_ = 1;
   return 1;
 }
 
@@ -73,6 +80,18 @@ int OutStream::create(const char* path, int* exists) {
   pos_ = 0;
   handle_ = platform().create_new(path, exists);
   return handle_ != kNoFile;
+}
+
+int OutStream::copy_start(FileHandle source, uint64_t size) {
+  flush();
+  if (size == 0 || failed_) return 0;
+  if (handle_ == kNoFile) {
+    failed_ = 1;
+    return 0;
+  }
+  CopyResult copied = platform().copy_start(source, handle_, size);
+  if (copied == COPY_WRITE_FAILED) failed_ = 1;
+  return copied == COPY_READ_FAILED ? -1 : 0;
 }
 
 void OutStream::write(const char* data, size_t size) {

@@ -5,6 +5,7 @@
 #define MORVELIN_CONVERT_FILE_STREAM_H_
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "platform/platform.h"
 
@@ -69,6 +70,13 @@ class InStream {
   /// when the bytes not taken exceed the carry room (nothing is read then).
   int refill_carrying();
 
+  /// How many bytes of the file were taken so far: where the next byte
+  /// that get() or buffered() gives lies in the file.
+  uint64_t offset() const { return read_total_ - (end_ - pos_); }
+
+  /// The open file (kNoFile when none is open).
+  FileHandle handle() const { return handle_; }
+
   /// 1 when a read of the file has failed.
   int error() const { return error_; }
 
@@ -87,6 +95,8 @@ class InStream {
   size_t block_ = kStreamBlock;
   size_t pos_ = 0;
   size_t end_ = 0;
+  uint64_t read_total_ = 0;  // bytes read from the file
+  uint64_t size_ = UINT64_MAX;  // the file's size when it opened, if known
   int error_ = 0;
   int at_end_ = 0;
   unsigned char own_[kStreamBlock + 1];
@@ -108,6 +118,11 @@ class OutStream {
   /// Creates `path` exclusively. 1 on success; 0 on failure, with *exists
   /// set to 1 when the name was taken.
   int create(const char* path, int* exists);
+
+  /// Appends the first `size` bytes of the open file `source`, which stays
+  /// at its position; a failed write is remembered as write() remembers it.
+  /// 0, or -1 when `source` could not be read.
+  int copy_start(FileHandle source, uint64_t size);
 
   /// Appends `size` bytes.
   void write(const char* data, size_t size);

@@ -66,6 +66,37 @@ void remove_temp_file(const char* temp_name, const char* path,
     fatal_error("%-*s:作業用一時ファイル削除失敗", name_column_width, path);
 }
 
+// The temporary file, made when the first line that changes is found: the
+// unchanged bytes before that line come from the open source.
+class TempOutput : public OutputStart {
+ public:
+  TempOutput(const char* path, InStream* in, OutStream* out)
+      : path_(path), in_(in), out_(out) {}
+
+  PassResult start(uint64_t unchanged) override {
+    // The file to replace: a symbolic link's target, beside which the
+    // temporary file is made. A path that does not fit leaves no room for
+    // a temporary name either.
+    size_t length = platform().replacement_path(path_, target, sizeof target);
+    if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
+    if (!create_temp_file(target, name, out_)) return PASS_TEMP_FAILED;
+    created = 1;
+    // A read error counts as one of the line loop would.
+    if (out_->copy_start(in_->handle(), unchanged) != 0)
+      return PASS_OPEN_FAILED;
+    return 0;
+  }
+
+  char target[kTempNameSize];
+  char name[kTempNameSize];
+  int created = 0;
+
+ private:
+  const char* path_;
+  InStream* in_;
+  OutStream* out_;
+};
+
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
@@ -80,30 +111,25 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   use_pass_storage(&in);
   if (!in.open(path, &start)) return PASS_OPEN_FAILED;
 
-  // The file to replace: a symbolic link's target, beside which the
-  // temporary file is made. A path that does not fit leaves no room for a
-  // temporary name either.
-  char target[kTempNameSize];
-  size_t length = platform().replacement_path(path, target, sizeof target);
-  if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
-
-  char temp_name[kTempNameSize];
   OutStream out;
   use_pass_storage(&out);
-  if (!create_temp_file(target, temp_name, &out)) return PASS_TEMP_FAILED;
-
+  TempOutput temp(path, &in, &out);
   // Until a file shows an EUC character, Shift JIS refuses it, unless the
   // conversion is forced.
   LineCount count;
   count.euc_seen = settings.force_convert;
-  PassResult result =
-      convert_lines(&in, &out, settings, buffer, &count, report_number);
+  PassResult result = convert_lines(&in, &out, settings, buffer, &count,
+                                    report_number, LINES_BY_BLOCK, &temp);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.
   if (in.error()) {
     result = PASS_OPEN_FAILED;
     *report_number = 0;
   }
+  // Nothing changed before the end or the refusal: nothing was written.
+  if (!temp.created) return result;
+  const char* target = temp.target;
+  const char* temp_name = temp.name;
   // The source stays open until the temporary file is complete, so that on
   // Windows nobody writes to it meanwhile.
   if (out.close() != 0) temp_file_failed(temp_name, path, name_column_width);

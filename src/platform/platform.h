@@ -68,6 +68,13 @@ struct FileState {
   FileTime created, accessed, written, changed;
 };
 
+/// What copy_start did.
+enum CopyResult {
+  COPY_DONE = 0,
+  COPY_READ_FAILED = 1,   // the file copied from could not be read
+  COPY_WRITE_FAILED = 2,  // the file copied to could not be written
+};
+
 /// How a converted file takes the place of its source.
 enum ReplaceMethod {
   REPLACE_BY_RENAME,      // the temporary file is renamed over the source
@@ -105,6 +112,13 @@ class Platform {
 
   /// Writes all `size` bytes; 0 on success, -1 on failure.
   virtual int write(FileHandle file, const void* data, unsigned long size) = 0;
+
+  /// Appends the first `size` bytes of the open file `from` to the open
+  /// file `to`, at its current position, without moving the position of
+  /// `from`; in the kernel where the system can (Linux copy_file_range),
+  /// else by reads and writes.
+  virtual CopyResult copy_start(FileHandle from, FileHandle to,
+                                uint64_t size) = 0;
 
   /// Closes the file; 0 on success, -1 when the close reports an error.
   virtual int close(FileHandle file) = 0;

@@ -40,19 +40,16 @@ const uint32_t kDirectory = 0x10;
 const uint32_t kNormal = 0x80;
 
 // Opens `path` for reading without blocking on a FIFO and without making a
-// terminal the controlling one; -1 unless it is a regular file.
-int open_regular(const char* path) {
+// terminal the controlling one; -1 unless it is a regular file, whose stat
+// goes to *st. O_NONBLOCK stays set: reads of a regular file never block,
+// so the flag changes nothing there, and clearing it would cost two calls.
+int open_regular(const char* path, struct stat* st) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     ::close(fd);
     return -1;
   }
-  // Reads of a regular file never block; clear the flag all the same so the
-  // descriptor behaves like an ordinary one.
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
@@ -254,16 +251,11 @@ class TerminalGuard {
 class PosixPlatform : public Platform {
  public:
   FileHandle open_read(const char* path, FileState* state) override {
-    int fd = open_regular(path);
-    if (fd < 0) return kNoFile;
+    // The one fstat that tells a regular file also gives its state.
     struct stat st;
-    if (state) {
-      if (fstat(fd, &st) != 0) {
-        ::close(fd);
-        return kNoFile;
-      }
-      *state = state_of(st);
-    }
+    int fd = open_regular(path, &st);
+    if (fd < 0) return kNoFile;
+    if (state) *state = state_of(st);
     return fd;
   }
 
@@ -294,6 +286,35 @@ class PosixPlatform : public Platform {
       size -= static_cast<unsigned long>(put);
     }
     return 0;
+  }
+
+  CopyResult copy_start(FileHandle from, FileHandle to,
+                        uint64_t size) override {
+    int in = static_cast<int>(from);
+    int out = static_cast<int>(to);
+    // The kernel copies without the bytes passing through the process; at
+    // the source's own offset, which stays where the reading left it.
+    off_t at = 0;
+    while (static_cast<uint64_t>(at) < size) {
+      ssize_t put = copy_file_range(in, &at, out, nullptr,
+                                    static_cast<size_t>(size - at), 0);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+    }
+    // Where the kernel cannot (an older kernel, another file system, an
+    // error it does not say the side of), reads and writes do the rest and
+    // tell which file failed.
+    static char block[131072];
+    while (static_cast<uint64_t>(at) < size) {
+      uint64_t want = size - at < sizeof block ? size - at : sizeof block;
+      ssize_t got = pread(in, block, static_cast<size_t>(want), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return COPY_READ_FAILED;
+      if (write(to, block, static_cast<unsigned long>(got)) != 0)
+        return COPY_WRITE_FAILED;
+      at += got;
+    }
+    return COPY_DONE;
   }
 
   int close(FileHandle file) override {
@@ -412,13 +433,9 @@ class PosixPlatform : public Platform {
   }
 
   ExclusiveOpen open_exclusive(const char* path) override {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return EXCLUSIVE_FAILED;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return EXCLUSIVE_FAILED;
-    }
+    int fd = open_regular(path, &st);
+    if (fd < 0) return EXCLUSIVE_FAILED;
     ExclusiveOpen result = EXCLUSIVE_OK;
     // A file is in use when another process holds a lock on it, of either
     // kind: a record lock (fcntl) or a whole-file lock (flock).
@@ -429,11 +446,9 @@ class PosixPlatform : public Platform {
     if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
       result = EXCLUSIVE_SHARING;
     if (result == EXCLUSIVE_OK) {
-      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) result = EXCLUSIVE_SHARING;
-      } else {
-        flock(fd, LOCK_UN);
-      }
+      // The lock taken goes with the descriptor, which is closed below.
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        result = EXCLUSIVE_SHARING;
     }
     ::close(fd);
     return result;

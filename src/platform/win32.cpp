@@ -132,6 +132,33 @@ class Win32Platform : public Platform {
     return 0;
   }
 
+  CopyResult copy_start(FileHandle from, FileHandle to,
+                        uint64_t size) override {
+    // A read that names its offset still moves a synchronous handle's
+    // position: the source's is taken first and set back afterwards.
+    LARGE_INTEGER zero = {};
+    LARGE_INTEGER position = {};
+    if (!SetFilePointerEx(to_handle(from), zero, &position, FILE_CURRENT))
+      return COPY_READ_FAILED;
+    static char block[131072];
+    uint64_t at = 0;
+    while (at < size) {
+      DWORD want = static_cast<DWORD>(
+          size - at < sizeof block ? size - at : sizeof block);
+      OVERLAPPED place = {};
+      place.Offset = static_cast<DWORD>(at);
+      place.OffsetHigh = static_cast<DWORD>(at >> 32);
+      DWORD got = 0;
+      if (!ReadFile(to_handle(from), block, want, &got, &place) || got == 0)
+        return COPY_READ_FAILED;
+      if (write(to, block, got) != 0) return COPY_WRITE_FAILED;
+      at += got;
+    }
+    if (!SetFilePointerEx(to_handle(from), position, nullptr, FILE_BEGIN))
+      return COPY_READ_FAILED;
+    return COPY_DONE;
+  }
+
   int close(FileHandle file) override {
     return CloseHandle(to_handle(file)) ? 0 : -1;
   }

@@ -81,7 +81,7 @@ TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   ASSERT_EQ(0, chmod("f.txt", 0644));
   {
     // An unneeded temporary file that cannot be removed stays private.
-    write_file("g.txt", "abc");
+    write_file("g.txt", kEucA + "\n\x01\n");
     FakePlatform fake;
     fake.fail(FAKE_REMOVE, 0, -1, "morvelin");
     run_fatal(fake, "g.txt");

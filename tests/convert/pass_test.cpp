@@ -119,7 +119,7 @@ TEST_F(PassTest, SourceThatCannotBeOpened) {
 TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   // Lines that all convert, spanning more than one block of the stream.
   std::string text;
-  while (text.size() < kStreamBlock + 8000) text += kEucA + "0123456789\r\n";
+  while (text.size() < 300 * 1024) text += kEucA + "0123456789\r\n";
   write_file("f.txt", text);
   for (int skip : {0, 1}) {
     SCOPED_TRACE(skip == 0 ? "first read fails" : "second block fails");
@@ -130,19 +130,78 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
     EXPECT_EQ(text, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
+  // Also while the unchanged start is copied to the temporary file.
+  text = "abc\n" + text;
+  write_file("f.txt", text);
+  FakePlatform fake;
+  fake.fail(FAKE_COPY, 0, -1, "f.txt");
+  EXPECT_EQ(PASS_OPEN_FAILED, run());
+  EXPECT_EQ(1, fake.calls(FAKE_COPY));
+  EXPECT_EQ(0u, report);
+  EXPECT_EQ(text, read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
 }
 
-TEST_F(PassTest, TemporaryFileThatCannotBeCreated) {
-  // Also a file that needs no change goes through a temporary file.
-  for (const std::string& text : {"abc\n"s, kEucA + "\n"}) {
-    SCOPED_TRACE(text);
-    write_file("f.txt", text);
+TEST_F(PassTest, TemporaryFileOnlyForAFileThatChanges) {
+  // The temporary file cannot be created: a file that needs no change is
+  // still looked at whole, one refused before its first change is refused,
+  // and only one that changes fails for it, when its first change is found.
+  struct Row {
+    std::string text;
+    PassResult result;
+    uint32_t report;
+    int creates;
+  };
+  const Row rows[] = {
+      {"", 0, 0, 0},
+      {"abc\r\nx\x1A", 0, 0, 0},
+      {"abc\n\x01\n" + kEucA + "\n", PASS_BINARY, 2, 0},
+      {kEucA + "\n", PASS_TEMP_FAILED, 0, 1},
+      {"abc\n" + kEucA + "\n\x01\n", PASS_TEMP_FAILED, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    write_file("f.txt", row.text);
     FakePlatform fake;
     fake.fail(FAKE_CREATE_NEW);
-    EXPECT_EQ(PASS_TEMP_FAILED, run());
-    EXPECT_EQ(0u, report);
+    EXPECT_EQ(row.result, run());
+    EXPECT_EQ(row.report, report);
+    EXPECT_EQ(row.creates, fake.calls(FAKE_CREATE_NEW));
+    EXPECT_EQ(0, fake.calls(FAKE_WRITE));
+    EXPECT_EQ(0, fake.calls(FAKE_REMOVE));
     EXPECT_EQ(1, fake.calls(FAKE_CLOSE));  // the source was closed
-    EXPECT_EQ(text, read_file("f.txt"));
+    EXPECT_EQ(row.text, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+}
+
+TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
+  // The first change found by the block converter or by the line reader,
+  // after nothing, a line, or more than a read block of unchanged text.
+  std::string block;
+  while (block.size() < 300 * 1024) block += "unchanged line\r\n";
+  struct Row {
+    const char* what;
+    std::string before;
+    std::string from;  // the first line that changes, and what follows
+    std::string to;
+  };
+  const Row rows[] = {
+      {"first line", "", kEucA + "\r\nb\r\n", kSjisA + "\r\nb\r\n"},
+      {"after a line", "a\r\n", kEucA + "\r\n", kSjisA + "\r\n"},
+      {"after blocks", block, "x" + kEucA + "\r\nb\r\n",
+       "x" + kSjisA + "\r\nb\r\n"},
+      {"last line, by the reader", block, kEucA, kSjisA + "\r\n"},
+      {"line cut by the read", block.substr(0, 256 * 1024 - 1),
+       kEucA + "\r\n", kSjisA + "\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", row.before + row.from);
+    FakePlatform fake;
+    EXPECT_EQ(1, run());
+    EXPECT_EQ(row.before + row.to, read_file("f.txt"));
+    EXPECT_EQ(row.before.empty() ? 0 : 1, fake.calls(FAKE_COPY));
     EXPECT_EQ("f.txt", list_dir());
   }
 }
@@ -236,12 +295,12 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        "作業用一時ファイル出力失敗", in, ""},
       {"temp write fails", in, FAKE_WRITE, "morvelin", none,
        "作業用一時ファイル出力失敗", in, ""},
-      {"unchanged file, temp close fails", "abc\n", FAKE_CLOSE, "morvelin",
-       none, "作業用一時ファイル出力失敗", "abc\n", ""},
+      {"copying the unchanged start fails", "a\n" + in, FAKE_COPY,
+       "morvelin", none, "作業用一時ファイル出力失敗", "a\n" + in, ""},
+      {"refused file, temp close fails", in + "\x01\n", FAKE_CLOSE,
+       "morvelin", none, "作業用一時ファイル出力失敗", in + "\x01\n", ""},
       {"temp close and removal fail", in, FAKE_CLOSE, "morvelin", FAKE_REMOVE,
        "作業用一時ファイル出力／削除失敗", in, converted},
-      {"unneeded temp cannot be removed", "abc\n", FAKE_REMOVE, "morvelin",
-       none, "作業用一時ファイル削除失敗", "abc\n", "abc\n"},
       {"refused file, temp cannot be removed", in + "\x01\n", FAKE_REMOVE,
        "morvelin", none, "作業用一時ファイル削除失敗",
        in + "\x01\n", converted},

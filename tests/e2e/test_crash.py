@@ -23,9 +23,9 @@ from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
 LINE = "変換中に止められた文書、%05d行目\n"
 OLD = euc("".join(LINE % i for i in range(9000)))
 NEW = sjis("".join(LINE % i for i in range(9000)))
-# What the run that follows reports for a file converted already: its
-# first line is Shift JIS.
-REFUSED = sjis("第1行シフトJIS検出")
+# A start that needs no change, longer than a read block, which is copied
+# from the source into the temporary file when the first change is found.
+PLAIN = b"".join(b"unchanged line %05d\n" % i for i in range(16000))
 
 SYSCALL = re.compile(r"^([a-z0-9_]+)\(")
 
@@ -77,26 +77,29 @@ class CrashTest(E2ETestCase):
         return sorted(n for n in os.listdir(folder)
                       if not n.startswith("morvelin"))
 
-    def check_crashes(self, folder, write_back=False):
+    def check_crashes(self, folder, write_back=False, start=b""):
         """Converts data.txt in `folder` once for every system call of a
-        normal run, killed at that call, and once for each write failing
-        with ENOSPC and with EIO. With `write_back` the file has a second
-        link and is written back in place: while that runs, the complete
-        text is in the temporary file instead."""
+        normal run, killed at that call, and once for each write or copy
+        failing with ENOSPC and with EIO. With `write_back` the file has a
+        second link and is written back in place: while that runs, the
+        complete text is in the temporary file instead. `start` goes before
+        the text that changes."""
         path = os.path.join(folder, "data.txt")
+        old, new = start + OLD, start + NEW
+        refused = sjis("第%d行シフトJIS検出" % (start.count(b"\n") + 1))
 
         def prepare():
             for name in os.listdir(folder):
                 os.remove(os.path.join(folder, name))
             with open(path, "wb") as f:
-                f.write(OLD)
+                f.write(old)
             if write_back:
                 os.link(path, os.path.join(folder, "link.txt"))
 
         prepare()
         counts = self.syscall_counts(path)
         with open(path, "rb") as f:
-            self.assertEqual(f.read(), NEW, "the normal run converts")
+            self.assertEqual(f.read(), new, "the normal run converts")
         self.assertGreater(counts["read"], 2, "more than one read block")
         expected_names = self.folder_names(folder)
 
@@ -104,10 +107,11 @@ class CrashTest(E2ETestCase):
                  "inject=%s:signal=KILL:when=%d" % (name, n))
                 for name, count in sorted(counts.items())
                 for n in range(1, count + 1)]
-        runs += [("write #%d %s" % (n, error),
-                  "inject=write:error=%s:when=%d" % (error, n))
+        runs += [("%s #%d %s" % (name, n, error),
+                  "inject=%s:error=%s:when=%d" % (name, error, n))
+                 for name in ("write", "copy_file_range")
                  for error in ("ENOSPC", "EIO")
-                 for n in range(1, counts["write"] + 1)]
+                 for n in range(1, counts[name] + 1)]
         for what, inject in runs:
             with self.subTest(what):
                 prepare()
@@ -120,30 +124,30 @@ class CrashTest(E2ETestCase):
                     if name.startswith("morvelin"):
                         with open(os.path.join(folder, name), "rb") as f:
                             temps[name] = f.read()
-                if text not in (OLD, NEW):
+                if text not in (old, new):
                     self.assertTrue(write_back, "the name holds neither text")
-                    self.assertIn(NEW, temps.values(),
+                    self.assertIn(new, temps.values(),
                                   "no complete temporary file")
                     continue
-                if text == OLD:
+                if text == old:
                     self.assertNotEqual(code, 0, "failure reported as success")
                 if code == 0 or ("error=" in inject and not write_back):
                     # A failure it could report removed the temporary file.
                     self.assertEqual(sorted(temps), [])
                 elif "error=" in inject:
                     # Writing back failed: the complete text stays there.
-                    self.assertTrue(all(t == NEW for t in temps.values()))
+                    self.assertTrue(all(t == new for t in temps.values()))
                 self.assertEqual(self.folder_names(folder), expected_names)
                 self.assertEqual(sorted(os.listdir(self.work)), [])
                 # The run that follows finds the file as it is.
                 code, out = self.command(path)
-                if text == OLD:
+                if text == old:
                     self.assertEqual((code, out), (0, path.encode() + b":9000\n"))
                 else:
                     self.assertEqual((code, out),
-                                     (2, path.encode() + b":" + REFUSED + b"\n"))
+                                     (2, path.encode() + b":" + refused + b"\n"))
                 with open(path, "rb") as f:
-                    self.assertEqual(f.read(), NEW)
+                    self.assertEqual(f.read(), new)
                 if write_back:
                     link = os.path.join(folder, "link.txt")
                     self.assertTrue(os.path.samefile(path, link))
@@ -151,6 +155,10 @@ class CrashTest(E2ETestCase):
     @posix_only("strace traces Linux system calls")
     def test_killed_with_the_current_directory_elsewhere(self):
         self.check_crashes(self.data)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_while_the_unchanged_start_is_copied(self):
+        self.check_crashes(self.data, start=PLAIN)
 
     @posix_only("strace traces Linux system calls")
     def test_killed_on_another_file_system(self):

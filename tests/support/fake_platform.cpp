@@ -86,6 +86,16 @@ int FakePlatform::write(FileHandle file, const void* data, unsigned long size) {
   return real_.write(file, data, size);
 }
 
+CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
+                                    uint64_t size) {
+  const std::string& part = rules_[FAKE_COPY].path_part;
+  const char* source = path_of(from);
+  bool on_source = !part.empty() && strstr(source, part.c_str());
+  if (should_fail(FAKE_COPY, on_source ? source : path_of(to)))
+    return on_source ? COPY_READ_FAILED : COPY_WRITE_FAILED;
+  return real_.copy_start(from, to, size);
+}
+
 int FakePlatform::close(FileHandle file) {
   bool failing = should_fail(FAKE_CLOSE, path_of(file));
   for (int i = 0; i < kHandles; ++i)

@@ -23,6 +23,9 @@ enum FakeOp {
   FAKE_READ,
   FAKE_WRITE,
   FAKE_CLOSE,
+  // copy_start: fails as a read when bound to a part of the path copied
+  // from, else as a write of the file copied to
+  FAKE_COPY,
   FAKE_REMOVE,
   FAKE_FILE_STATE,  // fails open_read where the state is asked for
   FAKE_REPLACEMENT_PATH,
@@ -62,6 +65,8 @@ class FakePlatform : public Platform {
   FileHandle create_new(const char* path, int* exists) override;
   long read(FileHandle file, void* buffer, unsigned long size) override;
   int write(FileHandle file, const void* data, unsigned long size) override;
+  CopyResult copy_start(FileHandle from, FileHandle to,
+                        uint64_t size) override;
   int close(FileHandle file) override;
   int can_open_for_reading(const char* path) override;
   int remove_file(const char* path) override;
