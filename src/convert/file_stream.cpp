@@ -126,7 +126,7 @@ void OutStream::write_out(const char* data, size_t size) {
   if (size == 0) return;
   if (handle_ == kNoFile)
     failed_ = 1;
-  else if (!failed_ && platform().write(handle_, data, size) != 0)
+  else if (!failed_ && !platform().write(handle_, data, size))
     failed_ = 1;
 }
 
@@ -141,7 +141,7 @@ int OutStream::close() {
     return 0;
   }
   flush();
-  if (platform().close(handle_) != 0) failed_ = 1;
+  if (!platform().close(handle_)) failed_ = 1;
   handle_ = kNoFile;
   return failed_ ? -1 : 0;
 }

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/settings.h"
@@ -13,7 +12,6 @@
 #include "platform/platform.h"
 #include "text/case_fold.h"
 #include "text/mb_string.h"
-#include "text/owned_string.h"
 #include "text/path_parts.h"
 
 char* replace_extension(char* path, const char* extension) {
@@ -62,20 +60,24 @@ void apply_config_line(RunSettings& settings, char* line) {
     apply_switches(settings, line);
 }
 
-void read_config(const char* program_path, RunSettings& settings) {
-  if (!program_path) return;
-  OwnedString path(config_path(program_path));
-  if (!path.text) fatal_error("メモリー不足");
-
-  int result;
-  unsigned long line_number;
-  {
-    ConfigFile file;
-    if (!file.open(path.text, kConfigNameLimit)) return;
-    while ((result = file.next_line()) == CFG_LINE)
-      apply_config_line(settings, file.line());
-    line_number = file.line_number();
+ConfigError read_config(const char* program_path, RunSettings& settings) {
+  ConfigError error;
+  if (!program_path) return error;
+  error.path.text = config_path(program_path);
+  if (!error.path.text) {
+    error.fault = CONFIG_NO_MEMORY;
+    return error;
   }
-  // The lines above the damage have taken effect; the file is closed.
-  if (result != CFG_EOF) report_damaged_config(path.text, result, line_number);
+
+  ConfigFile file;
+  ConfigOpen opened = file.open(error.path.text, kConfigNameLimit);
+  if (opened == CONFIG_FILE_NO_MEMORY) error.fault = CONFIG_NO_MEMORY;
+  if (opened != CONFIG_FILE_OPEN) return error;
+  int result;
+  while ((result = file.next_line()) == CFG_LINE)
+    apply_config_line(settings, file.line());
+  if (result == CFG_BINARY) error.fault = CONFIG_BINARY;
+  if (result == CFG_MIXED_NEWLINE) error.fault = CONFIG_MIXED_NEWLINE;
+  error.line = file.line_number();
+  return error;
 }

@@ -4,14 +4,31 @@
 #define MORVELIN_OPTIONS_CONFIG_H_
 
 #include "options/settings.h"
+#include "text/owned_string.h"
 
 /// The longest %NAME% name read_config expands is one byte less.
 const unsigned kConfigNameLimit = 1023;
 
+/// What kept a configuration file from being read to its end.
+enum ConfigFault {
+  CONFIG_OK = 0,
+  CONFIG_NO_MEMORY,
+  CONFIG_BINARY,         // a binary byte in the line `line`
+  CONFIG_MIXED_NEWLINE,  // another kind of line end than the first one
+};
+
+/// A fault with the file it concerns and the damaged line.
+struct ConfigError {
+  ConfigFault fault = CONFIG_OK;
+  OwnedString path;  // the configuration file (null for CONFIG_NO_MEMORY)
+  unsigned long line = 0;
+};
+
 /// Reads the configuration file of the program at `program_path` and
-/// applies it to `settings`; with no path (null) nothing is read. A damaged
-/// file or exhausted memory ends the program.
-void read_config(const char* program_path, RunSettings& settings);
+/// applies it to `settings`; with no path (null) nothing is read. The lines
+/// above a damaged one have taken effect; what went wrong is returned, for
+/// the entry to report before it ends the program.
+ConfigError read_config(const char* program_path, RunSettings& settings);
 
 /// Applies one configuration line (not empty, its references expanded):
 /// a "skip" line extends the skip list, a "switch" line sets the switch

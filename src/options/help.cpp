@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
 #include "console/help_pager.h"
 #include "console/output.h"
 #include "console/pager_prompt.h"
@@ -206,18 +205,24 @@ void print_page(const char* const (&lines)[N], const char* name) {
 
 // The report of the configuration file that read_config read, and of what
 // it set. Without a program path read_config read none: the report names
-// no file and opens none, not even one of the same name elsewhere.
-void print_settings_report(const char* program_path,
-                           const RunSettings& settings) {
-  OwnedString path;
+// no file and opens none, not even one of the same name elsewhere. A
+// damaged file, or exhausted memory, ends the report; that is returned.
+ConfigError print_settings_report(const char* program_path,
+                                  const RunSettings& settings) {
+  ConfigError error;
   if (program_path[0]) {
-    path.text = config_path(program_path);
-    if (!path.text) fatal_error("メモリー不足");
+    error.path.text = config_path(program_path);
+    if (!error.path.text) {
+      error.fault = CONFIG_NO_MEMORY;
+      return error;
+    }
   }
+  const char* path = error.path.text;
   unsigned char switch_char = settings.switch_char;
-  out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path.text ? path.text : "");
+  out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path ? path : "");
   out_printf(OUTPUT_STDOUT, "・現在設定=");
-  list_config_switches(path.text, switch_char);
+  error.fault = list_config_switches(path, switch_char, &error.line);
+  if (error.fault != CONFIG_OK) return error;
   out_printf(OUTPUT_STDOUT, "・処理抑制拡張子=");
   list_skip_extensions(settings.skip_extensions);
   // With no second switch character (a "switch=" line without a value)
@@ -234,6 +239,7 @@ void print_settings_report(const char* program_path,
                "  %cスイッチではオプションの区切に空白が必須です。\n",
                switch_char);
   }
+  return error;
 }
 
 }  // namespace
@@ -282,10 +288,14 @@ const char* format_build_date(const char* compile_date) {
 
 const char* build_date() { return format_build_date(__DATE__); }
 
-void show_help(const char* program_path, const RunSettings& settings) {
+ConfigError show_help(const char* program_path, const RunSettings& settings) {
   if (!program_path) program_path = "";
   OwnedString command(command_name(program_path));
-  if (!command.text) fatal_error("メモリー不足");
+  if (!command.text) {
+    ConfigError error;
+    error.fault = CONFIG_NO_MEMORY;
+    return error;
+  }
   const char* name = command.text[0] ? command.text : "morvelin";
 
   HelpPager pager;
@@ -321,9 +331,9 @@ void show_help(const char* program_path, const RunSettings& settings) {
   print_page(kPage6, name);
   help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage7, name);
-  print_settings_report(program_path, settings);
+  ConfigError error = print_settings_report(program_path, settings);
+  if (error.fault != CONFIG_OK) return error;
   help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage8, name);
-  platform().exit_process(1);
-  abort();  // exit_process does not return; this tells the compiler so
+  return error;
 }

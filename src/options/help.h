@@ -3,14 +3,15 @@
 #ifndef MORVELIN_OPTIONS_HELP_H_
 #define MORVELIN_OPTIONS_HELP_H_
 
+#include "options/config.h"
 #include "options/settings.h"
 
 /// Shows the help screen for the program at `program_path` with the report
-/// of `settings`, in eight pages through the help pager, and ends the
-/// process with exit code 1. With no path (null or empty) the report names
-/// no configuration file.
-[[noreturn]] void show_help(const char* program_path,
-                            const RunSettings& settings);
+/// of `settings`, in eight pages through the help pager; the entry then
+/// ends the program with exit code 1. With no path (null or empty) the
+/// report names no configuration file. A damaged configuration file or
+/// exhausted memory ends the screen early and is returned.
+ConfigError show_help(const char* program_path, const RunSettings& settings);
 
 /// A new string with the command's name for `program_path`: the part after
 /// the last '\' or '/' (a '\' that is the second byte of a two-byte

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
 #include "console/pager_prompt.h"
 #include "console/report_pager.h"
 #include "console/tick_timer.h"
@@ -15,6 +14,7 @@
 #include "platform/platform.h"
 #include "run/inquiry.h"
 #include "run/process_file.h"
+#include "run/run_error.h"
 #include "run/run_state.h"
 #include "text/owned_string.h"
 #include "text/path_parts.h"
@@ -67,6 +67,16 @@ char* find_program_path(const char* command_name) {
   return path;
 }
 
+namespace {
+
+// Shows the help, and what stopped it early; the exit code of the help.
+int help(const char* program_path, const RunSettings& settings) {
+  print_config_error(show_help(program_path, settings));
+  return 1;
+}
+
+}  // namespace
+
 int run_entry(int argc, char** argv, OwnedString* program_path_out) {
   OwnedString& program_path = *program_path_out;
   free(program_path.text);
@@ -77,17 +87,21 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
   // file (none without the program path), then every switch, wherever it
   // stands, before the first file. From here on they are only read.
   RunSettings settings;
-  read_config(program_path.text, settings);
+  ConfigError config = read_config(program_path.text, settings);
+  if (config.fault != CONFIG_OK) {
+    print_config_error(config);
+    return 1;
+  }
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {
     if (is_switch_argument(argv[i], settings.switch_char)) {
-      if (argv[i][1] == '?') show_help(program_path.text, settings);
+      if (argv[i][1] == '?') return help(program_path.text, settings);
       apply_switches(settings, argv[i]);
     } else {
       ++file_arguments;
     }
   }
-  if (file_arguments == 0) show_help(program_path.text, settings);
+  if (file_arguments == 0) return help(program_path.text, settings);
 
   RunState run;
   run.inquiring = settings.inquire;
@@ -98,8 +112,10 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
   if (settings.pause) report_pager_count(run.pager, 80, kContinuePrompt);
 
   LineBuffer buffer;
-  if (!buffer.allocate(settings.line_buffer_size))
-    fatal_error("メモリー不足");
+  if (!buffer.allocate(settings.line_buffer_size)) {
+    print_no_memory();
+    return 1;
+  }
 
   run.name_column_width = measure_name_column(argc, argv);
   if (run.name_column_width > kMaxNameColumn)
@@ -107,7 +123,16 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
 
   int failed = 0;
   for (int i = 1; i < argc; ++i) {
-    if (process_file(argv[i], settings, run, buffer) == OUTCOME_FAILED) {
+    FileStop stop;
+    FileOutcome outcome = process_file(argv[i], settings, run, buffer, &stop);
+    // Quit at the inquiry ends the run as a success, whatever earlier
+    // files gave.
+    if (outcome == OUTCOME_QUIT) return 0;
+    if (outcome == OUTCOME_STOPPED) {
+      print_file_stop(stop, run.name_column_width);
+      return 1;
+    }
+    if (outcome == OUTCOME_FAILED) {
       failed = 1;
       if (!settings.continue_on_error) break;
     }

@@ -27,9 +27,8 @@ InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
   int key = read_key();
   timer.wait(TICK_RESET);
   if (is_quit_key(key)) {
-    // Quit ends the run as a success, whatever earlier files gave.
     out_printf(OUTPUT_STDERR, "\n");
-    platform().exit_process(0);
+    return ANSWER_QUIT;
   }
   if (is_all_key(key)) {
     out_printf(OUTPUT_STDOUT, "\n");

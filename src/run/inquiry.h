@@ -9,11 +9,11 @@ enum InquiryAnswer {
   ANSWER_YES,  // convert this file, report it in the short form
   ANSWER_NOT,  // leave this file alone
   ANSWER_ALL,  // convert this and every later file without asking
+  ANSWER_QUIT,  // end the run here, as a success
 };
 
 /// Asks whether to convert the file shown as `display_name`, no sooner
-/// than half a second after `timer` last started. Quit ends the process
-/// with exit code 0 and does not return.
+/// than half a second after `timer` last started.
 InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
                           TickTimer& timer);
 

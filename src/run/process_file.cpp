@@ -3,7 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
+#include <utility>
+
 #include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
@@ -39,7 +40,7 @@ int is_switch_argument(const char* argument, unsigned char switch_char) {
 }
 
 FileOutcome process_file(const char* argument, const RunSettings& settings,
-                         RunState& run, LineBuffer& buffer) {
+                         RunState& run, LineBuffer& buffer, FileStop* stop) {
   if (is_switch_argument(argument, settings.switch_char))
     return OUTCOME_NOT_PROCESSED;
   const int name_column_width = run.name_column_width;
@@ -48,7 +49,7 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   if (!long_name.text) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
-    report_outcome(settings, run, REPORT_NOT_FOUND, argument, 0, 0);
+    report_outcome(settings, run, REPORT_NOT_FOUND, argument);
     return OUTCOME_FAILED;
   }
 
@@ -59,21 +60,24 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
 
   OwnedString shown(static_cast<char*>(
       platform().allocate(strlen(long_name.text) + 1)));
-  if (!shown.text) fatal_error("メモリー不足");
+  if (!shown.text) {
+    stop->no_memory = 1;
+    return OUTCOME_STOPPED;
+  }
   display_name(shown.text, long_name.text, name_column_width);
 
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    report_outcome(settings, run, REPORT_NOT_FOUND, shown.text, 0, 0);
+    report_outcome(settings, run, REPORT_NOT_FOUND, shown.text);
     return OUTCOME_FAILED;
   }
 
   if (on_skip_list(settings, long_name.text)) {
-    report_outcome(settings, run, REPORT_SKIPPED, shown.text, 0, 0);
+    report_outcome(settings, run, REPORT_SKIPPED, shown.text);
     return OUTCOME_NOT_PROCESSED;
   }
 
   if (is_in_use(argument)) {
-    report_outcome(settings, run, REPORT_IN_USE, shown.text, 0, 0);
+    report_outcome(settings, run, REPORT_IN_USE, shown.text);
     return OUTCOME_FAILED;
   }
 
@@ -82,7 +86,7 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   int marked = 0;
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     if (!settings.process_read_only) {
-      report_outcome(settings, run, REPORT_READ_ONLY, shown.text, 0, 0);
+      report_outcome(settings, run, REPORT_READ_ONLY, shown.text);
       return OUTCOME_FAILED;
     }
     marked = 1;
@@ -91,6 +95,7 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   if (run.inquiring) {
     InquiryAnswer answer =
         ask_inquiry(shown.text, name_column_width, run.inquiry_timer);
+    if (answer == ANSWER_QUIT) return OUTCOME_QUIT;
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and
     // their results take the full form.
@@ -100,15 +105,17 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   // When clearing fails the pass meets the file as it is and reports it.
   if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
 
-  uint64_t report_number = 0;
-  PassResult result =
-      run_conversion_pass(long_name.text, settings, buffer, name_column_width,
-                          &report_number);
-  report_outcome(settings, run, REPORT_PASS, shown.text, result, report_number);
+  PassResult result = run_conversion_pass(long_name.text, settings, buffer);
+  if (pass_ends_run(result.status)) {
+    stop->pass = result.status;
+    stop->path = std::move(long_name);
+    return OUTCOME_STOPPED;
+  }
+  report_outcome(settings, run, REPORT_PASS, shown.text, result);
 
-  int failed = result < 0;
+  int failed = result.status != PASS_DONE;
   if (marked && !platform().set_file_attributes(argument, attributes)) {
-    report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text, 0, 0);
+    report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text);
     failed = 1;
   }
   return failed ? OUTCOME_FAILED : OUTCOME_DONE;

@@ -5,13 +5,23 @@
 
 #include <stdlib.h>
 
-/// Frees the string it holds when it goes out of scope, also when a fatal
-/// error unwinds (tests turn the end of the process into an exception).
+/// Frees the string it holds when it goes out of scope, also when the end
+/// of the process unwinds (tests turn it into an exception). Moving hands
+/// the string on.
 struct OwnedString {
   char* text = nullptr;
   OwnedString() {}
   explicit OwnedString(char* t) : text(t) {}
   ~OwnedString() { free(text); }
+  OwnedString(OwnedString&& other) : text(other.text) { other.text = nullptr; }
+  OwnedString& operator=(OwnedString&& other) {
+    if (this != &other) {
+      free(text);
+      text = other.text;
+      other.text = nullptr;
+    }
+    return *this;
+  }
   OwnedString(const OwnedString&) = delete;
   OwnedString& operator=(const OwnedString&) = delete;
 };

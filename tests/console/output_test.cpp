@@ -6,6 +6,7 @@
 #include "options/settings.h"
 #include "run/report.h"
 #include "support/fake_platform.h"
+#include "support/pass_results.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   run.name_column_width = 6;
   FakePlatform fake;
   fake.utf8 = 1;
-  report_outcome(settings, run, REPORT_PASS, "b.txt", PASS_BINARY, 3);
-  report_outcome(settings, run, REPORT_PASS, "b.txt", 12, 0);
-  report_outcome(settings, run, REPORT_PASS, "b.txt", PASS_LINE_TOO_LONG,
-                 20001);
+  report_outcome(settings, run, REPORT_PASS, "b.txt", refused(PASS_BINARY, 3));
+  report_outcome(settings, run, REPORT_PASS, "b.txt", converted(12));
+  report_outcome(settings, run, REPORT_PASS, "b.txt",
+                 refused(PASS_LINE_TOO_LONG, 20000));
   EXPECT_EQ(fake.out,
             "b.txt {:第}3{行バイナリ検出\n}"
             "b.txt {:}12{\n}"

@@ -79,8 +79,8 @@ class BlockConvertTest : public RunFixture {
                       << s.newline_check << s.force_convert << " size "
                       << s.line_buffer_size << "\n  in:  " << hex(bytes)
                       << "\n  result " << fast.result << " / "
-                      << reference.result << ", report " << fast.report
-                      << " / " << reference.report << ", euc_seen "
+                      << reference.result << ", broken " << fast.broken
+                      << " / " << reference.broken << ", euc_seen "
                       << fast.euc_seen << " / " << reference.euc_seen
                       << "\n  out: " << hex(fast.bytes)
                       << "\n  ref: " << hex(reference.bytes);

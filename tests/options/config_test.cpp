@@ -12,6 +12,7 @@
 
 #include "gtest/gtest.h"
 #include "options/settings.h"
+#include "run/run_error.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -49,15 +50,13 @@ class ReadConfigTest : public TempDirTest {
     config_ = program_ + ".cfg";
   }
   // Writes the configuration file and reads it; the exit code when the
-  // program was ended, else -1.
+  // entry would end the program (after the message it prints), else -1.
   int read(const std::string& bytes) {
     write_file("morvelin.cfg", bytes);
-    try {
-      read_config(program_.c_str(), settings);
-    } catch (const ProcessExit& exit) {
-      return exit.code;
-    }
-    return -1;
+    ConfigError error = read_config(program_.c_str(), settings);
+    if (error.fault == CONFIG_OK) return -1;
+    print_config_error(error);
+    return 1;
   }
 
   std::string skip_items() const {

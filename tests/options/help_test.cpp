@@ -5,6 +5,7 @@
 #include "options/settings_report.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "options/config.h"
 #include "options/settings.h"
 #include "options/skip_list.h"
+#include "run/run_error.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -80,21 +82,24 @@ class HelpTest : public TempDirTest {
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  // The exit code the help ended with.
+  // The exit code the help ended with: a pager's Quit ends the process,
+  // else the entry prints what stopped the help and ends with 1.
   int help() {
     try {
-      show_help(program_.c_str(), settings);
+      print_config_error(show_help(program_.c_str(), settings));
+      return 1;
     } catch (const ProcessExit& exit) {
       return exit.code;
     }
-    return -1;
   }
 
   // The report's output for the configuration file `bytes`.
   std::string listed(const std::string& bytes, unsigned char switch_char) {
     write_file("morvelin.cfg", bytes);
     fake.out.clear();
-    list_config_switches("morvelin.cfg", switch_char);
+    unsigned long line = 0;
+    EXPECT_EQ(CONFIG_OK,
+              list_config_switches("morvelin.cfg", switch_char, &line));
     return fake.out;
   }
 
@@ -124,19 +129,20 @@ TEST_F(HelpTest, SwitchLinesOfTheFile) {
     EXPECT_EQ(c.out, listed(c.file, c.switch_char));
   }
   fake.out.clear();
-  list_config_switches("missing.cfg", '/');
+  unsigned long line = 0;
+  EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line));
   EXPECT_EQ("設定ファイルが存在しません。\n", fake.out);
 }
 
 TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
   write_file("morvelin.cfg", "/f\n/p\r\n");
-  try {
-    list_config_switches("morvelin.cfg", '/');
-    FAIL() << "the report went on";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(1, exit.code);
-  }
+  ConfigError error;
+  error.fault = list_config_switches("morvelin.cfg", '/', &error.line);
+  EXPECT_EQ(CONFIG_MIXED_NEWLINE, error.fault);
   EXPECT_EQ("/f\n", fake.out);
+  // The entry's message for it.
+  error.path.text = strdup("morvelin.cfg");
+  print_config_error(error);
   EXPECT_EQ("\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
             "2行目に異なる改行コードを検出しました。\n",
             fake.err);

@@ -30,7 +30,7 @@ struct Arguments {
   std::vector<char*> pointers;
 };
 
-// The tear-down also frees what a run that ended inside a fatal exit left.
+// Runs the entry in a test directory; the entry allocates its own buffer.
 class EntryTest : public RunFixture {
  protected:
   uint32_t buffer_size() const override { return 0; }
@@ -99,7 +99,7 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
   for (const auto& words : runs) {
     SCOPED_TRACE(words.back());
     fake.out.clear();
-    EXPECT_EQ(1001, run(words));
+    EXPECT_EQ(1, run(words));
     EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
@@ -108,7 +108,7 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
 TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE);
-  EXPECT_EQ(1001, run({"morvelin", "a.txt"}));
+  EXPECT_EQ(1, run({"morvelin", "a.txt"}));
   EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
   EXPECT_EQ("", fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
@@ -129,7 +129,7 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
     EXPECT_EQ("a.txt:1\n", fake.out);
 
     fake.out.clear();
-    EXPECT_EQ(1001, run({command}));
+    EXPECT_EQ(1, run({command}));
     EXPECT_NE(std::string::npos,
               fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
     EXPECT_NE(std::string::npos,

@@ -26,7 +26,7 @@ class InquiryTest : public ::testing::Test {
 TEST_F(InquiryTest, KeysGiveTheirAnswers) {
   struct Case {
     std::string key;  // empty: the end of the input
-    int answer;       // -1: the process ends with exit code 0
+    InquiryAnswer answer;
     const char* out_after_name;
   };
   const Case cases[] = {
@@ -40,30 +40,24 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
       {"A", ANSWER_ALL, "\n"},
       {"a", ANSWER_ALL, "\n"},
       {"\xC1", ANSWER_ALL, "\n"},
-      {"Q", -1, ""},
-      {"q", -1, ""},
-      {"\x1b", -1, ""},
-      {"\xC0", -1, ""},
+      {"Q", ANSWER_QUIT, ""},
+      {"q", ANSWER_QUIT, ""},
+      {"\x1b", ANSWER_QUIT, ""},
+      {"\xC0", ANSWER_QUIT, ""},
       // Nobody can answer at the end of the input: Quit.
-      {"", -1, ""},
+      {"", ANSWER_QUIT, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));
     fake.keys = c.key;
     fake.out.clear();
     fake.err.clear();
-    int answer = -2;
-    try {
-      answer = ask_inquiry("a.txt", 8, inquiry_timer);
-    } catch (const ProcessExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-      answer = -1;
-    }
-    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(ask_inquiry("a.txt", 8, inquiry_timer), c.answer);
     // The name stands padded in its column on standard output; the prompt
     // and Quit's line feed go to standard error.
     EXPECT_EQ(fake.out, std::string("a.txt   ") + c.out_after_name);
-    EXPECT_EQ(fake.err, std::string(kPrompt) + (c.answer == -1 ? "\n" : ""));
+    EXPECT_EQ(fake.err,
+              std::string(kPrompt) + (c.answer == ANSWER_QUIT ? "\n" : ""));
   }
 }
 

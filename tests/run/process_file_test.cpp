@@ -25,11 +25,11 @@ const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
 // Also names one '/' argument a file, as a system with '/' paths does.
 class AttributeLog : public FakePlatform {
  public:
-  int slash_argument_is_file(const char* argument) override {
+  bool slash_argument_is_file(const char* argument) override {
     return strcmp(argument, "/named-file") == 0 ||
            FakePlatform::slash_argument_is_file(argument);
   }
-  int set_file_attributes(const char* path, uint32_t attributes) override {
+  bool set_file_attributes(const char* path, uint32_t attributes) override {
     set_calls.push_back(attributes);
     return FakePlatform::set_file_attributes(path, attributes);
   }
@@ -39,11 +39,15 @@ class AttributeLog : public FakePlatform {
 class ProcessFileTest : public RunFixture {
  protected:
   // Checks, converts and reports `argument` under the fixture's settings,
-  // in a run whose name column is `width` wide.
+  // in a run whose name column is `width` wide; what stops the run is
+  // printed as the entry prints it.
   FileOutcome process(const char* argument, int width) {
     RunState run;
     run.name_column_width = width;
-    return process_file(argument, settings, run, buffer);
+    FileStop stop;
+    FileOutcome outcome = process_file(argument, settings, run, buffer, &stop);
+    if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
+    return outcome;
   }
 
   void skip_list(std::vector<const char*> extensions) {
@@ -226,12 +230,7 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
 TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE, 2, 1);  // after the long name and its copy
-  try {
-    process("a.txt", 8);
-    FAIL() << "process_file returned";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(1, exit.code);
-  }
+  EXPECT_EQ(OUTCOME_STOPPED, process("a.txt", 8));
   EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }

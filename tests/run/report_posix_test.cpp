@@ -10,6 +10,7 @@
 #include "options/settings.h"
 #include "run/report.h"
 #include "support/fake_platform.h"
+#include "support/pass_results.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ class Utf8ColumnTest : public ::testing::Test {
   }
   // Prints the result line of `row` in the fixture's run, whose name
   // column is `width` wide.
-  void report(ReportRow row, const char* name, int width, PassResult result,
-              uint64_t number) {
+  void report(ReportRow row, const char* name, int width,
+              const PassResult& result = PassResult()) {
     run.name_column_width = width;
-    report_outcome(settings, run, row, name, result, number);
+    report_outcome(settings, run, row, name, result);
   }
 
   static void set_locale(const char* name) { setenv("LC_ALL", name, 1); }
@@ -78,9 +79,9 @@ TEST_F(Utf8ColumnTest, NamesAreMeasuredInColumns) {
 }
 
 TEST_F(Utf8ColumnTest, ColonsLineUpAndTheLineCountsItsColumns) {
-  report(REPORT_PASS, (kTesuto + ".txt").c_str(), 12, 3, 0);
-  report(REPORT_PASS, "ab.txt", 12, 3, 0);
-  report(REPORT_PASS, (kYoshi + "x").c_str(), 12, 3, 0);
+  report(REPORT_PASS, (kTesuto + ".txt").c_str(), 12, converted(3));
+  report(REPORT_PASS, "ab.txt", 12, converted(3));
+  report(REPORT_PASS, (kYoshi + "x").c_str(), 12, converted(3));
   EXPECT_EQ(kTesuto + ".txt  {:}3{\n}" + "ab.txt      {:}3{\n}" + kYoshi +
                 "x         {:}3{\n}",
             fake.out);
@@ -104,7 +105,8 @@ TEST_F(Utf8ColumnTest, PagerCountsScreenLinesInColumns) {
   report_pager_setup(run.pager, 1, 1);
   std::string name;
   for (int i = 0; i < 10; ++i) name += kTesuto;
-  for (int i = 0; i < 5; ++i) report(REPORT_PASS, name.c_str(), 0, 1, 0);
+  for (int i = 0; i < 5; ++i)
+    report(REPORT_PASS, name.c_str(), 0, converted(1));
   EXPECT_EQ(5, run.pager.line_count);
 }
 

@@ -15,16 +15,17 @@
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
 #include "platform/platform.h"
+#include "support/pass_results.h"
 
 /// What the loop made of a file.
 struct LinesOutcome {
-  PassResult result = 0;
-  uint64_t report = 0;
+  PassResult result;
   int euc_seen = 0;
   std::string bytes;  // what went to the output file
+  int broken = 0;     // 1: the files could not be opened, 2: not closed
   bool operator==(const LinesOutcome& o) const {
-    return result == o.result && report == o.report &&
-           euc_seen == o.euc_seen && bytes == o.bytes;
+    return result == o.result && euc_seen == o.euc_seen && bytes == o.bytes &&
+           broken == o.broken;
   }
 };
 
@@ -79,15 +80,15 @@ inline LinesOutcome run_lines(const std::string& in_name,
     remove(out_name.c_str());
     int exists = 0;
     if (!in.open(in_name.c_str()) || !out.create(out_name.c_str(), &exists)) {
-      outcome.result = -100;
+      outcome.broken = 1;
       return outcome;
     }
     LineCount count;
     count.euc_seen = force_convert;
-    outcome.result = convert_lines(&in, &out, settings, buffer, &count,
-                                   &outcome.report, reading.path);
+    outcome.result =
+        convert_lines(&in, &out, settings, buffer, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
-    if (out.close() != 0) outcome.result = -101;
+    if (out.close() != 0) outcome.broken = 2;
   }
   outcome.bytes = read_bytes(out_name);
   remove(out_name.c_str());
