@@ -302,18 +302,6 @@ class Win32RunTest : public RunFixture {
     SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
     RunFixture::TearDown();
   }
-
-  // Checks, converts and reports `argument` under the fixture's settings,
-  // in a run whose name column is `width` wide; what stops the run is
-  // printed as the entry prints it.
-  FileOutcome process(const char* argument, int width) {
-    RunState run;
-    run.name_column_width = width;
-    FileStop stop;
-    FileOutcome outcome = process_file(argument, settings, run, buffer, &stop);
-    if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
-    return outcome;
-  }
 };
 
 TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {

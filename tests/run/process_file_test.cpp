@@ -38,18 +38,6 @@ class AttributeLog : public FakePlatform {
 
 class ProcessFileTest : public RunFixture {
  protected:
-  // Checks, converts and reports `argument` under the fixture's settings,
-  // in a run whose name column is `width` wide; what stops the run is
-  // printed as the entry prints it.
-  FileOutcome process(const char* argument, int width) {
-    RunState run;
-    run.name_column_width = width;
-    FileStop stop;
-    FileOutcome outcome = process_file(argument, settings, run, buffer, &stop);
-    if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
-    return outcome;
-  }
-
   void skip_list(std::vector<const char*> extensions) {
     SkipList& list = settings.skip_extensions;
     list.items = static_cast<char**>(malloc(extensions.size() * sizeof(char*)));

@@ -9,6 +9,9 @@
 
 #include "convert/line_buffer.h"
 #include "options/settings.h"
+#include "run/process_file.h"
+#include "run/run_error.h"
+#include "run/run_state.h"
 #include "support/temp_dir.h"
 
 class RunFixture : public TempDirTest {
@@ -23,6 +26,18 @@ class RunFixture : public TempDirTest {
     settings.line_buffer_size = buffer_size();
     buffer.data = static_cast<char*>(malloc(settings.line_buffer_size));
     buffer.size = settings.line_buffer_size;
+  }
+
+  /// Checks, converts and reports `argument` under the fixture's settings,
+  /// in a run whose name column is `width` wide; what stops the run is
+  /// printed as the entry prints it.
+  FileOutcome process(const char* argument, int width) {
+    RunState run;
+    run.name_column_width = width;
+    FileStop stop;
+    FileOutcome outcome = process_file(argument, settings, run, buffer, &stop);
+    if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
+    return outcome;
   }
 
   /// The settings the test runs with, and the buffer of their size.
