@@ -7,7 +7,8 @@
 # line per goal: the figure, the goal, and whether it is met.
 #
 #   bench/goals.sh               ROUNDS rounds (default 7)
-#   BASELINE_REF=main            the build whose time "today's" means
+#   BASELINE_REF=2b75d1c         the build whose time "today's" means: the
+#                                command before its speed work
 #   BENCH_LARGE_MB=1000          size of the linearity file (0: skip)
 #   BENCH_DIR=/var/tmp           where the files lie (default: /dev/shm)
 set -eu
@@ -30,9 +31,9 @@ fi
 configure_and_build release "${RELEASE_OPTIONS[@]}" >/dev/null
 command="$BUILD/release/morvelin"
 
-# Today's command, built from BASELINE_REF, for the goal that is a ratio to
-# it.
-ref=${BASELINE_REF:-main}
+# Today's command, built from BASELINE_REF (the last commit before the work
+# on speed), for the goal that is a ratio to it.
+ref=${BASELINE_REF:-2b75d1c}
 baseline_src="$BUILD/baseline-src"
 rm -rf "$baseline_src" && mkdir -p "$baseline_src"
 git -C "$REPO" archive "$ref" | tar -x -C "$baseline_src"

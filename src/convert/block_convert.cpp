@@ -24,24 +24,21 @@ namespace {
 
 const uint64_t kEvenBits = UINT64_C(0x5555555555555555);
 
-// What a word is made of, and what its conversion did.
+// What a word is made of.
 struct WordMasks {
   uint64_t lf;       // 0x0A
   uint64_t cr;       // 0x0D
   uint64_t stop;     // below 0x20 but tab, LF and CR; 0x7F; 0xFF
   uint64_t high;     // 0x80 and above
   uint64_t kanji;    // 0xA1-0xFE: both a lead and a trail byte of EUC
-  uint64_t pairs;    // the first byte of each converted character
-  uint64_t drops;    // the single-shift bytes 0x8E that are dropped
-  unsigned trail_out;  // 1: the next word's first byte ends a character
 };
 
-// A word converter: reads the 64 bytes at p (p[-1] is readable too: the
-// lead byte of a character that `trail_in` says began there), `next` the
-// byte after them or -1, and writes the 64 converted bytes, 0x8E bytes
-// still in place, to dst.
-typedef void (*WordKernel)(const unsigned char* p, int next, unsigned trail_in,
-                           unsigned char* dst, WordMasks* m);
+// The characters that a word's conversion found.
+struct WordPairs {
+  uint64_t pairs;      // the first byte of each converted character
+  uint64_t drops;      // the single-shift bytes 0x8E that are dropped
+  unsigned trail_out;  // 1: the next word's first byte ends a character
+};
 
 inline uint64_t bit(unsigned i) { return UINT64_C(1) << i; }
 
@@ -104,7 +101,7 @@ void classify_scalar(const unsigned char* p, WordMasks* m) {
 // converter is past the Shift JIS test, so a character is an EUC lead byte
 // followed by an EUC trail byte, and any other byte stands alone.
 void walk_word(const unsigned char* p, int next, unsigned trail_in,
-               unsigned char* dst, WordMasks* m) {
+               unsigned char* dst, WordPairs* w) {
   memcpy(dst, p, 64);
   uint64_t pairs = 0, drops = 0;
   unsigned trail_out = 0;
@@ -131,44 +128,56 @@ void walk_word(const unsigned char* p, int next, unsigned trail_in,
       ++i;
     }
   }
-  m->pairs = pairs;
-  m->drops = drops;
-  m->trail_out = trail_out;
+  w->pairs = pairs;
+  w->drops = drops;
+  w->trail_out = trail_out;
 }
 
-// The characters of a word whose high bytes are all 0xA1-0xFE, or that has
-// no high byte at all; a word with others goes to walk_word. Sets pairs,
-// drops and trail_out; returns 0 when walk_word is needed.
-inline int kanji_word(const unsigned char* p, int next, unsigned trail_in,
-                      WordMasks* m, uint64_t* leads, uint64_t* trails) {
-  if (m->high & ~m->kanji) return 0;
-  m->drops = 0;
-  m->pairs = kanji_pairs(m->high, trail_in, next);
-  m->trail_out = static_cast<unsigned>(m->pairs >> 63);
-  *leads = m->pairs;
-  // A first byte that ends a half-width katakana stays as it is.
-  *trails = (m->pairs << 1) | (trail_in && p[-1] != 0x8E ? 1u : 0u);
-  return 1;
+// Fills each set bit of `f` upward through the bits of `through`: a bit
+// ends up set when a bit of f lies below it with only bits of `through`
+// between. Each step doubles the distance filled.
+inline uint64_t fill_up(uint64_t f, uint64_t through) {
+  uint64_t g = through;
+  f &= g;
+  f |= g & (f << 1);
+  g &= g << 1;
+  f |= g & (f << 2);
+  g &= g << 2;
+  f |= g & (f << 4);
+  g &= g << 4;
+  f |= g & (f << 8);
+  g &= g << 8;
+  f |= g & (f << 16);
+  g &= g << 16;
+  f |= g & (f << 32);
+  return f;
 }
 
-void kernel_scalar(const unsigned char* p, int next, unsigned trail_in,
-                   unsigned char* dst, WordMasks* m) {
-  classify_scalar(p, m);
-  uint64_t leads, trails;
-  if (!kanji_word(p, next, trail_in, m, &leads, &trails)) {
-    walk_word(p, next, trail_in, dst, m);
-    return;
+// The converter of one instruction set: classify() gives the masks of the
+// 64 bytes at p; convert() writes them to dst with the characters whose
+// lead and trail bytes (all 0xA1-0xFE; p[-1] is readable, the lead of a
+// first trail byte) the masks name converted; copy() writes them as they
+// are.
+struct ScalarWords {
+  static void classify(const unsigned char* p, WordMasks* m) {
+    classify_scalar(p, m);
   }
-  memcpy(dst, p, 64);
-  for (uint64_t l = leads; l; l &= l - 1) {
-    unsigned i = static_cast<unsigned>(__builtin_ctzll(l));
-    dst[i] = kJis.lead[p[i]];
+  static void convert(const unsigned char* p, uint64_t leads, uint64_t trails,
+                      unsigned char* dst) {
+    memcpy(dst, p, 64);
+    for (uint64_t l = leads; l; l &= l - 1) {
+      unsigned i = static_cast<unsigned>(__builtin_ctzll(l));
+      dst[i] = kJis.lead[p[i]];
+    }
+    for (uint64_t t = trails; t; t &= t - 1) {
+      unsigned i = static_cast<unsigned>(__builtin_ctzll(t));
+      dst[i] = kJis.trail[(p + i)[-1] & 1][p[i]];
+    }
   }
-  for (uint64_t t = trails; t; t &= t - 1) {
-    unsigned i = static_cast<unsigned>(__builtin_ctzll(t));
-    dst[i] = kJis.trail[(p + i)[-1] & 1][p[i]];
+  static void copy(const unsigned char* p, unsigned char* dst) {
+    memcpy(dst, p, 64);
   }
-}
+};
 
 #if defined(MORVELIN_X86) && defined(__SSE2__)
 
@@ -219,61 +228,65 @@ inline uint64_t mask16(__m128i lanes) {
   return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes)));
 }
 
-void kernel_sse2(const unsigned char* p, int next, unsigned trail_in,
-                 unsigned char* dst, WordMasks* m) {
-  __m128i v[4];
-  m->lf = m->cr = m->stop = m->high = m->kanji = 0;
-  for (unsigned k = 0; k < 4; ++k) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    v[k] = x;
-    // Below 0x20 when min(x, 0x1F) == x; signed, 0xA1-0xFE is -0x5F..-0x02.
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
-    const __m128i lf = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0A));
-    const __m128i cr = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0D));
-    const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x09));
-    __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(lf, cr), tab), low);
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, _mm_set1_epi8(-1)));
-    const __m128i kanji =
-        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-0x60)),
-                      _mm_cmplt_epi8(x, _mm_set1_epi8(-0x01)));
-    const unsigned shift = 16 * k;
-    m->lf |= mask16(lf) << shift;
-    m->cr |= mask16(cr) << shift;
-    m->stop |= mask16(stop) << shift;
-    m->high |= mask16(x) << shift;
-    m->kanji |= mask16(kanji) << shift;
-  }
-  uint64_t leads, trails;
-  if (!kanji_word(p, next, trail_in, m, &leads, &trails)) {
-    walk_word(p, next, trail_in, dst, m);
-    return;
-  }
-  for (unsigned k = 0; k < 4; ++k) {
-    __m128i out = v[k];
-    if ((leads | trails) >> (16 * k) & 0xFFFF) {
-      const __m128i before =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k - 1));
-      out = convert16(v[k], before, lanes16(leads >> (16 * k)),
-                      lanes16(trails >> (16 * k)));
+struct Sse2Words {
+  static void classify(const unsigned char* p, WordMasks* m) {
+    m->lf = m->cr = m->stop = m->high = m->kanji = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+      const __m128i x =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      // Below 0x20 when min(x, 0x1F) == x; signed, 0xA1-0xFE is -0x5F..-0x02.
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
+      const __m128i lf = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0A));
+      const __m128i cr = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0D));
+      const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x09));
+      __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(lf, cr), tab), low);
+      stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
+      stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, _mm_set1_epi8(-1)));
+      const __m128i kanji =
+          _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-0x60)),
+                        _mm_cmplt_epi8(x, _mm_set1_epi8(-0x01)));
+      const unsigned shift = 16 * k;
+      m->lf |= mask16(lf) << shift;
+      m->cr |= mask16(cr) << shift;
+      m->stop |= mask16(stop) << shift;
+      m->high |= mask16(x) << shift;
+      m->kanji |= mask16(kanji) << shift;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), out);
   }
-}
+  static void convert(const unsigned char* p, uint64_t leads, uint64_t trails,
+                      unsigned char* dst) {
+    for (unsigned k = 0; k < 4; ++k) {
+      __m128i out = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      if ((leads | trails) >> (16 * k) & 0xFFFF) {
+        const __m128i before =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k - 1));
+        out = convert16(out, before, lanes16(leads >> (16 * k)),
+                        lanes16(trails >> (16 * k)));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), out);
+    }
+  }
+  static void copy(const unsigned char* p, unsigned char* dst) {
+    for (unsigned k = 0; k < 4; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+  }
+};
 
 // The same arithmetic on 32-byte lanes.
 #define MORVELIN_AVX2 __attribute__((target("avx2")))
 
+// Byte lanes from the low 32 bits of `bits`: 0xFF where the bit is set.
+// Byte k of the bits goes to the eight lanes 8k to 8k + 7, where each lane
+// keeps its own bit.
 MORVELIN_AVX2 inline __m256i lanes32(uint64_t bits) {
-  const uint64_t spread = UINT64_C(0x0101010101010101);
-  const __m256i x = _mm256_set_epi64x(
-      static_cast<long long>(((bits >> 24) & 0xFF) * spread),
-      static_cast<long long>(((bits >> 16) & 0xFF) * spread),
-      static_cast<long long>(((bits >> 8) & 0xFF) * spread),
-      static_cast<long long>((bits & 0xFF) * spread));
+  const __m256i spread = _mm256_shuffle_epi8(
+      _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(bits))),
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                       2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
   const __m256i select = _mm256_set1_epi64x(
       static_cast<long long>(UINT64_C(0x8040201008040201)));
-  return _mm256_cmpeq_epi8(_mm256_and_si256(x, select), select);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
 }
 
 MORVELIN_AVX2 inline __m256i convert32(__m256i v, __m256i before,
@@ -304,74 +317,55 @@ MORVELIN_AVX2 inline uint64_t mask32(__m256i lanes) {
   return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(lanes)));
 }
 
-MORVELIN_AVX2 void kernel_avx2(const unsigned char* p, int next,
-                               unsigned trail_in, unsigned char* dst,
-                               WordMasks* m) {
-  __m256i v[2];
-  m->lf = m->cr = m->stop = m->high = m->kanji = 0;
-  for (unsigned k = 0; k < 2; ++k) {
-    const __m256i x =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-    v[k] = x;
-    const __m256i low =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(0x1F)), x);
-    const __m256i lf = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0A));
-    const __m256i cr = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0D));
-    const __m256i tab = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x09));
-    __m256i stop =
-        _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(lf, cr), tab), low);
-    stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x7F)));
-    stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(-1)));
-    const __m256i kanji =
-        _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(-0x60)),
-                         _mm256_cmpgt_epi8(_mm256_set1_epi8(-0x01), x));
-    const unsigned shift = 32 * k;
-    m->lf |= mask32(lf) << shift;
-    m->cr |= mask32(cr) << shift;
-    m->stop |= mask32(stop) << shift;
-    m->high |= mask32(x) << shift;
-    m->kanji |= mask32(kanji) << shift;
-  }
-  uint64_t leads, trails;
-  if (!kanji_word(p, next, trail_in, m, &leads, &trails)) {
-    walk_word(p, next, trail_in, dst, m);
-    return;
-  }
-  for (unsigned k = 0; k < 2; ++k) {
-    __m256i out = v[k];
-    if ((leads | trails) >> (32 * k) & 0xFFFFFFFFu) {
-      const __m256i before =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k - 1));
-      out = convert32(v[k], before, lanes32(leads >> (32 * k)),
-                      lanes32(trails >> (32 * k)));
+struct Avx2Words {
+  MORVELIN_AVX2 static void classify(const unsigned char* p, WordMasks* m) {
+    m->lf = m->cr = m->stop = m->high = m->kanji = 0;
+    for (unsigned k = 0; k < 2; ++k) {
+      const __m256i x =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+      const __m256i low =
+          _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(0x1F)), x);
+      const __m256i lf = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0A));
+      const __m256i cr = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0D));
+      const __m256i tab = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x09));
+      __m256i stop =
+          _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(lf, cr), tab), low);
+      stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x7F)));
+      stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(-1)));
+      const __m256i kanji =
+          _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(-0x60)),
+                           _mm256_cmpgt_epi8(_mm256_set1_epi8(-0x01), x));
+      const unsigned shift = 32 * k;
+      m->lf |= mask32(lf) << shift;
+      m->cr |= mask32(cr) << shift;
+      m->stop |= mask32(stop) << shift;
+      m->high |= mask32(x) << shift;
+      m->kanji |= mask32(kanji) << shift;
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * k), out);
   }
-}
-
-#endif
-
-struct KernelChoice {
-  const char* kind;
-  WordKernel kernel;
+  MORVELIN_AVX2 static void convert(const unsigned char* p, uint64_t leads,
+                                    uint64_t trails, unsigned char* dst) {
+    for (unsigned k = 0; k < 2; ++k) {
+      __m256i out =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+      if ((leads | trails) >> (32 * k) & 0xFFFFFFFFu) {
+        const __m256i before =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k - 1));
+        out = convert32(out, before, lanes32(leads >> (32 * k)),
+                        lanes32(trails >> (32 * k)));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * k), out);
+    }
+  }
+  MORVELIN_AVX2 static void copy(const unsigned char* p, unsigned char* dst) {
+    for (unsigned k = 0; k < 2; ++k)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(dst + 32 * k),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)));
+  }
 };
 
-// The fastest converter this machine runs: AVX2 where the processor has
-// it, SSE2 on every other x86 build that has it, bytes one by one else.
-KernelChoice best_kernel() {
-#if defined(MORVELIN_X86) && defined(__SSE2__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {"avx2", kernel_avx2};
-  return {"sse2", kernel_sse2};
-#else
-  return {"scalar", kernel_scalar};
 #endif
-}
-
-KernelChoice& chosen() {
-  static KernelChoice choice = best_kernel();
-  return choice;
-}
 
 // Drops the bytes of `drops` from the 64 bytes at dst, moving the rest down.
 void compact(unsigned char* dst, uint64_t drops) {
@@ -380,38 +374,18 @@ void compact(unsigned char* dst, uint64_t drops) {
     if (!(drops & bit(r))) dst[w++] = dst[r];
 }
 
-}  // namespace
-
-const char* block_converter_kind() { return chosen().kind; }
-
-int choose_block_converter(const char* kind) {
-  if (strcmp(kind, "scalar") == 0) {
-    chosen() = {"scalar", kernel_scalar};
-    return 1;
-  }
-#if defined(MORVELIN_X86) && defined(__SSE2__)
-  if (strcmp(kind, "sse2") == 0) {
-    chosen() = {"sse2", kernel_sse2};
-    return 1;
-  }
-  if (strcmp(kind, "avx2") == 0 && __builtin_cpu_supports("avx2")) {
-    chosen() = {"avx2", kernel_avx2};
-    return 1;
-  }
-#endif
-  return 0;
-}
-
-BlockDone convert_block(const unsigned char* in, size_t size,
-                        unsigned char* out, const BlockLimits& limits,
-                        LineCount* count) {
+// The block converter on the words of W. It is inlined whole into one
+// function per instruction set, so that nothing in it is a call.
+template <class W>
+inline BlockDone block_loop(const unsigned char* in, size_t size,
+                            unsigned char* out, const BlockLimits& limits,
+                            LineCount* count) {
   BlockDone done = {0, 0, BLOCK_UNFINISHED};
   // Only the bytes up to the last line feed can hold whole lines.
   size_t end = size;
   while (end > 0 && in[end - 1] != 0x0A) --end;
   if (end == 0) return done;
 
-  const WordKernel kernel = chosen().kernel;
   size_t line_start = 0;  // where the current line begins
   size_t written = 0;     // output bytes of the words so far
   // What the current line holds in the words before this one.
@@ -431,10 +405,26 @@ BlockDone convert_block(const unsigned char* in, size_t size,
       p = edge + 1;
     }
     const int next = base + 64 < end ? in[base + 64] : -1;
+    unsigned char* dst = out + written;
     WordMasks m;
-    kernel(p, next, trail, out + written, &m);
-    trail = m.trail_out;
-    if (m.drops) compact(out + written, m.drops);
+    W::classify(p, &m);
+    WordPairs w;
+    if (!m.high) {
+      W::copy(p, dst);
+      w.pairs = w.drops = 0;
+      w.trail_out = 0;
+    } else if (!(m.high & ~m.kanji)) {
+      // A first byte that ends a half-width katakana stays as it is.
+      w.pairs = kanji_pairs(m.high, trail, next);
+      w.drops = 0;
+      w.trail_out = static_cast<unsigned>(w.pairs >> 63);
+      W::convert(p, w.pairs,
+                 (w.pairs << 1) | (trail && p[-1] != 0x8E ? 1u : 0u), dst);
+    } else {
+      walk_word(p, next, trail, dst, &w);
+      if (w.drops) compact(dst, w.drops);
+    }
+    trail = w.trail_out;
 
     // A CR is a newline byte only right before an LF; any other CR ends the
     // line as a newline of its own, which the line-by-line path takes.
@@ -442,38 +432,144 @@ BlockDone convert_block(const unsigned char* in, size_t size,
         m.cr & ((m.lf >> 1) | (static_cast<uint64_t>(next == 0x0A) << 63));
     const uint64_t stops = m.stop | (m.cr & ~cr_lf);
     unsigned from = line_start > base ? static_cast<unsigned>(line_start - base) : 0;
-    for (uint64_t lfs = m.lf; lfs; lfs &= lfs - 1) {
-      const unsigned e = static_cast<unsigned>(__builtin_ctzll(lfs));
-      const uint64_t range = bits_between(from, e);
-      const unsigned crlf = e > 0 ? static_cast<unsigned>(cr_lf >> (e - 1)) & 1
-                                  : cr_before;
-      const size_t line_length = base + e - line_start - crlf;
-      const int kind = crlf ? NL_CRLF : NL_LF;
-      const int refused =
-          (line_stops | (stops & range)) != 0 ||
-          line_length >= limits.line_buffer_size ||
-          (limits.newline_check && count->remembered != -1 &&
-           kind != count->remembered) ||
-          (!count->euc_seen && (line_high | (m.high & range)) != 0);
-      if (refused) {
-        done.stop = BLOCK_NEEDS_LINE;
-        return done;
+    if (m.lf) {
+      // The usual word: nothing stops the lines that end in it, all its
+      // newlines are of one kind that the check takes, none of its lines
+      // can be too long (the first began at line_start, the others in the
+      // word), and no high byte waits for the Shift JIS test. Its lines are
+      // then counted by masks: a line had a character converted when a
+      // first byte lies between its start and its line feed, which filling
+      // the first bytes up to the next line feed shows.
+      const uint64_t crlf_ends = m.lf & ((cr_lf << 1) | cr_before);
+      const int kind = crlf_ends ? NL_CRLF : NL_LF;
+      if (!(line_stops | stops) && (crlf_ends == 0 || crlf_ends == m.lf) &&
+          (!limits.newline_check || count->remembered == -1 ||
+           count->remembered == kind) &&
+          base + 64 - line_start < limits.line_buffer_size &&
+          (count->euc_seen || !(line_high | m.high))) {
+        const uint64_t before = line_pairs != 0;
+        const uint64_t filled = fill_up(w.pairs | (before & ~m.lf), ~m.lf);
+        const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(m.lf));
+        count->line_number += static_cast<uint32_t>(popcount(m.lf));
+        count->remembered = kind;
+        count->converted += popcount(m.lf & ((filled << 1) | before));
+        line_start = base + last + 1;
+        done.taken = line_start;
+        done.written =
+            written + last + 1 - popcount(w.drops & bits_between(0, last + 1));
+        line_stops = line_high = line_pairs = 0;
+        from = last + 1;
+      } else {
+        for (uint64_t lfs = m.lf; lfs; lfs &= lfs - 1) {
+          const unsigned e = static_cast<unsigned>(__builtin_ctzll(lfs));
+          const uint64_t range = bits_between(from, e);
+          const unsigned crlf = e > 0 ? static_cast<unsigned>(cr_lf >> (e - 1)) & 1
+                                      : cr_before;
+          const size_t line_length = base + e - line_start - crlf;
+          const int line_kind = crlf ? NL_CRLF : NL_LF;
+          const int refused =
+              (line_stops | (stops & range)) != 0 ||
+              line_length >= limits.line_buffer_size ||
+              (limits.newline_check && count->remembered != -1 &&
+               line_kind != count->remembered) ||
+              (!count->euc_seen && (line_high | (m.high & range)) != 0);
+          if (refused) {
+            done.stop = BLOCK_NEEDS_LINE;
+            return done;
+          }
+          ++count->line_number;
+          count->remembered = line_kind;
+          if ((line_pairs | (w.pairs & range)) != 0) ++count->converted;
+          line_start = base + e + 1;
+          done.taken = line_start;
+          done.written =
+              written + e + 1 - popcount(w.drops & bits_between(0, e + 1));
+          line_stops = line_high = line_pairs = 0;
+          from = e + 1;
+        }
       }
-      ++count->line_number;
-      count->remembered = kind;
-      if ((line_pairs | (m.pairs & range)) != 0) ++count->converted;
-      line_start = base + e + 1;
-      done.taken = line_start;
-      done.written = written + e + 1 - popcount(m.drops & bits_between(0, e + 1));
-      line_stops = line_high = line_pairs = 0;
-      from = e + 1;
     }
     const uint64_t rest = bits_between(from, 64);
     line_stops |= stops & rest;
     line_high |= m.high & rest;
-    line_pairs |= m.pairs & rest;
+    line_pairs |= w.pairs & rest;
     cr_before = static_cast<unsigned>(cr_lf >> 63);
-    written += length - popcount(m.drops);
+    written += length - popcount(w.drops);
   }
   return done;
+}
+
+typedef BlockDone (*BlockConverter)(const unsigned char* in, size_t size,
+                                    unsigned char* out,
+                                    const BlockLimits& limits,
+                                    LineCount* count);
+
+__attribute__((flatten)) BlockDone block_scalar(
+    const unsigned char* in, size_t size, unsigned char* out,
+    const BlockLimits& limits, LineCount* count) {
+  return block_loop<ScalarWords>(in, size, out, limits, count);
+}
+
+#if defined(MORVELIN_X86) && defined(__SSE2__)
+__attribute__((flatten)) BlockDone block_sse2(
+    const unsigned char* in, size_t size, unsigned char* out,
+    const BlockLimits& limits, LineCount* count) {
+  return block_loop<Sse2Words>(in, size, out, limits, count);
+}
+
+MORVELIN_AVX2 __attribute__((flatten)) BlockDone block_avx2(
+    const unsigned char* in, size_t size, unsigned char* out,
+    const BlockLimits& limits, LineCount* count) {
+  return block_loop<Avx2Words>(in, size, out, limits, count);
+}
+#endif
+
+struct ConverterChoice {
+  const char* kind;
+  BlockConverter convert;
+};
+
+// The fastest converter this machine runs: AVX2 where the processor has
+// it, SSE2 on every other x86 build that has it, bytes one by one else.
+ConverterChoice best_converter() {
+#if defined(MORVELIN_X86) && defined(__SSE2__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return {"avx2", block_avx2};
+  return {"sse2", block_sse2};
+#else
+  return {"scalar", block_scalar};
+#endif
+}
+
+ConverterChoice& chosen() {
+  static ConverterChoice choice = best_converter();
+  return choice;
+}
+
+}  // namespace
+
+const char* block_converter_kind() { return chosen().kind; }
+
+int choose_block_converter(const char* kind) {
+  if (strcmp(kind, "scalar") == 0) {
+    chosen() = {"scalar", block_scalar};
+    return 1;
+  }
+#if defined(MORVELIN_X86) && defined(__SSE2__)
+  if (strcmp(kind, "sse2") == 0) {
+    chosen() = {"sse2", block_sse2};
+    return 1;
+  }
+  if (strcmp(kind, "avx2") == 0 && __builtin_cpu_supports("avx2")) {
+    chosen() = {"avx2", block_avx2};
+    return 1;
+  }
+#endif
+  return 0;
+}
+
+BlockDone convert_block(const unsigned char* in, size_t size,
+                        unsigned char* out, const BlockLimits& limits,
+                        LineCount* count) {
+  return chosen().convert(in, size, out, limits, count);
 }

@@ -13,10 +13,11 @@ void InStream::use_storage(unsigned char* storage, size_t carry,
 int InStream::open(const char* path, FileState* state) {
   close();
   error_ = 0;
-  at_end_ = 0;
   read_total_ = 0;
   handle_ = platform().open_read(path, state);
   size_ = state ? state->size : UINT64_MAX;
+  // A file that was empty as it opened has nothing to read.
+  at_end_ = size_ == 0;
   return handle_ != kNoFile;
 }
 

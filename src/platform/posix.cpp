@@ -251,6 +251,7 @@ class TerminalGuard {
 class PosixPlatform : public Platform {
  public:
   FileHandle open_read(const char* path, FileState* state) override {
+    found_.clear();
     // The one fstat that tells a regular file also gives its state.
     struct stat st;
     int fd = open_regular(path, &st);
@@ -412,7 +413,12 @@ class PosixPlatform : public Platform {
 
   uint32_t get_file_attributes(const char* path) override {
     struct stat st;
-    if (stat(path, &st) != 0) return kInvalidAttributes;
+    if (!found_.empty() && found_ == path) {
+      st = found_stat_;
+      found_.clear();
+    } else if (stat(path, &st) != 0) {
+      return kInvalidAttributes;
+    }
     uint32_t word = 0;
     if (S_ISDIR(st.st_mode)) word |= kDirectory;
     if (!(st.st_mode & S_IWUSR)) word |= kReadOnly;
@@ -423,6 +429,7 @@ class PosixPlatform : public Platform {
   }
 
   bool set_file_attributes(const char* path, uint32_t attributes) override {
+    found_.clear();
     // Only the owner's write bit carries meaning here; group and other
     // bits are never touched.
     struct stat st;
@@ -503,6 +510,8 @@ class PosixPlatform : public Platform {
     struct stat st;
     if (stat(pattern, &st) == 0) {
       put_name(name, last);
+      found_ = pattern;
+      found_stat_ = st;
       return kSingleLookup;
     }
     if (!strpbrk(last, "*?")) return nullptr;
@@ -711,6 +720,12 @@ class PosixPlatform : public Platform {
   }
 
  private:
+  // The name that find_first found as it stands and what its stat said:
+  // the attributes of a name looked up a moment ago are that stat, so the
+  // next get_file_attributes of the same name takes them instead of asking
+  // again. Used once; opening a file or setting attributes drops it.
+  std::string found_;
+  struct stat found_stat_;
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
   // The character classes of the environment's locale, and the variables
   // they were made from: made again when those change.
