@@ -56,6 +56,7 @@ PassResult remove_temp_file(const char* temp_name, const PassResult& result) {
   return failed;
 }
 
+// A pass that ended with `status`, about no line in particular.
 PassResult failure(PassStatus status) {
   PassResult result;
   result.status = status;
