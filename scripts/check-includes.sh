@@ -1,6 +1,7 @@
 #!/bin/bash
 # Checks that the folders of src/ include each other one way only:
-#   main -> cmdline, run -> options, convert, console -> text -> platform
+#   main -> cmdline, run -> options, convert, console -> stream, text
+#   -> platform
 # An include of a folder (or header) that the including folder may not use
 # fails the check.
 set -eu
@@ -12,13 +13,12 @@ declare -A allowed=(
   [main]="cmdline run text platform"
   [cmdline]="text platform"
   [run]="options convert console text platform"
-  # The help screen prints through the console and names the temporary
-  # prefix; the configuration file is read through the pass's stream.
-  [options]="console convert/file_stream.h convert/line_reader.h
-             convert/temp_name.h text platform"
+  # The help screen prints through the console.
+  [options]="console stream text platform"
   # The pass is handed the settings record.
-  [convert]="options/settings.h text platform"
+  [convert]="options/settings.h stream text platform"
   [console]="text platform"
+  [stream]="platform"
   [text]="platform"
   [platform]=""
 )

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "convert/block_convert.h"
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 #include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "options/settings.h"

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/byte_class.h"
+
 namespace {
 
 // What a byte means to a reader. Every byte is looked up once, so the loop
@@ -22,11 +24,6 @@ struct RoleTable {
   unsigned char role[256];
 };
 
-constexpr int binary_byte(unsigned b) {
-  return (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x19) ||
-         (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
-}
-
 constexpr RoleTable make_roles(bool checked) {
   RoleTable table{};
   for (unsigned b = 0; b < 256; ++b) {
@@ -37,7 +34,7 @@ constexpr RoleTable make_roles(bool checked) {
       role = ROLE_CR;
     else if (b == 0x1A)
       role = ROLE_EOF_MARK;
-    else if (checked && binary_byte(b))
+    else if (checked && is_binary_byte(static_cast<unsigned char>(b)))
       role = ROLE_BINARY;
     table.role[b] = role;
   }
@@ -184,8 +181,6 @@ LineRead read_line_checked(char* buffer, uint32_t size, InStream* in,
                            int* newline) {
   return read_line<true>(buffer, size, in, newline);
 }
-
-int is_binary_byte(unsigned char b) { return binary_byte(b); }
 
 void write_line(OutStream* out, const char* line, size_t length, int newline) {
   out->write(line, length);

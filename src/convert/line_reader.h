@@ -6,16 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "convert/file_stream.h"
-
-/// The newline that ended a line. The pass adds -1: no newline seen yet,
-/// which write_line treats like NL_NONE.
-enum NewlineKind {
-  NL_NONE = 0,        // the line ended at the end of the file
-  NL_LF = 10,
-  NL_CR = 13,
-  NL_CRLF = 0x0D0A,
-};
+#include "stream/file_stream.h"
+#include "stream/newline.h"
 
 /// What a line reader found.
 enum ReadStatus {
@@ -46,10 +38,6 @@ LineRead read_line_plain(char* buffer, uint32_t size, InStream* in,
 /// The reader that gives READ_BINARY at a byte that marks a binary file.
 LineRead read_line_checked(char* buffer, uint32_t size, InStream* in,
                            int* newline);
-
-/// 1 when `b` marks a binary file for read_line_checked (0x1A aside, which
-/// depends on its place in the file).
-int is_binary_byte(unsigned char b);
 
 /// Writes the `length` bytes of `line` and the newline of `newline`
 /// (nothing for NL_NONE or -1).

@@ -5,7 +5,7 @@
 
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 #include "convert/line_reader.h"
 #include "convert/temp_name.h"
 #include "options/settings.h"

@@ -6,9 +6,8 @@
 #include <stdint.h>
 
 #include "platform/platform.h"
+#include "text/temp_prefix.h"
 
-/// The file-name part that every temporary name begins with.
-const char kTempPrefix[] = "morvelin";
 
 /// The size of a temporary name's buffer: the longest path the system
 /// takes.

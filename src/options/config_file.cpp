@@ -2,10 +2,10 @@
 
 #include <stdlib.h>
 
-#include "convert/line_reader.h"
 #include "options/config_line.h"
 #include "options/env_refs.h"
 #include "platform/platform.h"
+#include "stream/newline.h"
 
 ConfigFile::~ConfigFile() {
   free(line_);

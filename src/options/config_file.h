@@ -6,7 +6,7 @@
 
 #include <stddef.h>
 
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 
 /// The configuration line buffer: 10240 bytes of text and the NUL.
 const size_t kConfigLineSize = 10241;

@@ -8,7 +8,6 @@
 #include "console/help_pager.h"
 #include "console/output.h"
 #include "console/pager_prompt.h"
-#include "convert/temp_name.h"
 #include "options/config.h"
 #include "options/settings.h"
 #include "platform/platform.h"
@@ -16,6 +15,7 @@
 #include "text/mb_string.h"
 #include "text/owned_string.h"
 #include "text/path_parts.h"
+#include "text/temp_prefix.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "text/byte_class.h"
 
 using namespace std::string_literals;
 
