@@ -23,6 +23,15 @@ int InStream::open(const char* path, FileState* state) {
   return handle_ != kNoFile;
 }
 
+void InStream::adopt(FileHandle file, const FileState& state) {
+  close();
+  error_ = 0;
+  read_total_ = 0;
+  handle_ = file;
+  size_ = state.size;
+  at_end_ = size_ == 0;
+}
+
 // Reads the next block. After the end of the file or an error nothing more
 // is read: the stream keeps answering -1.
 int InStream::refill() {

@@ -42,6 +42,10 @@ class InStream {
   /// it opened goes there too.
   int open(const char* path, FileState* state = nullptr);
 
+  /// Reads `file`, already open for reading, whose state as it opened was
+  /// `state`; the stream closes it.
+  void adopt(FileHandle file, const FileState& state);
+
   /// The next byte (0-255), or -1 at the end of the file or after an error.
   int get() {
     if (pos_ < end_) return storage_[pos_++];

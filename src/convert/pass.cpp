@@ -102,7 +102,8 @@ class TempOutput : public OutputStart {
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint64_t* report_number) {
+                               uint64_t* report_number, FileHandle opened,
+                               const FileState* opened_state) {
   *report_number = 0;
   euc_seen = settings.force_convert;
 
@@ -111,7 +112,12 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
   InStream in;
   FileState start;
   use_pass_storage(&in);
-  if (!in.open(path, &start)) return PASS_OPEN_FAILED;
+  if (opened != kNoFile) {
+    start = *opened_state;
+    in.adopt(opened, start);
+  } else if (!in.open(path, &start)) {
+    return PASS_OPEN_FAILED;
+  }
 
   OutStream out;
   use_pass_storage(&out);

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "platform/platform.h"
+
 /// A count of converted lines (0 or more), or one of these.
 enum {
   PASS_OPEN_FAILED = -1,
@@ -22,8 +24,12 @@ typedef long PassResult;
 /// that goes with the result (a line number, or the over-long line's length
 /// plus one, which may pass 32 bits; 0 otherwise). Failures while the
 /// source is replaced end the program; `name_column_width` pads the path in
-/// those messages.
+/// those messages. With `opened`, the file is read through that handle,
+/// opened for reading a moment ago with the state `*opened_state`, which
+/// the pass then owns.
 PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint64_t* report_number);
+                               uint64_t* report_number,
+                               FileHandle opened = kNoFile,
+                               const FileState* opened_state = nullptr);
 
 #endif  // MORVELIN_CONVERT_PASS_H_

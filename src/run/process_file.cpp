@@ -67,7 +67,14 @@ FileOutcome process_file(const char* argument, int name_column_width) {
     return OUTCOME_NOT_PROCESSED;
   }
 
-  if (is_in_use(argument)) {
+  // Where nothing comes between the in-use check and the pass (neither the
+  // inquiry nor making a read-only file writable), the pass reads through
+  // the handle the check opened.
+  const int keep =
+      !settings.inquire && !(attributes & FILE_ATTRIBUTE_READONLY);
+  FileHandle opened = kNoFile;
+  FileState opened_state;
+  if (is_in_use(argument, keep ? &opened : nullptr, &opened_state)) {
     report_outcome(REPORT_IN_USE, shown.text, name_column_width, 0, 0);
     return OUTCOME_FAILED;
   }
@@ -95,8 +102,9 @@ FileOutcome process_file(const char* argument, int name_column_width) {
   if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
 
   uint64_t report_number = 0;
-  PassResult result =
-      run_conversion_pass(long_name.text, name_column_width, &report_number);
+  PassResult result = run_conversion_pass(
+      long_name.text, name_column_width, &report_number, opened,
+      opened != kNoFile ? &opened_state : nullptr);
   report_outcome(REPORT_PASS, shown.text, name_column_width, result,
                  report_number);
 
@@ -117,8 +125,15 @@ int measure_name_column(int argc, char** argv) {
     if (argument[0] == '-') continue;
     if (argument[0] == '/' && !platform().slash_argument_is_file(argument))
       continue;
-    OwnedString long_name(resolve_long_name(argument));
-    int length = name_columns(long_name.text ? long_name.text : argument);
+    // Where names compare exactly, a name without wildcards is its own long
+    // name, found or not: only other names are looked up.
+    int length;
+    if (platform().name_syntax() == NAMES_POSIX && !strpbrk(argument, "*?")) {
+      length = name_columns(argument);
+    } else {
+      OwnedString long_name(resolve_long_name(argument));
+      length = name_columns(long_name.text ? long_name.text : argument);
+    }
     if (length > widest) widest = length;
   }
   return widest;

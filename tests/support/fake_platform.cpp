@@ -165,9 +165,23 @@ int FakePlatform::set_file_attributes(const char* path, uint32_t attributes) {
   return real_.set_file_attributes(path, attributes);
 }
 
-ExclusiveOpen FakePlatform::open_exclusive(const char* path) {
+ExclusiveOpen FakePlatform::open_exclusive(const char* path,
+                                           FileHandle* kept,
+                                           FileState* state) {
+  if (kept) *kept = kNoFile;
   if (should_fail(FAKE_OPEN_EXCLUSIVE, path)) return EXCLUSIVE_SHARING;
-  return real_.open_exclusive(path);
+  // Where a test fails the opening or the state, the pass meets that
+  // failure in an open of its own.
+  bool keep;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keep = kept && !rules_[FAKE_OPEN_READ].active &&
+           !rules_[FAKE_FILE_STATE].active;
+  }
+  ExclusiveOpen result =
+      real_.open_exclusive(path, keep ? kept : nullptr, state);
+  if (keep) remember(*kept, path);
+  return result;
 }
 
 int FakePlatform::slash_argument_is_file(const char* argument) {

@@ -84,7 +84,8 @@ class FakePlatform : public Platform {
   int write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   int set_file_attributes(const char* path, uint32_t attributes) override;
-  ExclusiveOpen open_exclusive(const char* path) override;
+  ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
+                               FileState* state) override;
   int slash_argument_is_file(const char* argument) override;
   NameSyntax name_syntax() override;
   int text_columns(const char* text, size_t size) override;
