@@ -465,7 +465,8 @@ class PosixPlatform : public Platform {
     // The descriptor opened as open_read opens, with the stat open_read
     // takes: kept for the pass, without the probe's lock, which no other
     // process was to notice.
-    if (kept && result == EXCLUSIVE_OK && (!locked || flock(fd, LOCK_UN) == 0)) {
+    if (kept && result == EXCLUSIVE_OK &&
+        (!locked || flock(fd, LOCK_UN) == 0)) {
       *kept = fd;
       if (state) *state = state_of(st);
       return result;

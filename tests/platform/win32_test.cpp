@@ -121,15 +121,18 @@ TEST_F(Win32PlatformTest, OpenExclusiveTellsSharingFromOtherFailures) {
     // exclusive open conflicts with both.
     HeldFile unshared("a.txt", 0);
     ASSERT_NE(unshared.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_SHARING);
+    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr),
+              EXCLUSIVE_SHARING);
   }
   {
     HeldFile reader("a.txt", FILE_SHARE_READ);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_SHARING);
+    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr),
+              EXCLUSIVE_SHARING);
   }
   EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
-  EXPECT_EQ(system.open_exclusive("missing.txt", nullptr, nullptr), EXCLUSIVE_FAILED);
+  EXPECT_EQ(system.open_exclusive("missing.txt", nullptr, nullptr),
+            EXCLUSIVE_FAILED);
 }
 
 TEST_F(Win32PlatformTest, AttributesAreTheWin32Word) {
