@@ -11,7 +11,7 @@
 #include <string>
 
 #include "convert/line_reader.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/lines_reference.h"
 
 namespace {
@@ -38,26 +38,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint32_t sizes[] = {1, 2, 9, 64, 204801};
   const size_t blocks[] = {1, 3, 64, 200};
-  settings.binary_check = choice & 1 ? read_line_checked : read_line_plain;
+  RunSettings settings;
+  settings.binary_check = choice & 1;
   settings.newline_check = (choice >> 1) & 1;
   const int force = (choice >> 2) & 1;
   settings.line_buffer_size = sizes[(choice >> 3) % 5];
   const LinesReading small = {LINES_BY_BLOCK, blocks[(choice >> 6) & 3],
                               (choice >> 8) & 1 ? 0u : 128u};
-  line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
+  LineBuffer buffer;
+  if (!buffer.allocate(settings.line_buffer_size)) abort();
 
   const std::string in = dir + "/in", out = dir + "/out";
   write_bytes(in, bytes);
   const LinesOutcome reference =
-      run_lines(in, out, {LINES_ONE_BY_ONE, 0, 0}, force);
+      run_lines(in, out, {LINES_ONE_BY_ONE, 0, 0}, settings, buffer, force);
   for (const std::string& kind : kinds) {
     choose_block_converter(kind.c_str());
-    if (!(run_lines(in, out, small, force) == reference)) abort();
-    if (!(run_lines(in, out, {LINES_BY_BLOCK, 0, 0}, force) == reference))
+    if (!(run_lines(in, out, small, settings, buffer, force) == reference))
+      abort();
+    if (!(run_lines(in, out, {LINES_BY_BLOCK, 0, 0}, settings, buffer,
+                   force) == reference))
       abort();
   }
   remove(in.c_str());
-  free(line_buffer);
-  line_buffer = nullptr;
   return 0;
 }

@@ -11,12 +11,13 @@
 
 #include <string>
 
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 #include "options/config.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/env_refs.h"
-#include "run/settings.h"
+#include "options/settings.h"
+#include "options/skip_list.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* line = static_cast<char*>(malloc(kConfigLineSize));
   const size_t name_limit = (size > 0 && data[0] & 1) ? 1022 : 1023;
   char* name = static_cast<char*>(malloc(name_limit + 2));
-  unsigned char switch_char = '/';
+  RunSettings settings;
   int first_newline = 0;
   for (int lines = 0; lines < 100000; ++lines) {
     int newline;
@@ -68,11 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line[0] == '\0') continue;
     expand_env_refs(line, kConfigLineSize, name, name_limit);
     if (strlen(line) >= kConfigLineSize) abort();
-    apply_config_line(line, &switch_char);
+    apply_config_line(settings, line);
   }
   free(line);
   free(name);
-  free_skip_list();
-  reset_settings();
   return 0;
 }

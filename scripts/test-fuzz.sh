@@ -19,9 +19,9 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # The program's sources, without its main and without the Windows layer.
-sources=$(ls src/convert/*.cpp src/run/*.cpp src/options/*.cpp \
-             src/console/*.cpp src/cmdline/*.cpp src/platform/platform.cpp \
-             src/platform/posix.cpp 2>/dev/null)
+sources=$(ls src/text/*.cpp src/stream/*.cpp src/convert/*.cpp src/run/*.cpp \
+             src/options/*.cpp src/console/*.cpp src/cmdline/*.cpp \
+             src/platform/platform.cpp src/platform/posix.cpp 2>/dev/null)
 flags=(-std=c++17 -O1 -g -Isrc -Itests -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined "-DMORVELIN_VERSION=\"$VERSION\"")
 

@@ -7,6 +7,9 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
+echo "== folders include one way"
+"$REPO/scripts/check-includes.sh"
+
 echo "== debug build: unit and end-to-end tests"
 configure_and_build debug -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$BUILD/debug" --output-on-failure -j "$JOBS"

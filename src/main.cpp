@@ -5,6 +5,7 @@
 #include "cmdline/setup_arguments.h"
 #include "platform/platform.h"
 #include "run/entry.h"
+#include "text/owned_string.h"
 
 int main(int argc, char** argv) {
   // The entry runs on the vector the command builds from its own command
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
   int count = 0;
   char** arguments = nullptr;
   setup_arguments(argc, argv, &count, &arguments);
-  int code = run_entry(count, arguments);
+  OwnedString program_path;
+  int code = run_entry(count, arguments, &program_path);
   free(arguments);
   platform().exit_process(code);
 }

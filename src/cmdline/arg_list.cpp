@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/platform.h"
+#include "text/case_fold.h"
 
 int append_argument(ArgList* list, char* text, bool owned) {
   ArgNode* node = static_cast<ArgNode*>(platform().allocate(sizeof(ArgNode)));
@@ -31,24 +32,14 @@ void free_arguments(ArgList* list, bool texts) {
   list->tail = nullptr;
 }
 
-namespace {
-
-// A-Z (0x41-0x5A) as a-z (0x61-0x7A); every other byte as it is, the bytes
-// of two-byte characters included.
-unsigned fold(unsigned char c) {
-  return c >= 0x41 && c <= 0x5A ? c + 0x20u : c;
-}
-
-}  // namespace
-
 int compare_names(const char* a, const char* b) {
   const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
   // The NUL folds to itself and is below every byte, so a name that begins
   // a longer one comes first.
   for (;; ++x, ++y) {
-    unsigned fx = fold(*x);
-    unsigned fy = fold(*y);
+    unsigned fx = fold_lower(*x);
+    unsigned fy = fold_lower(*y);
     if (fx != fy) return fx < fy ? -1 : 1;
     if (*x == '\0') break;
   }

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "cmdline/find_file.h"
-#include "convert/path_parts.h"
 #include "platform/platform.h"
+#include "text/path_parts.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ bool is_dot_entry(const char* name) {
 
 }  // namespace
 
-int expand_pattern(ArgList* list, char* text, const char* wildcard) {
+int expand_pattern(ArgList* list, char* text, const char* wildcard,
+                   FileSearch& search) {
   // A POSIX search reports entries of the directory before the last '/',
   // also where the text names an existing entry whose directory part holds
   // a wildcard, so the directory part runs to that '/'. Windows searches
@@ -79,8 +80,8 @@ int expand_pattern(ArgList* list, char* text, const char* wildcard) {
   ArgNode** first = list->tail ? &list->tail->next : &list->head;
   int appended = 0;
   const char* name = nullptr;
-  for (FindResult found = find_file(text, &name); found != FIND_NONE;
-       found = find_file(nullptr, &name)) {
+  for (FindResult found = search.find(text, &name); found != FIND_NONE;
+       found = search.find(nullptr, &name)) {
     if (found == FIND_NO_MEMORY) return -1;
     if (is_dot_entry(name)) continue;
     char* match = join_match(text, directory, name);
@@ -97,6 +98,7 @@ int expand_pattern(ArgList* list, char* text, const char* wildcard) {
 
 int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
   ArgList list = {nullptr, nullptr};
+  FileSearch search;
   for (int i = 0; i < argc; ++i) {
     char* text = argv[i];
     // Only '/' protects an argument here: the configuration file, which may
@@ -105,7 +107,7 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
         text[0] == '"' || text[0] == '/'
             ? nullptr
             : first_wildcard(text + path_prefix_length(text));
-    int result = wildcard ? expand_pattern(&list, text, wildcard)
+    int result = wildcard ? expand_pattern(&list, text, wildcard, search)
                           : append_argument(&list, text);
     if (result != 0) {
       free_arguments(&list, true);

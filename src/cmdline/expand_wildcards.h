@@ -4,6 +4,7 @@
 #define MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_
 
 #include "cmdline/arg_list.h"
+#include "cmdline/find_file.h"
 
 /// Builds the final vector from the split one (`argc` texts, the program
 /// name first): every argument that holds '*' or '?' (a Windows prefix
@@ -18,7 +19,9 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv);
 /// Appends to `list` the names that `text` matches (its first '*' or '?'
 /// at `wildcard`), each behind the text's prefix and directory part,
 /// sorted; or the text itself when nothing matches or it is no pattern the
-/// search understands. 0, or -1 when memory is exhausted.
-int expand_pattern(ArgList* list, char* text, const char* wildcard);
+/// search understands. The names come through `search`. 0, or -1 when
+/// memory is exhausted.
+int expand_pattern(ArgList* list, char* text, const char* wildcard,
+                   FileSearch& search);
 
 #endif  // MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_

@@ -1,5 +1,5 @@
 // The directory search of the wildcard expansion: one search open at a
-// time, and one result buffer kept for the rest of the run.
+// time, and one result buffer for every search of an expansion.
 
 #ifndef MORVELIN_CMDLINE_FIND_FILE_H_
 #define MORVELIN_CMDLINE_FIND_FILE_H_
@@ -11,14 +11,26 @@ enum FindResult {
   FIND_FOUND = 1,       // *name is the entry's bare name
 };
 
-/// With a pattern: closes a search still open and starts one for
-/// `pattern`. Without one (null): continues the open search. On
-/// FIND_FOUND `*name` points to the entry's name, without the directory
-/// part, in the result buffer (valid until the next call).
-FindResult find_file(const char* pattern, const char** name);
+/// The open search and its result buffer, closed and freed when it goes.
+class FileSearch {
+ public:
+  FileSearch() {}
+  ~FileSearch();
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
 
-/// Closes a search still open and frees the result buffer; the next
-/// search allocates it again.
-void find_file_release();
+  /// With a pattern: closes a search still open and starts one for
+  /// `pattern`. Without one (null): continues the open search. On
+  /// FIND_FOUND `*name` points to the entry's name, without the directory
+  /// part, in the result buffer (valid until the next call). The buffer is
+  /// allocated at the first search.
+  FindResult find(const char* pattern, const char** name);
+
+ private:
+  void close();
+
+  void* open_ = nullptr;
+  char* found_ = nullptr;
+};
 
 #endif  // MORVELIN_CMDLINE_FIND_FILE_H_

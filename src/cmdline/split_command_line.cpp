@@ -1,6 +1,6 @@
 #include "cmdline/split_command_line.h"
 
-#include "convert/byte_class.h"
+#include "text/mb_string.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ struct Splitter {
   // Copies the character at `p`: a lead byte takes the byte after it
   // along, unless it is the last byte of the line. Returns what follows.
   const char* put_character(const char* p) {
-    put(*p);
-    if (is_sjis_lead(static_cast<unsigned char>(*p)) && p[1] != '\0') put(*++p);
-    return p + 1;
+    const size_t size = mb_char_size(p);
+    for (size_t i = 0; i < size; ++i) put(p[i]);
+    return p + size;
   }
 };
 

@@ -11,13 +11,11 @@ struct HelpPager {
   TickTimer timer;
 };
 
-extern HelpPager help_pager;
-
 /// Resets the pager's timer, stores `quit_code`, and switches prompting on
 /// when standard output is a console. Returns the window height, or 0.
-int help_pager_setup(int quit_code);
+int help_pager_setup(HelpPager& pager, int quit_code);
 
 /// Shows `prompt` and acts on the key, while the pager is active.
-void help_pager_prompt(const char* prompt);
+void help_pager_prompt(HelpPager& pager, const char* prompt);
 
 #endif  // MORVELIN_CONSOLE_HELP_PAGER_H_

@@ -5,6 +5,9 @@
 
 #include "console/tick_timer.h"
 
+/// The prompt of both pagers between pages.
+const char kContinuePrompt[] = "(Continue,/All/Quit)";
+
 /// Shows `prompt` on standard output no sooner than half a second after
 /// `timer` last started, waits for a key and erases the prompt again.
 /// Quit ends the process with `quit_code`. Returns 1 for All, 0 for any

@@ -12,28 +12,26 @@ struct ReportPager {
   TickTimer timer;
 };
 
-extern ReportPager report_pager;
-
 /// The screen lines a text of `bytes` columns (code page 932 bytes, names
 /// in display columns) takes in 80 columns.
 int screen_lines(int bytes);
 
 /// Sets the pager up: on when `enable` and standard output is a console.
 /// Returns the window height, or 0 when paging is off.
-int report_pager_setup(int enable, int quit_code);
+int report_pager_setup(ReportPager& pager, int enable, int quit_code);
 
 /// Counts the screen lines of `bytes` just printed; prompts with `prompt`
 /// when the page is over-full.
-void report_pager_count(int bytes, const char* prompt);
+void report_pager_count(ReportPager& pager, int bytes, const char* prompt);
 
 /// Prompts first when text of `bytes` (two screen lines or more) would not
 /// fit on the page.
-void report_pager_reserve(int bytes, const char* prompt);
+void report_pager_reserve(ReportPager& pager, int bytes, const char* prompt);
 
 /// Prints to standard output and counts the columns written; returns them.
-int report_printf(const char* format, ...)
+int report_printf(ReportPager& pager, const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
+    __attribute__((format(printf, 2, 3)))
 #endif
     ;
 

@@ -2,8 +2,6 @@
 
 #include "platform/platform.h"
 
-TickTimer inquiry_timer;
-
 void TickTimer::wait(uint32_t ms) {
   if (ms == TICK_RESET) {
     start_tick = platform().tick_count();

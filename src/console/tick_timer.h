@@ -19,7 +19,4 @@ class TickTimer {
   uint32_t start_tick = 0;
 };
 
-/// The timer of the inquiry prompt.
-extern TickTimer inquiry_timer;
-
 #endif  // MORVELIN_CONSOLE_TICK_TIMER_H_

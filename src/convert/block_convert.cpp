@@ -10,10 +10,10 @@
 
 #include <string.h>
 
-#include "convert/byte_class.h"
 #include "convert/convert_line.h"
 #include "convert/jis_tables.h"
 #include "convert/line_reader.h"
+#include "text/byte_class.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define MORVELIN_X86 1
@@ -450,7 +450,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           (!limits.newline_check || count->remembered == -1 ||
            count->remembered == kind) &&
           base + 64 - line_start < limits.line_buffer_size &&
-          (euc_seen || !(line_high | m.high))) {
+          (count->euc_seen || !(line_high | m.high))) {
         const uint64_t before = line_pairs != 0;
         const uint64_t filled = fill_up(w.pairs | (before & ~m.lf), ~m.lf);
         const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(m.lf));
@@ -476,7 +476,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
               line_length >= limits.line_buffer_size ||
               (limits.newline_check && count->remembered != -1 &&
                line_kind != count->remembered) ||
-              (!euc_seen && (line_high | (m.high & range)) != 0);
+              (!count->euc_seen && (line_high | (m.high & range)) != 0);
           if (refused) {
             done.stop = BLOCK_NEEDS_LINE;
             return done;

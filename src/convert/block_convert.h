@@ -13,12 +13,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/// What the pass has counted of a file so far, kept alike by the block
-/// converter and the line-by-line path.
+/// What the pass has learnt of a file so far, kept alike by the block
+/// converter and the line-by-line path; the pass makes one for each file.
 struct LineCount {
   uint32_t line_number = 0;  // the lines taken so far
   int remembered = -1;       // the newline kind of the latest line with one
   long converted = 0;        // the lines that had a character converted
+  int euc_seen = 0;          // an EUC character was met, or force_convert
 };
 
 /// The settings that decide which lines the block converter may take.
@@ -48,9 +49,9 @@ const size_t kBlockSlack = 64;
 /// not ordinary: a line that holds a byte below 0x20 other than tab, a CR
 /// not before its LF, 0x7F or 0xFF; a line of line_buffer_size bytes or
 /// more; a newline kind that newline_check refuses; a line with a byte of
-/// 0x80 or above while euc_seen is clear (the Shift JIS test goes line by
-/// line). Updates `count` for the lines taken as the line-by-line path
-/// would. Reads euc_seen, never sets it.
+/// 0x80 or above while count->euc_seen is clear (the Shift JIS test goes
+/// line by line). Updates `count` for the lines taken as the line-by-line
+/// path would. Reads euc_seen, never sets it.
 BlockDone convert_block(const unsigned char* in, size_t size,
                         unsigned char* out, const BlockLimits& limits,
                         LineCount* count);

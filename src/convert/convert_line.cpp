@@ -9,10 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/byte_class.h"
 #include "convert/jis_tables.h"
-
-int euc_seen = 0;
+#include "text/byte_class.h"
 
 namespace {
 
@@ -95,7 +93,7 @@ inline int convert_kanji_blocks(unsigned char*, size_t*, size_t*, size_t) {
 
 }  // namespace
 
-LineConvResult convert_euc_line(char* line, size_t* length) {
+LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
   unsigned char* s = reinterpret_cast<unsigned char*>(line);
   const size_t n = *length;
   size_t r = 0;  // the next byte to read
@@ -104,7 +102,7 @@ LineConvResult convert_euc_line(char* line, size_t* length) {
   // is followed by a Shift JIS trail byte or ends the line marks the file
   // as Shift JIS. Nothing is changed before the first EUC character, so
   // the line is still as it came.
-  if (!euc_seen) {
+  if (!*euc_seen) {
     for (;;) {
       r = skip_ascii(s, r, n);
       if (r == n) return LINE_UNCHANGED;
@@ -117,7 +115,7 @@ LineConvResult convert_euc_line(char* line, size_t* length) {
       if (is_euc_lead(a) && is_euc_trail(s[r + 1])) break;
       ++r;
     }
-    euc_seen = 1;
+    *euc_seen = 1;
   }
 
   // From here on the bytes are read at r and written at w. Dropping the
@@ -170,9 +168,9 @@ LineConvResult convert_euc_line(char* line, size_t* length) {
   return converted ? LINE_CONVERTED : LINE_UNCHANGED;
 }
 
-LineConvResult convert_euc_line(char* line) {
+LineConvResult convert_euc_line(char* line, int* euc_seen) {
   size_t length = strlen(line);
-  LineConvResult result = convert_euc_line(line, &length);
+  LineConvResult result = convert_euc_line(line, &length, euc_seen);
   line[length] = 0;
   return result;
 }

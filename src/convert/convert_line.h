@@ -12,16 +12,14 @@ enum LineConvResult {
   LINE_SHIFT_JIS = 2,  // Shift JIS met before any EUC character of the file
 };
 
-/// Whether the current file has shown an EUC character yet. The pass seeds
-/// it from force_convert before each file; the converter only sets it.
-extern int euc_seen;
-
 /// Converts the `*length` bytes at `line` (no newline bytes; NUL is an
 /// ordinary byte here) from EUC to Shift JIS in place and stores the new
-/// length, which is never greater. Reads and sets euc_seen.
-LineConvResult convert_euc_line(char* line, size_t* length);
+/// length, which is never greater. `*euc_seen` tells whether the file has
+/// shown an EUC character yet (the pass seeds it from force_convert before
+/// each file); the converter reads it and sets it, never clears it.
+LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen);
 
 /// The same for a NUL-terminated line.
-LineConvResult convert_euc_line(char* line);
+LineConvResult convert_euc_line(char* line, int* euc_seen);
 
 #endif  // MORVELIN_CONVERT_CONVERT_LINE_H_

@@ -3,7 +3,7 @@
 #include "convert/block_convert.h"
 #include "convert/convert_line.h"
 #include "convert/line_reader.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ struct Output {
 };
 
 // Starts the output at the line that changes, `offset` bytes into the
-// file; 0, or the result that ends the lines.
-PassResult start_output(Output* output, uint64_t offset) {
-  PassResult started = output->start->start(offset);
+// file; PASS_DONE, or the status that ends the lines.
+PassStatus start_output(Output* output, uint64_t offset) {
+  PassStatus started = output->start->start(offset);
   output->start = nullptr;
   return started;
 }
@@ -41,15 +41,15 @@ PassResult start_output(Output* output, uint64_t offset) {
 // Converts the whole ordinary lines in the stream's buffer, reading on
 // while each block ends in an unfinished line; returns when a line needs
 // the line-by-line path, or at the end of the file, after a read error, or
-// before a line longer than the carry room: 0 then, or the result that
-// starting the output gave.
-PassResult convert_blocks(InStream* in, Output* output,
+// before a line longer than the carry room: PASS_DONE then, or the status
+// that starting the output gave.
+PassStatus convert_blocks(InStream* in, Output* output,
                           const BlockLimits& limits, LineCount* count) {
   for (;;) {
     size_t available;
     const unsigned char* block = in->buffered(&available);
     char* room = output->out->reserve(available + kBlockSlack);
-    if (!room) return 0;
+    if (!room) return PASS_DONE;
     const uint64_t offset = in->offset();
     const long converted = count->converted;
     BlockDone done =
@@ -59,69 +59,72 @@ PassResult convert_blocks(InStream* in, Output* output,
     // first change it is not kept; the block with the first change goes out
     // whole after the input before it.
     if (output->start && count->converted != converted) {
-      PassResult started = start_output(output, offset);
-      if (started != 0) return started;
+      PassStatus started = start_output(output, offset);
+      if (started != PASS_DONE) return started;
     }
     if (!output->start) output->out->commit(done.written);
     in->skip(done.taken);
-    if (done.stop == BLOCK_NEEDS_LINE || !in->refill_carrying()) return 0;
+    if (done.stop == BLOCK_NEEDS_LINE || !in->refill_carrying())
+      return PASS_DONE;
   }
+}
+
+// A refusal of the line `number` (its length for PASS_LINE_TOO_LONG).
+PassResult refused(PassStatus status, uint64_t number) {
+  PassResult result;
+  result.status = status;
+  result.number = number;
+  return result;
 }
 
 }  // namespace
 
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint64_t* report_number, LinePath path,
-                         OutputStart* start) {
-  LineReader reader = settings.binary_check;
-  const uint32_t size = settings.line_buffer_size;
-  const BlockLimits limits = {size, settings.newline_check};
-  LineCount count;
+                         const RunSettings& settings, LineBuffer& buffer,
+                         LineCount* count, LinePath path, OutputStart* start) {
+  LineReader reader =
+      settings.binary_check ? read_line_checked : read_line_plain;
+  const BlockLimits limits = {buffer.size, settings.newline_check};
   Output output = {out, start};
   for (;;) {
     if (path == LINES_BY_BLOCK) {
-      PassResult started = convert_blocks(in, &output, limits, &count);
-      if (started != 0) return started;
+      PassStatus started = convert_blocks(in, &output, limits, count);
+      if (started != PASS_DONE) return refused(started, 0);
     }
     // One line by the reader: the last one, one the block path refused, or
     // one that the block boundary cut and that is too long to carry.
-    ++count.line_number;
+    ++count->line_number;
     const uint64_t offset = in->offset();
     int newline = NL_NONE;
-    size_t length = 0;
-    int64_t got = reader(line_buffer, size, in, &newline, &length);
-    if (got == READ_EOF) break;
-    if (got == READ_BINARY) {
-      *report_number = count.line_number;
-      return PASS_BINARY;
-    }
+    LineRead read = reader(buffer.data, buffer.size, in, &newline);
+    if (read.status == READ_EOF) break;
+    if (read.status == READ_BINARY)
+      return refused(PASS_BINARY, count->line_number);
     // A last line without newline never counts as another kind.
-    if (settings.newline_check && count.remembered != -1 &&
-        newline != NL_NONE && newline != count.remembered) {
-      *report_number = count.line_number;
-      return PASS_MIXED_NEWLINE;
-    }
-    if (newline != NL_NONE) count.remembered = newline;
-    if (got > 0) {
-      *report_number = static_cast<uint64_t>(got);
-      return PASS_LINE_TOO_LONG;
-    }
-    LineConvResult converted = convert_euc_line(line_buffer, &length);
-    if (converted == LINE_SHIFT_JIS) {
-      *report_number = count.line_number;
-      return PASS_SHIFT_JIS;
-    }
-    count.converted += converted;
+    if (settings.newline_check && count->remembered != -1 &&
+        newline != NL_NONE && newline != count->remembered)
+      return refused(PASS_MIXED_NEWLINE, count->line_number);
+    if (newline != NL_NONE) count->remembered = newline;
+    if (read.status == READ_TOO_LONG)
+      return refused(PASS_LINE_TOO_LONG, read.length);
+    size_t length = static_cast<size_t>(read.length);
+    LineConvResult converted =
+        convert_euc_line(buffer.data, &length, &count->euc_seen);
+    if (converted == LINE_SHIFT_JIS)
+      return refused(PASS_SHIFT_JIS, count->line_number);
+    count->converted += converted;
     if (output.start) {
       if (!converted) continue;
-      PassResult started = start_output(&output, offset);
-      if (started != 0) return started;
+      PassStatus started = start_output(&output, offset);
+      if (started != PASS_DONE) return refused(started, 0);
     }
     // The remembered kind is this line's own newline, or for a last line
     // without one the newline of the nearest line before it.
-    write_line(out, line_buffer, length, count.remembered);
+    write_line(out, buffer.data, length, count->remembered);
   }
-  return count.converted;
+  PassResult done;
+  done.converted = count->converted;
+  return done;
 }
 
 void use_pass_storage(InStream* in) {

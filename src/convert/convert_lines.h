@@ -6,8 +6,11 @@
 
 #include <stdint.h>
 
-#include "convert/file_stream.h"
+#include "convert/block_convert.h"
+#include "stream/file_stream.h"
+#include "convert/line_buffer.h"
 #include "convert/pass.h"
+#include "options/settings.h"
 
 /// How convert_lines takes the lines.
 enum LinePath {
@@ -21,21 +24,22 @@ class OutputStart {
  public:
   virtual ~OutputStart() {}
   /// The first `unchanged` bytes of the file come before the line that
-  /// changes and stay as they are: puts them in the output. 0 when the
-  /// output is ready for the rest, else the result that ends the lines.
-  virtual PassResult start(uint64_t unchanged) = 0;
+  /// changes and stay as they are: puts them in the output. PASS_DONE when
+  /// the output is ready for the rest, else the status that ends the lines.
+  virtual PassStatus start(uint64_t unchanged) = 0;
 };
 
-/// Reads, converts and writes every line of `in` to `out` with the reader,
-/// line buffer and checks of the settings, until the end of the file or the
-/// first refusal; returns the count of converted lines or the refusal, and
-/// sets *report_number as run_conversion_pass does. Both paths give the
-/// same bytes and results. With `start`, nothing is written to `out` before
-/// the first line that changes, and `start` is called then; without it,
-/// every line is written from the first.
+/// Reads, converts and writes every line of `in` to `out` with the reader
+/// and checks of `settings`, each line through `buffer`, until the end of
+/// the file or the first refusal; returns the count of converted lines or
+/// the refusal as run_conversion_pass does. `count` is the file's own, made
+/// by the pass with euc_seen seeded; it holds what the lines showed
+/// afterwards. Both paths give the same bytes and results. With `start`, nothing is written to `out` before the first
+/// line that changes, and `start` is called then; without it, every line is
+/// written from the first.
 PassResult convert_lines(InStream* in, OutStream* out,
-                         uint64_t* report_number,
-                         LinePath path = LINES_BY_BLOCK,
+                         const RunSettings& settings, LineBuffer& buffer,
+                         LineCount* count, LinePath path = LINES_BY_BLOCK,
                          OutputStart* start = nullptr);
 
 /// Makes a stream of the pass read or write through the pass's own storage:

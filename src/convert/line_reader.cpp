@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/byte_class.h"
+
 namespace {
 
 // What a byte means to a reader. Every byte is looked up once, so the loop
@@ -22,11 +24,6 @@ struct RoleTable {
   unsigned char role[256];
 };
 
-constexpr int binary_byte(unsigned b) {
-  return (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x19) ||
-         (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
-}
-
 constexpr RoleTable make_roles(bool checked) {
   RoleTable table{};
   for (unsigned b = 0; b < 256; ++b) {
@@ -37,7 +34,7 @@ constexpr RoleTable make_roles(bool checked) {
       role = ROLE_CR;
     else if (b == 0x1A)
       role = ROLE_EOF_MARK;
-    else if (checked && binary_byte(b))
+    else if (checked && is_binary_byte(static_cast<unsigned char>(b)))
       role = ROLE_BINARY;
     table.role[b] = role;
   }
@@ -110,8 +107,7 @@ inline size_t text_run(const unsigned char* p, size_t n,
 // The reader behind both: `checked` decides what 0x1A before the last byte
 // and the binary bytes do.
 template <bool checked>
-int64_t read_line(char* buffer, uint32_t size, InStream* in, int* newline,
-                  size_t* length) {
+LineRead read_line(char* buffer, uint32_t size, InStream* in, int* newline) {
   const unsigned char* roles =
       checked ? kCheckedRoles.role : kPlainRoles.role;
   // counter = bytes of the line so far + 1. A byte is stored while the
@@ -155,10 +151,10 @@ int64_t read_line(char* buffer, uint32_t size, InStream* in, int* newline,
       if (role == ROLE_EOF_MARK) {
         int next = in->get();
         if (next < 0) break;  // the file's last byte: its end
-        if (checked) return READ_BINARY;
+        if (checked) return {READ_BINARY, 0};
         in->unget(next);
       } else {
-        return READ_BINARY;
+        return {READ_BINARY, 0};
       }
     }
     if (counter < size) buffer[counter - 1] = static_cast<char>(c);
@@ -168,26 +164,23 @@ int64_t read_line(char* buffer, uint32_t size, InStream* in, int* newline,
   uint64_t stored = counter - 1;
   if (size > 0 && stored > size - 1) stored = size - 1;
   if (size > 0) buffer[stored] = '\0';
-  *length = static_cast<size_t>(stored);
-  if (in->error()) return READ_EOF;
-  if (kind == NL_NONE && counter == 1) return READ_EOF;
-  if (counter > size) return static_cast<int64_t>(counter);
-  return 0;
+  if (in->error()) return {READ_EOF, 0};
+  if (kind == NL_NONE && counter == 1) return {READ_EOF, 0};
+  if (counter > size) return {READ_TOO_LONG, counter - 1};
+  return {READ_LINE, stored};
 }
 
 }  // namespace
 
-int64_t read_line_plain(char* buffer, uint32_t size, InStream* in,
-                        int* newline, size_t* length) {
-  return read_line<false>(buffer, size, in, newline, length);
+LineRead read_line_plain(char* buffer, uint32_t size, InStream* in,
+                         int* newline) {
+  return read_line<false>(buffer, size, in, newline);
 }
 
-int64_t read_line_checked(char* buffer, uint32_t size, InStream* in,
-                          int* newline, size_t* length) {
-  return read_line<true>(buffer, size, in, newline, length);
+LineRead read_line_checked(char* buffer, uint32_t size, InStream* in,
+                           int* newline) {
+  return read_line<true>(buffer, size, in, newline);
 }
-
-int is_binary_byte(unsigned char b) { return binary_byte(b); }
 
 void write_line(OutStream* out, const char* line, size_t length, int newline) {
   out->write(line, length);

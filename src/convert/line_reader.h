@@ -6,43 +6,38 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
+#include "stream/newline.h"
 
-/// The newline that ended a line. The pass adds -1: no newline seen yet,
-/// which write_line treats like NL_NONE.
-enum NewlineKind {
-  NL_NONE = 0,        // the line ended at the end of the file
-  NL_LF = 10,
-  NL_CR = 13,
-  NL_CRLF = 0x0D0A,
+/// What a line reader found.
+enum ReadStatus {
+  READ_LINE,      // a line, NUL-terminated in the buffer
+  READ_EOF,       // end of file before a new line, or a read error
+  READ_BINARY,    // a binary byte was read
+  READ_TOO_LONG,  // the line and its NUL do not fit into the buffer
 };
 
-/// Reader results besides 0 (a line was read) and a count above 0 (the line
-/// was too long: its length plus one).
-enum {
-  READ_EOF = -1,     // end of file before a new line, or a read error
-  READ_BINARY = -2,  // a binary byte was read
+/// A reader's result with the length that goes with it: READ_LINE the
+/// bytes of the line (it may hold NUL bytes), READ_TOO_LONG the length of
+/// the whole line, which may pass 32 bits; 0 otherwise.
+struct LineRead {
+  ReadStatus status;
+  uint64_t length;
 };
 
 /// Reads one line into `buffer` (`size` bytes, room for the NUL) and sets
-/// *newline. Returns 0 with the bytes NUL-terminated and their count in
-/// *length (a line may hold NUL bytes), READ_EOF, READ_BINARY, or the
-/// over-long line's length plus one.
-typedef int64_t (*LineReader)(char* buffer, uint32_t size, InStream* in,
-                              int* newline, size_t* length);
+/// *newline.
+typedef LineRead (*LineReader)(char* buffer, uint32_t size, InStream* in,
+                               int* newline);
 
 /// The reader that takes every byte as text; 0x1A ends the file only as its
 /// last byte.
-int64_t read_line_plain(char* buffer, uint32_t size, InStream* in,
-                        int* newline, size_t* length);
+LineRead read_line_plain(char* buffer, uint32_t size, InStream* in,
+                         int* newline);
 
-/// The reader that returns READ_BINARY at a byte that marks a binary file.
-int64_t read_line_checked(char* buffer, uint32_t size, InStream* in,
-                          int* newline, size_t* length);
-
-/// 1 when `b` marks a binary file for read_line_checked (0x1A aside, which
-/// depends on its place in the file).
-int is_binary_byte(unsigned char b);
+/// The reader that gives READ_BINARY at a byte that marks a binary file.
+LineRead read_line_checked(char* buffer, uint32_t size, InStream* in,
+                           int* newline);
 
 /// Writes the `length` bytes of `line` and the newline of `newline`
 /// (nothing for NL_NONE or -1).

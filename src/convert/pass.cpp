@@ -3,41 +3,28 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 #include "convert/line_reader.h"
-#include "convert/owned_string.h"
-#include "convert/path_parts.h"
 #include "convert/temp_name.h"
+#include "options/settings.h"
 #include "platform/platform.h"
-#include "run/settings.h"
+#include "text/path_parts.h"
 
 namespace {
 
-const char kTempBase[] = "morvelin";
-
-// The prefix of temporary names for `target`: its directory part followed
-// by the base name, on the heap, so that the temporary file lies beside the
-// file it replaces and takes its place without a move between file
-// systems. Exhausted memory ends the program.
-char* temp_prefix(const char* target) {
-  size_t directory = static_cast<size_t>(file_name_part(target) - target);
-  char* prefix = static_cast<char*>(
-      platform().allocate(directory + sizeof kTempBase));
-  if (!prefix) fatal_error("メモリー不足");
-  memcpy(prefix, target, directory);
-  memcpy(prefix + directory, kTempBase, sizeof kTempBase);
-  return prefix;
-}
-
 // Creates the temporary file for `target` in `out`, its name in `name`
 // (kTempNameSize bytes). 1 on success; 0 when no name is left or the file
-// cannot be created.
+// cannot be created. The names begin with the directory part of the target
+// and the temporary prefix, so that the temporary file lies beside the file
+// it replaces and takes its place without a move between file systems.
 int create_temp_file(const char* target, char* name, OutStream* out) {
-  OwnedString prefix(temp_prefix(target));
-  TempFileNamer namer(prefix.text);
+  char prefix[kTempNameSize + sizeof kTempPrefix];
+  size_t directory = static_cast<size_t>(file_name_part(target) - target);
+  memcpy(prefix, target, directory);
+  memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
+  TempFileNamer namer(prefix);
   // A name found free may be taken before it is created (or be a link that
   // leads nowhere): then the next name is tried, at most once per number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
@@ -50,22 +37,30 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
   return 0;
 }
 
-// Ends the program when the temporary file could not be completed: it is
-// removed, and the source was never touched.
-[[noreturn]] void temp_file_failed(const char* temp_name, const char* path,
-                                   int name_column_width) {
-  if (platform().remove_file(temp_name) == 0)
-    fatal_error("%-*s:作業用一時ファイル出力失敗", name_column_width, path);
-  fatal_error("%-*s:作業用一時ファイル出力／削除失敗", name_column_width,
-              path);
+// What the run is told when the temporary file could not be completed: it
+// is removed, and the source was never touched.
+PassResult temp_file_failed(const char* temp_name) {
+  PassResult result;
+  result.status = platform().remove_file(temp_name)
+                      ? PASS_TEMP_WRITE_FAILED
+                      : PASS_TEMP_WRITE_REMOVE_FAILED;
+  return result;
 }
 
-// Removes the temporary file that is not needed; failing that, ends the
-// program.
-void remove_temp_file(const char* temp_name, const char* path,
-                      int name_column_width) {
-  if (platform().remove_file(temp_name) != 0)
-    fatal_error("%-*s:作業用一時ファイル削除失敗", name_column_width, path);
+// Removes the temporary file that is not needed; `result` when that
+// succeeds, else what the run is told.
+PassResult remove_temp_file(const char* temp_name, const PassResult& result) {
+  if (platform().remove_file(temp_name)) return result;
+  PassResult failed;
+  failed.status = PASS_TEMP_REMOVE_FAILED;
+  return failed;
+}
+
+// A pass that ended with `status`, about no line in particular.
+PassResult failure(PassStatus status) {
+  PassResult result;
+  result.status = status;
+  return result;
 }
 
 // The temporary file, made when the first line that changes is found: the
@@ -75,7 +70,7 @@ class TempOutput : public OutputStart {
   TempOutput(const char* path, InStream* in, OutStream* out)
       : path_(path), in_(in), out_(out) {}
 
-  PassResult start(uint64_t unchanged) override {
+  PassStatus start(uint64_t unchanged) override {
     // The file to replace: a symbolic link's target, beside which the
     // temporary file is made. A path that does not fit leaves no room for
     // a temporary name either.
@@ -86,7 +81,7 @@ class TempOutput : public OutputStart {
     // A read error counts as one of the line loop would.
     if (out_->copy_start(in_->handle(), unchanged) != 0)
       return PASS_OPEN_FAILED;
-    return 0;
+    return PASS_DONE;
   }
 
   char target[kTempNameSize];
@@ -101,12 +96,9 @@ class TempOutput : public OutputStart {
 
 }  // namespace
 
-PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint64_t* report_number, FileHandle opened,
+PassResult run_conversion_pass(const char* path, const RunSettings& settings,
+                               LineBuffer& buffer, FileHandle opened,
                                const FileState* opened_state) {
-  *report_number = 0;
-  euc_seen = settings.force_convert;
-
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in;
@@ -116,65 +108,60 @@ PassResult run_conversion_pass(const char* path, int name_column_width,
     start = *opened_state;
     in.adopt(opened, start);
   } else if (!in.open(path, &start)) {
-    return PASS_OPEN_FAILED;
+    return failure(PASS_OPEN_FAILED);
   }
 
   OutStream out;
   use_pass_storage(&out);
   TempOutput temp(path, &in, &out);
+  // Until a file shows an EUC character, Shift JIS refuses it, unless the
+  // conversion is forced.
+  LineCount count;
+  count.euc_seen = settings.force_convert;
   PassResult result =
-      convert_lines(&in, &out, report_number, LINES_BY_BLOCK, &temp);
+      convert_lines(&in, &out, settings, buffer, &count, LINES_BY_BLOCK, &temp);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.
-  if (in.error()) {
-    result = PASS_OPEN_FAILED;
-    *report_number = 0;
-  }
+  if (in.error()) result = failure(PASS_OPEN_FAILED);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
   const char* target = temp.target;
   const char* temp_name = temp.name;
   // The source stays open until the temporary file is complete, so that on
   // Windows nobody writes to it meanwhile.
-  if (out.close() != 0) temp_file_failed(temp_name, path, name_column_width);
+  if (out.close() != 0) return temp_file_failed(temp_name);
   in.close();
 
-  if (result <= 0) {
-    remove_temp_file(temp_name, path, name_column_width);
-    return result;
-  }
+  if (result.status != PASS_DONE || result.converted == 0)
+    return remove_temp_file(temp_name, result);
 
   // The converted file takes everything but the text from the source: its
   // mode, owner and attributes, then its times from before the run.
   ReplaceMethod method = platform().prepare_replacement(temp_name, target);
-  if (method == REPLACE_FAILED)
-    temp_file_failed(temp_name, path, name_column_width);
+  if (method == REPLACE_FAILED) return temp_file_failed(temp_name);
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
     platform().set_file_times(temp_name, start);
 
   // What another process wrote meanwhile is not lost: the file is left as
   // that process made it and reported as in use.
-  if (platform().file_changed(target, start)) {
-    remove_temp_file(temp_name, path, name_column_width);
-    return PASS_IN_USE;
-  }
+  if (platform().file_changed(target, start))
+    return remove_temp_file(temp_name, failure(PASS_IN_USE));
 
   if (method == REPLACE_BY_RENAME) {
-    if (platform().replace_file(target, temp_name) != 0) {
+    if (!platform().replace_file(target, temp_name)) {
       // Should the source be gone after all, the temporary file holds the
       // only copy of the text and stays.
       if (platform().get_file_attributes(target) != kInvalidAttributes)
         platform().remove_file(temp_name);
-      fatal_error("%-*s:改名失敗", name_column_width, path);
+      return failure(PASS_RENAME_FAILED);
     }
     return result;
   }
 
   // Written back into the source itself, which keeps its links and owner.
   // Interrupted, the complete temporary file is still there.
-  if (platform().write_back(target, temp_name) != 0)
-    fatal_error("%-*s:改名失敗", name_column_width, path);
+  if (!platform().write_back(target, temp_name))
+    return failure(PASS_RENAME_FAILED);
   if (settings.keep_file_time) platform().set_file_times(target, start);
-  remove_temp_file(temp_name, path, name_column_width);
-  return result;
+  return remove_temp_file(temp_name, result);
 }

@@ -6,30 +6,49 @@
 
 #include <stdint.h>
 
+#include "convert/line_buffer.h"
+#include "options/settings.h"
 #include "platform/platform.h"
 
-/// A count of converted lines (0 or more), or one of these.
-enum {
-  PASS_OPEN_FAILED = -1,
-  PASS_TEMP_FAILED = -2,
-  PASS_LINE_TOO_LONG = -3,
-  PASS_BINARY = -4,
-  PASS_MIXED_NEWLINE = -5,
-  PASS_SHIFT_JIS = -6,
-  PASS_IN_USE = -7,  // another process changed the file while it converted
+/// How a pass ended.
+enum PassStatus {
+  PASS_DONE = 0,  // every line was read; the file is converted or unchanged
+  // The file is refused and left as it was; the run goes on.
+  PASS_OPEN_FAILED,
+  PASS_TEMP_FAILED,
+  PASS_LINE_TOO_LONG,
+  PASS_BINARY,
+  PASS_MIXED_NEWLINE,
+  PASS_SHIFT_JIS,
+  PASS_IN_USE,  // another process changed the file while it converted
+  // The run cannot go on: what is left of the temporary file is named in
+  // the message the entry prints before it ends the program.
+  PASS_TEMP_WRITE_FAILED,         // not completed; removed
+  PASS_TEMP_WRITE_REMOVE_FAILED,  // not completed, and not removed
+  PASS_TEMP_REMOVE_FAILED,        // not needed, or written back; not removed
+  PASS_RENAME_FAILED,             // did not take the source's place
 };
-typedef long PassResult;
 
-/// Converts the file at `path` in place. Sets *report_number to the number
-/// that goes with the result (a line number, or the over-long line's length
-/// plus one, which may pass 32 bits; 0 otherwise). Failures while the
-/// source is replaced end the program; `name_column_width` pads the path in
-/// those messages. With `opened`, the file is read through that handle,
-/// opened for reading a moment ago with the state `*opened_state`, which
-/// the pass then owns.
-PassResult run_conversion_pass(const char* path, int name_column_width,
-                               uint64_t* report_number,
-                               FileHandle opened = kNoFile,
+/// 1 when `status` ends the run, else 0.
+inline int pass_ends_run(PassStatus status) {
+  return status >= PASS_TEMP_WRITE_FAILED;
+}
+
+/// What a pass made of a file.
+struct PassResult {
+  PassStatus status = PASS_DONE;
+  long converted = 0;   // PASS_DONE: the lines that had a character converted
+  uint64_t number = 0;  // the line a refusal concerns: its number, or for
+                        // PASS_LINE_TOO_LONG its length
+};
+
+/// Converts the file at `path` in place as `settings` say, each line read
+/// into `buffer`. What went wrong, if anything, is in the result; the pass
+/// never ends the program. With `opened`, the file is read through that
+/// handle, opened for reading a moment ago with the state `*opened_state`,
+/// which the pass then owns.
+PassResult run_conversion_pass(const char* path, const RunSettings& settings,
+                               LineBuffer& buffer, FileHandle opened = kNoFile,
                                const FileState* opened_state = nullptr);
 
 #endif  // MORVELIN_CONVERT_PASS_H_

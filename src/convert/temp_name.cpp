@@ -3,31 +3,28 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
-#include "convert/path_parts.h"
 #include "platform/platform.h"
-
-namespace {
-
-// The longest file-name part the prefix keeps.
-const size_t kMaxNamePart = 258;
-
-}  // namespace
+#include "text/path_parts.h"
 
 TempFileNamer::TempFileNamer(const char* given) {
-  // d bytes of directory, then n bytes of name, cut to kMaxNamePart.
+  // d bytes of directory, then n bytes of name, cut to kTempNamePart.
   size_t d = static_cast<size_t>(file_name_part(given) - given);
   size_t n = strlen(given) - d;
-  if (n > kMaxNamePart) n = kMaxNamePart;
-  prefix = static_cast<char*>(platform().allocate(d + n + 1));
-  if (!prefix) fatal_error("メモリー不足");
+  if (n > kTempNamePart) n = kTempNamePart;
+  // A directory part that fills a name's buffer leaves no room for a
+  // name: none can be made from it.
+  prefix[0] = '\0';
+  fits_ = d + n < sizeof prefix;
+  if (!fits_) return;
   memcpy(prefix, given, d + n);
   prefix[d + n] = '\0';
 }
 
-TempFileNamer::~TempFileNamer() { free(prefix); }
-
 char* TempFileNamer::next_name(char* buffer) {
+  if (!fits_) {
+    buffer[0] = '\0';
+    return nullptr;
+  }
   size_t n = strlen(file_name_part(prefix));
   // The number is as wide as the counter: after 65535 comes 0. The search
   // ends when it comes back to the counter, and in any case after 65536

@@ -6,28 +6,34 @@
 #include <stdint.h>
 
 #include "platform/platform.h"
+#include "text/temp_prefix.h"
+
 
 /// The size of a temporary name's buffer: the longest path the system
 /// takes.
 const int kTempNameSize = kMaxPath;
 
+/// The longest file-name part a prefix keeps.
+const size_t kTempNamePart = 258;
+
 /// Hands out names "<prefix><number>.$$$" that do not exist yet, trying the
 /// numbers upward from the last one handed out.
 class TempFileNamer {
  public:
-  /// Keeps the directory part of `prefix` and at most 258 bytes of its
-  /// file-name part. Exhausted memory ends the program.
+  /// Keeps the directory part of `prefix` and at most kTempNamePart bytes
+  /// of its file-name part; a directory part as long as a whole name gives
+  /// no names.
   explicit TempFileNamer(const char* prefix);
-  ~TempFileNamer();
-  TempFileNamer(const TempFileNamer&) = delete;
-  TempFileNamer& operator=(const TempFileNamer&) = delete;
 
   /// `buffer` (kTempNameSize bytes) holding a name that cannot be opened
   /// for reading, or null with an empty buffer when no number is left.
   char* next_name(char* buffer);
 
   uint16_t counter = 0;
-  char* prefix = nullptr;
+  char prefix[kTempNameSize + kTempNamePart];
+
+ private:
+  bool fits_ = true;  // the prefix leaves room for a name
 };
 
 #endif  // MORVELIN_CONVERT_TEMP_NAME_H_

@@ -3,17 +3,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
-#include "convert/mb_string.h"
-#include "convert/owned_string.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
+#include "options/settings.h"
 #include "options/skip_list.h"
 #include "options/switches.h"
 #include "options/text_edit.h"
 #include "platform/platform.h"
-#include "run/paths.h"
-#include "run/settings.h"
+#include "text/case_fold.h"
+#include "text/mb_string.h"
+#include "text/path_parts.h"
 
 char* replace_extension(char* path, const char* extension) {
   char* dot_end = const_cast<char*>(path_extension(path));
@@ -35,7 +34,7 @@ char* config_path(const char* program_path) {
   return replace_extension(path, "cfg");
 }
 
-void apply_config_line(char* line, unsigned char* switch_char) {
+void apply_config_line(RunSettings& settings, char* line) {
   if (starts_with(line, "skip")) {
     lower_case_mb(line);
     char* equals = strchr(line, '=');
@@ -43,7 +42,8 @@ void apply_config_line(char* line, unsigned char* switch_char) {
       // "skip=" with nothing after it, before any item is listed, turns
       // the list off as /s does; once items are listed it changes nothing.
       int was_empty = settings.skip_extensions.count == 0;
-      if (!add_skip_items(equals + 1) && was_empty) settings.use_skip_list = 0;
+      if (!add_skip_items(settings.skip_extensions, equals + 1) && was_empty)
+        settings.use_skip_list = 0;
     }
   }
   if (starts_with(line, "switch")) {
@@ -52,28 +52,32 @@ void apply_config_line(char* line, unsigned char* switch_char) {
       // With no value the NUL is stored, and then '/' alone starts a
       // switch.
       strip_leading_space(equals + 1);
-      *switch_char = static_cast<unsigned char>(equals[1]);
+      settings.switch_char = static_cast<unsigned char>(equals[1]);
     }
   }
   unsigned char first = static_cast<unsigned char>(line[0]);
-  if (first != '\0' && (first == '/' || first == *switch_char))
-    apply_switches(line);
+  if (first != '\0' && (first == '/' || first == settings.switch_char))
+    apply_switches(settings, line);
 }
 
-void read_config(const char* program_path, unsigned char* switch_char) {
-  if (!program_path) return;
-  OwnedString path(config_path(program_path));
-  if (!path.text) fatal_error("メモリー不足");
-
-  int result;
-  unsigned long line_number;
-  {
-    ConfigFile file;
-    if (!file.open(path.text, kConfigNameLimit)) return;
-    while ((result = file.next_line()) == CFG_LINE)
-      apply_config_line(file.line(), switch_char);
-    line_number = file.line_number();
+ConfigError read_config(const char* program_path, RunSettings& settings) {
+  ConfigError error;
+  if (!program_path) return error;
+  error.path.text = config_path(program_path);
+  if (!error.path.text) {
+    error.fault = CONFIG_NO_MEMORY;
+    return error;
   }
-  // The lines above the damage have taken effect; the file is closed.
-  if (result != CFG_EOF) report_damaged_config(path.text, result, line_number);
+
+  ConfigFile file;
+  ConfigOpen opened = file.open(error.path.text, kConfigNameLimit);
+  if (opened == CONFIG_FILE_NO_MEMORY) error.fault = CONFIG_NO_MEMORY;
+  if (opened != CONFIG_FILE_OPEN) return error;
+  int result;
+  while ((result = file.next_line()) == CFG_LINE)
+    apply_config_line(settings, file.line());
+  if (result == CFG_BINARY) error.fault = CONFIG_BINARY;
+  if (result == CFG_MIXED_NEWLINE) error.fault = CONFIG_MIXED_NEWLINE;
+  error.line = file.line_number();
+  return error;
 }

@@ -2,19 +2,18 @@
 
 #include <stdlib.h>
 
-#include "console/fatal_error.h"
-#include "convert/line_reader.h"
 #include "options/config_line.h"
 #include "options/env_refs.h"
 #include "platform/platform.h"
+#include "stream/newline.h"
 
 ConfigFile::~ConfigFile() {
   free(line_);
   free(name_);
 }
 
-int ConfigFile::open(const char* path, size_t name_limit) {
-  if (!in_.open(path)) return 0;
+ConfigOpen ConfigFile::open(const char* path, size_t name_limit) {
+  if (!in_.open(path)) return CONFIG_FILE_MISSING;
   // A name of name_limit - 1 bytes, the two '%' around it and the NUL.
   name_limit_ = name_limit;
   line_ = static_cast<char*>(platform().allocate(kConfigLineSize));
@@ -24,9 +23,9 @@ int ConfigFile::open(const char* path, size_t name_limit) {
     free(name_);
     line_ = name_ = nullptr;
     in_.close();
-    fatal_error("メモリー不足");
+    return CONFIG_FILE_NO_MEMORY;
   }
-  return 1;
+  return CONFIG_FILE_OPEN;
 }
 
 int ConfigFile::next_line() {
@@ -45,13 +44,4 @@ int ConfigFile::next_line() {
     expand_env_refs(line_, kConfigLineSize, name_, name_limit_);
     return CFG_LINE;
   }
-}
-
-void report_damaged_config(const char* path, int result,
-                           unsigned long line_number) {
-  if (result == CFG_BINARY)
-    fatal_error("設定ファイル\"%s\"が異常です。%lu行目にバイナリ・データを検出しました。",
-                path, line_number);
-  fatal_error("設定ファイル\"%s\"が異常です。%lu行目に異なる改行コードを検出しました。",
-              path, line_number);
 }

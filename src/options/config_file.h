@@ -6,10 +6,17 @@
 
 #include <stddef.h>
 
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 
 /// The configuration line buffer: 10240 bytes of text and the NUL.
 const size_t kConfigLineSize = 10241;
+
+/// What opening a configuration file found.
+enum ConfigOpen {
+  CONFIG_FILE_OPEN,       // open, its buffers allocated
+  CONFIG_FILE_MISSING,    // it cannot be opened
+  CONFIG_FILE_NO_MEMORY,  // memory ran out for the buffers; it is closed
+};
 
 /// An open configuration file with its line and name buffers, released
 /// and closed when it goes.
@@ -21,9 +28,8 @@ class ConfigFile {
   ConfigFile& operator=(const ConfigFile&) = delete;
 
   /// Opens `path` and allocates the buffers, with names of up to
-  /// `name_limit` - 1 bytes expanded. Returns 1, or 0 when the file cannot
-  /// be opened; exhausted memory ends the program.
-  int open(const char* path, size_t name_limit);
+  /// `name_limit` - 1 bytes expanded.
+  ConfigOpen open(const char* path, size_t name_limit);
 
   /// Reads on to the next line that holds text and expands its %NAME%
   /// references. Returns CFG_LINE (the text is line()), CFG_EOF, or
@@ -44,10 +50,5 @@ class ConfigFile {
   unsigned long line_number_ = 0;
   int newline_ = 0;  // the kind of the file's first line end; 0: none yet
 };
-
-/// Ends the program with the message for `result` (CFG_BINARY or
-/// CFG_MIXED_NEWLINE), naming the file at `path` and the line.
-[[noreturn]] void report_damaged_config(const char* path, int result,
-                                        unsigned long line_number);
 
 #endif  // MORVELIN_OPTIONS_CONFIG_FILE_H_

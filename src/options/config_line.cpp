@@ -1,6 +1,7 @@
 #include "options/config_line.h"
 
-#include "convert/line_reader.h"
+#include "stream/newline.h"
+#include "text/byte_class.h"
 
 namespace {
 

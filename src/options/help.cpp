@@ -1,22 +1,24 @@
 #include "options/help.h"
+#include "options/settings_report.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
 #include "console/help_pager.h"
 #include "console/output.h"
-#include "convert/mb_string.h"
-#include "convert/owned_string.h"
+#include "console/pager_prompt.h"
 #include "options/config.h"
+#include "options/settings.h"
 #include "platform/platform.h"
-#include "run/paths.h"
-#include "run/settings.h"
+#include "text/case_fold.h"
+#include "text/mb_string.h"
+#include "text/owned_string.h"
+#include "text/path_parts.h"
+#include "text/temp_prefix.h"
 
 namespace {
 
-const char kPrompt[] = "(Continue,/All/Quit)";
 
 // The help's lines, a page at a time. Each line is a format whose one
 // possible argument is the command name; "" is a blank line.
@@ -203,19 +205,26 @@ void print_page(const char* const (&lines)[N], const char* name) {
 
 // The report of the configuration file that read_config read, and of what
 // it set. Without a program path read_config read none: the report names
-// no file and opens none, not even one of the same name elsewhere.
-void print_settings_report(const char* program_path) {
-  OwnedString path;
+// no file and opens none, not even one of the same name elsewhere. A
+// damaged file, or exhausted memory, ends the report; that is returned.
+ConfigError print_settings_report(const char* program_path,
+                                  const RunSettings& settings) {
+  ConfigError error;
   if (program_path[0]) {
-    path.text = config_path(program_path);
-    if (!path.text) fatal_error("メモリー不足");
+    error.path.text = config_path(program_path);
+    if (!error.path.text) {
+      error.fault = CONFIG_NO_MEMORY;
+      return error;
+    }
   }
+  const char* path = error.path.text;
   unsigned char switch_char = settings.switch_char;
-  out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path.text ? path.text : "");
+  out_printf(OUTPUT_STDOUT, "・設定ファイル=%s\n", path ? path : "");
   out_printf(OUTPUT_STDOUT, "・現在設定=");
-  list_config_switches(path.text, switch_char);
+  error.fault = list_config_switches(path, switch_char, &error.line);
+  if (error.fault != CONFIG_OK) return error;
   out_printf(OUTPUT_STDOUT, "・処理抑制拡張子=");
-  list_skip_extensions();
+  list_skip_extensions(settings.skip_extensions);
   // With no second switch character (a "switch=" line without a value)
   // only '/' starts a switch, as with the default.
   if (switch_char == '/' || switch_char == '\0') {
@@ -230,6 +239,7 @@ void print_settings_report(const char* program_path) {
                "  %cスイッチではオプションの区切に空白が必須です。\n",
                switch_char);
   }
+  return error;
 }
 
 }  // namespace
@@ -278,20 +288,25 @@ const char* format_build_date(const char* compile_date) {
 
 const char* build_date() { return format_build_date(__DATE__); }
 
-void show_help(const char* program_path) {
+ConfigError show_help(const char* program_path, const RunSettings& settings) {
   if (!program_path) program_path = "";
   OwnedString command(command_name(program_path));
-  if (!command.text) fatal_error("メモリー不足");
+  if (!command.text) {
+    ConfigError error;
+    error.fault = CONFIG_NO_MEMORY;
+    return error;
+  }
   const char* name = command.text[0] ? command.text : "morvelin";
 
-  help_pager_setup(1);
+  HelpPager pager;
+  help_pager_setup(pager, 1);
   print_page(kPage1, name, [] {
     out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
                build_date());
   });
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage2, name);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage3, name, [] {
     if (platform().name_syntax() != NAMES_POSIX) return;
     out_printf(OUTPUT_STDOUT,
@@ -304,21 +319,21 @@ void show_help(const char* program_path) {
   out_printf(OUTPUT_STDOUT, "%d:エラーなし、実行成功\n", 0);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行中断\n", 1);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行継続\n", 2);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage4, name);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage5, name, [] {
     out_printf(OUTPUT_STDOUT,
                "　作業用の一時ファイル「%s数字列.$$$」を作成し、終了時に削除します。\n",
-               "morvelin");
+               kTempPrefix);
   });
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage6, name);
-  help_pager_prompt(kPrompt);
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage7, name);
-  print_settings_report(program_path);
-  help_pager_prompt(kPrompt);
+  ConfigError error = print_settings_report(program_path, settings);
+  if (error.fault != CONFIG_OK) return error;
+  help_pager_prompt(pager, kContinuePrompt);
   print_page(kPage8, name);
-  platform().exit_process(1);
-  abort();  // exit_process does not return; this tells the compiler so
+  return error;
 }

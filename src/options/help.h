@@ -1,12 +1,17 @@
-// The help screen and its report of the configuration file.
+// The help screen.
 
 #ifndef MORVELIN_OPTIONS_HELP_H_
 #define MORVELIN_OPTIONS_HELP_H_
 
-/// Shows the help screen for the program at `program_path`, in eight
-/// pages through the help pager, and ends the process with exit code 1.
-/// With no path (null or empty) the report names no configuration file.
-[[noreturn]] void show_help(const char* program_path);
+#include "options/config.h"
+#include "options/settings.h"
+
+/// Shows the help screen for the program at `program_path` with the report
+/// of `settings`, in eight pages through the help pager; the entry then
+/// ends the program with exit code 1. With no path (null or empty) the
+/// report names no configuration file. A damaged configuration file or
+/// exhausted memory ends the screen early and is returned.
+ConfigError show_help(const char* program_path, const RunSettings& settings);
 
 /// A new string with the command's name for `program_path`: the part after
 /// the last '\' or '/' (a '\' that is the second byte of a two-byte
@@ -22,19 +27,5 @@ const char* build_date();
 /// ("Dec 10 2002"): the year text, the month number (13 for an unknown
 /// month) and the day, as "%s-%02d-%02d"; in the same buffer.
 const char* format_build_date(const char* compile_date);
-
-/// Prints, on one line, the switch lines of the configuration file at
-/// `path` as `switch_char` reads them, each after the first one after a
-/// space and in double quotes where needs_quotes says so; prints a notice
-/// when there is no file, or no path (null). A damaged file ends the
-/// program after the line.
-void list_config_switches(const char* path, unsigned char switch_char);
-
-/// Prints the skip list, its items separated by commas, and a line feed.
-void list_skip_extensions();
-
-/// 2 when white space in `text` is followed by more text, 1 when it holds
-/// white space only at its end, 0 when it holds none.
-int needs_quotes(const char* text);
 
 #endif  // MORVELIN_OPTIONS_HELP_H_

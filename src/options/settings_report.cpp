@@ -1,13 +1,14 @@
 // The help screen's report of the configuration file and the skip list.
 
+#include "options/settings_report.h"
+
 #include <string.h>
 
 #include "console/output.h"
-#include "convert/mb_string.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
-#include "options/help.h"
-#include "run/settings.h"
+#include "options/settings.h"
+#include "text/mb_string.h"
 
 namespace {
 
@@ -34,35 +35,37 @@ int needs_quotes(const char* text) {
   return seen_space;
 }
 
-void list_config_switches(const char* path, unsigned char switch_char) {
-  int result;
-  unsigned long line_number;
-  {
-    ConfigFile file;
-    if (!path || !file.open(path, kReportNameLimit)) {
-      out_printf(OUTPUT_STDOUT, "設定ファイルが存在しません。\n");
-      return;
-    }
-    int listed = 0;
-    while ((result = file.next_line()) == CFG_LINE) {
-      const char* line = file.line();
-      unsigned char first = static_cast<unsigned char>(line[0]);
-      if (first == '\0' || is_key_line(line)) continue;
-      if (first != '/' && first != switch_char) continue;
-      if (needs_quotes(line))
-        out_printf(OUTPUT_STDOUT, listed ? " \"%s\"" : "\"%s\"", line);
-      else
-        out_printf(OUTPUT_STDOUT, listed ? " %s" : "%s", line);
-      listed = 1;
-    }
-    out_printf(OUTPUT_STDOUT, "\n");
-    line_number = file.line_number();
+ConfigFault list_config_switches(const char* path, unsigned char switch_char,
+                                 unsigned long* line_number) {
+  ConfigFile file;
+  ConfigOpen opened = path ? file.open(path, kReportNameLimit)
+                           : CONFIG_FILE_MISSING;
+  if (opened == CONFIG_FILE_NO_MEMORY) return CONFIG_NO_MEMORY;
+  if (opened == CONFIG_FILE_MISSING) {
+    out_printf(OUTPUT_STDOUT, "設定ファイルが存在しません。\n");
+    return CONFIG_OK;
   }
-  if (result != CFG_EOF) report_damaged_config(path, result, line_number);
+  int result;
+  int listed = 0;
+  while ((result = file.next_line()) == CFG_LINE) {
+    const char* line = file.line();
+    unsigned char first = static_cast<unsigned char>(line[0]);
+    if (first == '\0' || is_key_line(line)) continue;
+    if (first != '/' && first != switch_char) continue;
+    if (needs_quotes(line))
+      out_printf(OUTPUT_STDOUT, listed ? " \"%s\"" : "\"%s\"", line);
+    else
+      out_printf(OUTPUT_STDOUT, listed ? " %s" : "%s", line);
+    listed = 1;
+  }
+  out_printf(OUTPUT_STDOUT, "\n");
+  *line_number = file.line_number();
+  if (result == CFG_BINARY) return CONFIG_BINARY;
+  if (result == CFG_MIXED_NEWLINE) return CONFIG_MIXED_NEWLINE;
+  return CONFIG_OK;
 }
 
-void list_skip_extensions() {
-  const SkipList& list = settings.skip_extensions;
+void list_skip_extensions(const SkipList& list) {
   for (int i = 0; i < list.count; ++i)
     out_printf(OUTPUT_STDOUT, i == 0 ? "%s" : ",%s", list.items[i]);
   out_printf(OUTPUT_STDOUT, "\n");

@@ -5,8 +5,8 @@
 
 #include "options/config.h"
 #include "options/config_line.h"
+#include "options/settings.h"
 #include "platform/platform.h"
-#include "run/settings.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int is_blank(const char* start, const char* end) {
 
 }  // namespace
 
-int add_skip_items(const char* value) {
+int add_skip_items(SkipList& list, const char* value) {
   const char* end = value + strlen(value);
   // The cleaned value: every item without its white space, so a value of
   // white space alone is nothing, and a last item that is blank after a
@@ -52,7 +52,6 @@ int add_skip_items(const char* value) {
 
   // Every new item is made before the list changes, so that exhausted
   // memory leaves the list as it was.
-  SkipList& list = settings.skip_extensions;
   size_t total = static_cast<size_t>(list.count) + static_cast<size_t>(pieces);
   char** items =
       static_cast<char**>(platform().allocate(total * sizeof(char*)));
@@ -78,12 +77,4 @@ int add_skip_items(const char* value) {
   list.items = items;
   list.count += added;
   return 1;
-}
-
-void free_skip_list() {
-  SkipList& list = settings.skip_extensions;
-  for (int i = 0; i < list.count; ++i) free(list.items[i]);
-  free(list.items);
-  list.items = nullptr;
-  list.count = 0;
 }

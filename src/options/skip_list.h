@@ -3,11 +3,13 @@
 #ifndef MORVELIN_OPTIONS_SKIP_LIST_H_
 #define MORVELIN_OPTIONS_SKIP_LIST_H_
 
+#include "options/settings.h"
+
 /// Appends the comma-separated items of `value` (the text after "skip=")
-/// to settings.skip_extensions, each without white space at its ends; a
+/// to `list`, each without white space at its ends; a
 /// single comma at the end is dropped and empty items between commas are
 /// kept. Returns 1 when items were stored; 0 when the value holds nothing
 /// but white space, or when memory ran out (the list is then unchanged).
-int add_skip_items(const char* value);
+int add_skip_items(SkipList& list, const char* value);
 
 #endif  // MORVELIN_OPTIONS_SKIP_LIST_H_

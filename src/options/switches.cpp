@@ -5,17 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "run/settings.h"
+#include "options/settings.h"
+#include "text/case_fold.h"
 
 namespace {
-
-unsigned char fold_upper(unsigned char b) {
-  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 0x20) : b;
-}
-
-unsigned char fold_lower(unsigned char b) {
-  return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 0x20) : b;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -23,7 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // NUL; 0 means the default, and nothing below 10 KiB + 1 is kept. A size
 // whose buffer does not fit in 32 bits gets the largest buffer that does,
 // of 4 GiB - 1 bytes; a negative one wraps modulo 2^32.
-void store_line_buffer_size(int64_t value) {
+void store_line_buffer_size(RunSettings& settings, int64_t value) {
   const uint32_t size = static_cast<uint32_t>(value + 1);
   if (value == 0)
     settings.line_buffer_size = 204801;
@@ -37,7 +30,7 @@ void store_line_buffer_size(int64_t value) {
 
 // Reads the modifiers of one /v switch from `p` (the byte after the v) and
 // returns where they stop: at the NUL or the next '/'.
-const char* apply_report_selection(const char* p) {
+const char* apply_report_selection(RunSettings& settings, const char* p) {
   if (*p == '\0' || *p == '/') {
     settings.show_errors = 1;
     settings.show_converted = 1;
@@ -71,7 +64,7 @@ const char* apply_report_selection(const char* p) {
 
 // Handles the switch whose letter is at `p`; returns where the search for
 // the next '/' starts.
-const char* apply_one(const char* p) {
+const char* apply_one(RunSettings& settings, const char* p) {
   int minus = p[1] == '-';
   switch (fold_lower(static_cast<unsigned char>(*p))) {
     case 'f': settings.force_convert = !minus; break;
@@ -83,9 +76,9 @@ const char* apply_one(const char* p) {
     case 'p': settings.pause = !minus; break;
     case 'b':
       if (starts_with_ignore_case(p, "bin-"))
-        settings.binary_check = read_line_checked;
+        settings.binary_check = 1;
       else if (starts_with_ignore_case(p, "bin"))
-        settings.binary_check = read_line_plain;
+        settings.binary_check = 0;
       break;
     case 'n':
       if (starts_with_ignore_case(p, "nl-"))
@@ -93,8 +86,8 @@ const char* apply_one(const char* p) {
       else if (starts_with_ignore_case(p, "nl"))
         settings.newline_check = 1;
       break;
-    case 'l': store_line_buffer_size(parse_size(p + 1)); break;
-    case 'v': return apply_report_selection(p + 1);
+    case 'l': store_line_buffer_size(settings, parse_size(p + 1)); break;
+    case 'v': return apply_report_selection(settings, p + 1);
     default: break;
   }
   return p;
@@ -102,27 +95,15 @@ const char* apply_one(const char* p) {
 
 }  // namespace
 
-void apply_switches(const char* text) {
+void apply_switches(RunSettings& settings, const char* text) {
   // The first byte is the switch character; only '/' separates switches
   // within one text (it is never the second byte of a Shift JIS character).
   const char* p = text;
   for (;;) {
     ++p;
     if (*p == '\0') return;
-    p = strchr(apply_one(p), '/');
+    p = strchr(apply_one(settings, p), '/');
     if (!p) return;
-  }
-}
-
-int starts_with_ignore_case(const char* text, const char* prefix) {
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(prefix);
-  if (*t == '\0' && *x == '\0') return 1;
-  for (;;) {
-    if (fold_upper(*t) != fold_upper(*x)) return 0;
-    ++t;
-    ++x;
-    if (*x == '\0') return 1;
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "convert/byte_class.h"
-#include "convert/mb_string.h"
 #include "options/config_line.h"
+#include "text/byte_class.h"
+#include "text/mb_string.h"
 
 const char* text_between(const char* text, char* out, size_t limit,
                          const char* open, const char* close) {
@@ -63,19 +63,5 @@ char* strip_leading_space(char* text) {
   size_t skip = 0;
   while (is_config_space(static_cast<unsigned char>(text[skip]))) ++skip;
   if (skip > 0) memmove(text, text + skip, strlen(text + skip) + 1);
-  return text;
-}
-
-char* lower_case_mb(char* text) {
-  for (char* p = text; *p; ++p) {
-    unsigned char b = static_cast<unsigned char>(*p);
-    if (is_sjis_lead(b)) {
-      // A lead byte at the very end stays as it is.
-      if (p[1] == '\0') break;
-      ++p;
-    } else if (b >= 'A' && b <= 'Z') {
-      *p = static_cast<char>(b - 'A' + 'a');
-    }
-  }
   return text;
 }

@@ -28,8 +28,4 @@ char* insert_text(char* text, size_t position, const char* insertion);
 /// Moves `text` down over its leading TAB, VT, FF and space; returns it.
 char* strip_leading_space(char* text);
 
-/// Folds A-Z to a-z in place, leaving two-byte characters (a Shift JIS
-/// lead byte and the byte after it) untouched; returns `text`.
-char* lower_case_mb(char* text);
-
 #endif  // MORVELIN_OPTIONS_TEXT_EDIT_H_

@@ -110,8 +110,8 @@ class Platform {
   /// Reads up to `size` bytes; the count read, 0 at the end, -1 on error.
   virtual long read(FileHandle file, void* buffer, unsigned long size) = 0;
 
-  /// Writes all `size` bytes; 0 on success, -1 on failure.
-  virtual int write(FileHandle file, const void* data, unsigned long size) = 0;
+  /// Writes all `size` bytes; true on success.
+  virtual bool write(FileHandle file, const void* data, unsigned long size) = 0;
 
   /// Appends the first `size` bytes of the open file `from` to the open
   /// file `to`, at its current position, without moving the position of
@@ -120,14 +120,15 @@ class Platform {
   virtual CopyResult copy_start(FileHandle from, FileHandle to,
                                 uint64_t size) = 0;
 
-  /// Closes the file; 0 on success, -1 when the close reports an error.
-  virtual int close(FileHandle file) = 0;
+  /// Closes the file; true on success, false when the close reports an
+  /// error.
+  virtual bool close(FileHandle file) = 0;
 
-  /// 1 when `path` opens for reading (the probe is closed at once), else 0.
-  virtual int can_open_for_reading(const char* path) = 0;
+  /// True when `path` opens for reading (the probe is closed at once).
+  virtual bool can_open_for_reading(const char* path) = 0;
 
-  /// Deletes a file; 0 on success.
-  virtual int remove_file(const char* path) = 0;
+  /// Deletes a file; true on success.
+  virtual bool remove_file(const char* path) = 0;
 
   /// The path of the file that `path` names, symbolic links followed (a
   /// link stays a link; its target is the file to replace). Writes it into
@@ -147,34 +148,34 @@ class Platform {
                                             const char* source) = 0;
 
   /// Sets the access and write times (and the creation time, where the
-  /// system keeps one) of `path` to those of `state`; 0 on success.
-  virtual int set_file_times(const char* path, const FileState& state) = 0;
+  /// system keeps one) of `path` to those of `state`; true on success.
+  virtual bool set_file_times(const char* path, const FileState& state) = 0;
 
-  /// 1 when the file at `path` is no longer what `start` showed: another
+  /// True when the file at `path` is no longer what `start` showed: another
   /// file took its name, or it was written to since (POSIX: device, inode,
   /// size, modification and change time). Windows keeps other writers out
   /// while the source is open (open_read shares no write access) and
-  /// answers 0.
-  virtual int file_changed(const char* path, const FileState& start) = 0;
+  /// answers false.
+  virtual bool file_changed(const char* path, const FileState& start) = 0;
 
   /// Puts `temp` in the place of `target` in one step, so that the name
   /// always holds the old or the new text; the result keeps the target's
-  /// attributes where the system has them. 0 on success; on failure
+  /// attributes where the system has them. True on success; on failure
   /// `target` is as it was.
-  virtual int replace_file(const char* target, const char* temp) = 0;
+  virtual bool replace_file(const char* target, const char* temp) = 0;
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
-  /// owner. 0 on success; on failure `temp` is left complete.
-  virtual int write_back(const char* target, const char* temp) = 0;
+  /// owner. True on success; on failure `temp` is left complete.
+  virtual bool write_back(const char* target, const char* temp) = 0;
 
   /// The attribute word of `path` in the Win32 sense (0x01 read-only,
   /// 0x02 hidden, 0x10 directory, 0x80 normal), kInvalidAttributes when it
   /// cannot be read.
   virtual uint32_t get_file_attributes(const char* path) = 0;
 
-  /// Sets the attribute word; 1 on success, 0 on failure.
-  virtual int set_file_attributes(const char* path, uint32_t attributes) = 0;
+  /// Sets the attribute word; true on success.
+  virtual bool set_file_attributes(const char* path, uint32_t attributes) = 0;
 
   /// Tries to open the file for reading with exclusive sharing. With
   /// `kept`, a file found not in use stays open for reading where the
@@ -184,11 +185,11 @@ class Platform {
   virtual ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
                                        FileState* state) = 0;
 
-  /// 1 when an argument that begins with '/' is to be taken as a file name
+  /// True when an argument that begins with '/' is to be taken as a file name
   /// rather than a switch, where the system writes absolute paths with '/':
   /// it names an existing regular file, or it holds a second '/' and its
-  /// first component names an existing directory of '/'. Else 0.
-  virtual int slash_argument_is_file(const char* argument) = 0;
+  /// first component names an existing directory of '/'.
+  virtual bool slash_argument_is_file(const char* argument) = 0;
 
   // --- Directory search and names -------------------------------------
 
@@ -209,8 +210,8 @@ class Platform {
   /// without wildcards is looked up directly, never by a directory scan.
   virtual void* find_first(const char* pattern, char* name) = 0;
 
-  /// Puts the next entry's name into `name`; 1 when there was one, else 0.
-  virtual int find_next(void* search, char* name) = 0;
+  /// Puts the next entry's name into `name`; true when there was one.
+  virtual bool find_next(void* search, char* name) = 0;
 
   /// Ends a search started by find_first.
   virtual void find_close(void* search) = 0;
@@ -281,9 +282,9 @@ class Platform {
   /// each element of argv is then one argument, as given.
   virtual const char* command_line() = 0;
 
-  /// 1 when the command's own texts are to be written in UTF-8 rather than
+  /// True when the command's own texts are to be written in UTF-8 rather than
   /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).
-  virtual int texts_in_utf8() = 0;
+  virtual bool texts_in_utf8() = 0;
 };
 
 /// The platform in use: the system's own unless a test installed another.

@@ -277,16 +277,16 @@ class PosixPlatform : public Platform {
     }
   }
 
-  int write(FileHandle file, const void* data, unsigned long size) override {
+  bool write(FileHandle file, const void* data, unsigned long size) override {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
       ssize_t put = ::write(static_cast<int>(file), bytes, size);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return -1;
+      if (put <= 0) return false;
       bytes += put;
       size -= static_cast<unsigned long>(put);
     }
-    return 0;
+    return true;
   }
 
   CopyResult copy_start(FileHandle from, FileHandle to,
@@ -311,26 +311,26 @@ class PosixPlatform : public Platform {
       ssize_t got = pread(in, block, static_cast<size_t>(want), at);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return COPY_READ_FAILED;
-      if (write(to, block, static_cast<unsigned long>(got)) != 0)
+      if (!write(to, block, static_cast<unsigned long>(got)))
         return COPY_WRITE_FAILED;
       at += got;
     }
     return COPY_DONE;
   }
 
-  int close(FileHandle file) override {
-    return ::close(static_cast<int>(file)) == 0 ? 0 : -1;
+  bool close(FileHandle file) override {
+    return ::close(static_cast<int>(file)) == 0;
   }
 
-  int can_open_for_reading(const char* path) override {
+  bool can_open_for_reading(const char* path) override {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return false;
     ::close(fd);
-    return 1;
+    return true;
   }
 
-  int remove_file(const char* path) override {
-    return unlink(path) == 0 ? 0 : -1;
+  bool remove_file(const char* path) override {
+    return unlink(path) == 0;
   }
 
   size_t replacement_path(const char* path, char* buffer,
@@ -368,47 +368,47 @@ class PosixPlatform : public Platform {
     return REPLACE_BY_RENAME;
   }
 
-  int set_file_times(const char* path, const FileState& state) override {
+  bool set_file_times(const char* path, const FileState& state) override {
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(state.accessed.seconds);
     times[0].tv_nsec = static_cast<long>(state.accessed.nanoseconds);
     times[1].tv_sec = static_cast<time_t>(state.written.seconds);
     times[1].tv_nsec = static_cast<long>(state.written.nanoseconds);
-    return utimensat(AT_FDCWD, path, times, 0) == 0 ? 0 : -1;
+    return utimensat(AT_FDCWD, path, times, 0) == 0;
   }
 
-  int file_changed(const char* path, const FileState& start) override {
+  bool file_changed(const char* path, const FileState& start) override {
     // Nothing keeps another process from writing while the file converts;
     // what it did shows in the name's state. A write in the moment between
     // this look and the rename cannot be seen.
     struct stat st;
-    if (stat(path, &st) != 0) return 1;
+    if (stat(path, &st) != 0) return true;
     FileState now = state_of(st);
     return now.device != start.device || now.inode != start.inode ||
            now.size != start.size || !same_time(now.written, start.written) ||
            !same_time(now.changed, start.changed);
   }
 
-  int replace_file(const char* target, const char* temp) override {
+  bool replace_file(const char* target, const char* temp) override {
     // No fsync first: a rename over an existing file is ordered after its
     // data on ext4, and a file a moment older is what other tools risk too.
-    return rename(temp, target) == 0 ? 0 : -1;
+    return rename(temp, target) == 0;
   }
 
-  int write_back(const char* target, const char* temp) override {
+  bool write_back(const char* target, const char* temp) override {
     int in = open(temp, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return -1;
+    if (in < 0) return false;
     int out = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (out < 0) {
       ::close(in);
-      return -1;
+      return false;
     }
     // Shift JIS is never longer than the EUC-JP it came from: the new text
     // overwrites blocks the file has already.
     bool ok = copy_over(in, out);
     if (::close(out) != 0) ok = false;
     ::close(in);
-    return ok ? 0 : -1;
+    return ok;
   }
 
   uint32_t get_file_attributes(const char* path) override {
@@ -428,15 +428,15 @@ class PosixPlatform : public Platform {
     return word ? word : kNormal;
   }
 
-  int set_file_attributes(const char* path, uint32_t attributes) override {
+  bool set_file_attributes(const char* path, uint32_t attributes) override {
     found_.clear();
     // Only the owner's write bit carries meaning here; group and other
     // bits are never touched.
     struct stat st;
-    if (stat(path, &st) != 0) return 0;
+    if (stat(path, &st) != 0) return false;
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & kReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-    return chmod(path, mode) == 0 ? 1 : 0;
+    return chmod(path, mode) == 0;
   }
 
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
@@ -475,15 +475,15 @@ class PosixPlatform : public Platform {
     return result;
   }
 
-  int slash_argument_is_file(const char* argument) override {
-    if (argument[0] != '/') return 0;
+  bool slash_argument_is_file(const char* argument) override {
+    if (argument[0] != '/') return false;
     struct stat st;
-    if (stat(argument, &st) == 0 && S_ISREG(st.st_mode)) return 1;
+    if (stat(argument, &st) == 0 && S_ISREG(st.st_mode)) return true;
     // A path into an existing top-level directory is a name even when the
     // file is missing ("/tmp/x/missing.txt" is then not found); "/bin",
     // "/v/p" and "/c/v=a" stay switches.
     const char* second = strchr(argument + 1, '/');
-    if (!second) return 0;
+    if (!second) return false;
     std::string top(argument, static_cast<size_t>(second - argument));
     return stat(top.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
@@ -546,9 +546,9 @@ class PosixPlatform : public Platform {
     return search;
   }
 
-  int find_next(void* search, char* name) override {
-    if (search == kSingleLookup) return 0;
-    return next_match(static_cast<DirectorySearch*>(search), name) ? 1 : 0;
+  bool find_next(void* search, char* name) override {
+    if (search == kSingleLookup) return false;
+    return next_match(static_cast<DirectorySearch*>(search), name);
   }
 
   void find_close(void* search) override {
@@ -718,19 +718,19 @@ class PosixPlatform : public Platform {
     return nullptr;
   }
 
-  int texts_in_utf8() override {
+  bool texts_in_utf8() override {
     // The first of these that is set names the character set in force.
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
       const char* value = getenv(variable);
       if (!value || !*value) continue;
       const char* dot = strchr(value, '.');
-      if (!dot) return 0;
+      if (!dot) return false;
       std::string charset;
       for (const char* c = dot + 1; *c && *c != '@'; ++c)
         if (*c != '-') charset += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
       return charset == "utf8";
     }
-    return 0;
+    return false;
   }
 
  private:

@@ -120,16 +120,16 @@ class Win32Platform : public Platform {
     return static_cast<long>(got);
   }
 
-  int write(FileHandle file, const void* data, unsigned long size) override {
+  bool write(FileHandle file, const void* data, unsigned long size) override {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
       DWORD put = 0;
       if (!WriteFile(to_handle(file), bytes, size, &put, nullptr) || put == 0)
-        return -1;
+        return false;
       bytes += put;
       size -= put;
     }
-    return 0;
+    return true;
   }
 
   CopyResult copy_start(FileHandle from, FileHandle to,
@@ -151,7 +151,7 @@ class Win32Platform : public Platform {
       DWORD got = 0;
       if (!ReadFile(to_handle(from), block, want, &got, &place) || got == 0)
         return COPY_READ_FAILED;
-      if (write(to, block, got) != 0) return COPY_WRITE_FAILED;
+      if (!write(to, block, got)) return COPY_WRITE_FAILED;
       at += got;
     }
     if (!SetFilePointerEx(to_handle(from), position, nullptr, FILE_BEGIN))
@@ -159,22 +159,22 @@ class Win32Platform : public Platform {
     return COPY_DONE;
   }
 
-  int close(FileHandle file) override {
-    return CloseHandle(to_handle(file)) ? 0 : -1;
+  bool close(FileHandle file) override {
+    return CloseHandle(to_handle(file)) != 0;
   }
 
-  int can_open_for_reading(const char* path) override {
+  bool can_open_for_reading(const char* path) override {
     // What opening the name with the C library's "r" would find.
     HANDLE file = CreateFileA(path, GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
-    return 1;
+    return true;
   }
 
-  int remove_file(const char* path) override {
-    return DeleteFileA(path) ? 0 : -1;
+  bool remove_file(const char* path) override {
+    return DeleteFileA(path) != 0;
   }
 
   size_t replacement_path(const char* path, char* buffer,
@@ -190,39 +190,39 @@ class Win32Platform : public Platform {
     return REPLACE_BY_RENAME;
   }
 
-  int set_file_times(const char* path, const FileState& state) override {
+  bool set_file_times(const char* path, const FileState& state) override {
     HANDLE file = open_for_times(path);
-    if (file == INVALID_HANDLE_VALUE) return -1;
+    if (file == INVALID_HANDLE_VALUE) return false;
     FILETIME created = to_filetime(state.created);
     FILETIME accessed = to_filetime(state.accessed);
     FILETIME written = to_filetime(state.written);
     BOOL set = SetFileTime(file, &created, &accessed, &written);
     CloseHandle(file);
-    return set ? 0 : -1;
+    return set != 0;
   }
 
-  int file_changed(const char*, const FileState&) override {
+  bool file_changed(const char*, const FileState&) override {
     // No other process could write while the pass held the source.
-    return 0;
+    return false;
   }
 
-  int replace_file(const char* target, const char* temp) override {
+  bool replace_file(const char* target, const char* temp) override {
     DWORD attributes = GetFileAttributesA(target);
     if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
         !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))
-      return -1;
+      return false;
     // Hidden, system and archive stay as they were, also where the file
     // was moved rather than replaced.
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         GetFileAttributesA(target) != attributes)
       SetFileAttributesA(target, attributes);
-    return 0;
+    return true;
   }
 
-  int write_back(const char* target, const char* temp) override {
+  bool write_back(const char* target, const char* temp) override {
     HANDLE in = CreateFileA(temp, GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (in == INVALID_HANDLE_VALUE) return -1;
+    if (in == INVALID_HANDLE_VALUE) return false;
     HANDLE out = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = out != INVALID_HANDLE_VALUE;
@@ -231,20 +231,20 @@ class Win32Platform : public Platform {
       DWORD got = 0;
       if (!ReadFile(in, block, sizeof block, &got, nullptr)) ok = false;
       if (!ok || got == 0) break;
-      ok = write(from_handle(out), block, got) == 0;
+      ok = write(from_handle(out), block, got);
     }
     if (ok && !SetEndOfFile(out)) ok = false;
     if (out != INVALID_HANDLE_VALUE && !CloseHandle(out)) ok = false;
     CloseHandle(in);
-    return ok ? 0 : -1;
+    return ok;
   }
 
   uint32_t get_file_attributes(const char* path) override {
     return GetFileAttributesA(path);
   }
 
-  int set_file_attributes(const char* path, uint32_t attributes) override {
-    return SetFileAttributesA(path, attributes) ? 1 : 0;
+  bool set_file_attributes(const char* path, uint32_t attributes) override {
+    return SetFileAttributesA(path, attributes) != 0;
   }
 
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
@@ -261,10 +261,10 @@ class Win32Platform : public Platform {
     return EXCLUSIVE_OK;
   }
 
-  int slash_argument_is_file(const char*) override {
+  bool slash_argument_is_file(const char*) override {
     // Windows writes paths with '\' and drive letters: every argument that
     // begins with '/' is a switch.
-    return 0;
+    return false;
   }
 
   NameSyntax name_syntax() override { return NAMES_WIN32; }
@@ -283,11 +283,11 @@ class Win32Platform : public Platform {
     return search;
   }
 
-  int find_next(void* search, char* name) override {
+  bool find_next(void* search, char* name) override {
     WIN32_FIND_DATAA found;
-    if (!FindNextFileA(static_cast<HANDLE>(search), &found)) return 0;
+    if (!FindNextFileA(static_cast<HANDLE>(search), &found)) return false;
     put_name(name, found);
-    return 1;
+    return true;
   }
 
   void find_close(void* search) override {
@@ -389,7 +389,7 @@ class Win32Platform : public Platform {
 
   const char* command_line() override { return GetCommandLineA(); }
 
-  int texts_in_utf8() override { return 0; }
+  bool texts_in_utf8() override { return false; }
 };
 
 }  // namespace

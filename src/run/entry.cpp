@@ -3,25 +3,25 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
+#include "console/pager_prompt.h"
 #include "console/report_pager.h"
-#include "convert/owned_string.h"
+#include "console/tick_timer.h"
+#include "convert/line_buffer.h"
 #include "options/config.h"
 #include "options/help.h"
+#include "options/settings.h"
 #include "options/switches.h"
 #include "platform/platform.h"
 #include "run/inquiry.h"
-#include "run/paths.h"
 #include "run/process_file.h"
-#include "run/settings.h"
+#include "run/run_error.h"
+#include "run/run_state.h"
+#include "text/owned_string.h"
+#include "text/path_parts.h"
 
 namespace {
 
 const int kMaxNameColumn = 70;
-
-// The program path that replaced argument 0, or null when none was found;
-// kept for the whole run, and released when another run replaces it.
-char* program_path = nullptr;
 
 // The path the configuration file and the help are found by: the
 // executable's full path, else the running module's name; null when neither
@@ -67,51 +67,75 @@ char* find_program_path(const char* command_name) {
   return path;
 }
 
-int run_entry(int argc, char** argv) {
-  char* path = choose_program_path(argv[0]);
-  free(program_path);
-  program_path = path;
-  if (path) argv[0] = path;
+namespace {
 
-  // Without the program path no configuration file is read.
-  read_config(program_path, &settings.switch_char);
+// Shows the help, and what stopped it early; the exit code of the help.
+int help(const char* program_path, const RunSettings& settings) {
+  print_config_error(show_help(program_path, settings));
+  return 1;
+}
 
-  // Every switch is in force before the first file, wherever it stands.
+}  // namespace
+
+int run_entry(int argc, char** argv, OwnedString* program_path_out) {
+  OwnedString& program_path = *program_path_out;
+  free(program_path.text);
+  program_path.text = choose_program_path(argv[0]);
+  if (program_path.text) argv[0] = program_path.text;
+
+  // The settings are made here, once: the defaults, then the configuration
+  // file (none without the program path), then every switch, wherever it
+  // stands, before the first file. From here on they are only read.
+  RunSettings settings;
+  ConfigError config = read_config(program_path.text, settings);
+  if (config.fault != CONFIG_OK) {
+    print_config_error(config);
+    return 1;
+  }
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {
-    if (is_switch_argument(argv[i])) {
-      if (argv[i][1] == '?') show_help(program_path);
-      apply_switches(argv[i]);
+    if (is_switch_argument(argv[i], settings.switch_char)) {
+      if (argv[i][1] == '?') return help(program_path.text, settings);
+      apply_switches(settings, argv[i]);
     } else {
       ++file_arguments;
     }
   }
-  if (file_arguments == 0) show_help(program_path);
+  if (file_arguments == 0) return help(program_path.text, settings);
 
-  if (settings.inquire) restart_inquiry_timer();
+  RunState run;
+  run.inquiring = settings.inquire;
+  if (run.inquiring) run.inquiry_timer.wait(TICK_RESET);
 
   // With paging on, one screen row counts as used before the first line.
-  report_pager_setup(settings.pause, 1);
-  if (settings.pause) report_pager_count(80, "(Continue,/All/Quit)");
+  report_pager_setup(run.pager, settings.pause, 1);
+  if (settings.pause) report_pager_count(run.pager, 80, kContinuePrompt);
 
-  line_buffer =
-      static_cast<char*>(platform().allocate(settings.line_buffer_size));
-  if (!line_buffer) fatal_error("メモリー不足");
+  LineBuffer buffer;
+  if (!buffer.allocate(settings.line_buffer_size)) {
+    print_no_memory();
+    return 1;
+  }
 
-  int name_column_width = measure_name_column(argc, argv);
-  if (name_column_width > kMaxNameColumn) name_column_width = kMaxNameColumn;
+  run.name_column_width = measure_name_column(argc, argv);
+  if (run.name_column_width > kMaxNameColumn)
+    run.name_column_width = kMaxNameColumn;
 
   int failed = 0;
   for (int i = 1; i < argc; ++i) {
-    if (process_file(argv[i], name_column_width) == OUTCOME_FAILED) {
+    FileStop stop;
+    FileOutcome outcome = process_file(argv[i], settings, run, buffer, &stop);
+    // Quit at the inquiry ends the run as a success, whatever earlier
+    // files gave.
+    if (outcome == OUTCOME_QUIT) return 0;
+    if (outcome == OUTCOME_STOPPED) {
+      print_file_stop(stop, run.name_column_width);
+      return 1;
+    }
+    if (outcome == OUTCOME_FAILED) {
       failed = 1;
       if (!settings.continue_on_error) break;
     }
   }
-
-  free(line_buffer);
-  line_buffer = nullptr;
-  free_skip_list();
-
   return failed ? 2 : 0;
 }

@@ -3,10 +3,15 @@
 #ifndef MORVELIN_RUN_ENTRY_H_
 #define MORVELIN_RUN_ENTRY_H_
 
+#include "text/owned_string.h"
+
 /// Runs the command on an expanded argument vector (argv[0] the command name
-/// as typed; argv is changed). Returns the exit code, 0 or 2; the help
-/// screen, a fatal error and the prompts end the process themselves.
-int run_entry(int argc, char** argv);
+/// as typed). argv[0] is replaced by the running executable's full path,
+/// which goes to `program_path`: the caller keeps it as long as argv.
+/// Returns the exit code: 0 or 2 after the files, 1 after the help screen
+/// or a failure that ends the run, whose message it prints. Only Quit at a
+/// pager prompt ends the process from within.
+int run_entry(int argc, char** argv, OwnedString* program_path);
 
 /// A new string with the full path of the running executable, or null.
 char* find_program_path(const char* command_name);

@@ -3,9 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "convert/path_parts.h"
 #include "platform/platform.h"
-#include "run/paths.h"
+#include "text/path_parts.h"
 
 char* resolve_long_name(const char* name) {
   if (!name || name[0] == '\0') return nullptr;

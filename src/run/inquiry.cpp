@@ -16,19 +16,19 @@ int is_not_key(int key) { return key == 'N' || key == 'n' || key == 0xD0; }
 
 }  // namespace
 
-InquiryAnswer ask_inquiry(const char* display_name, int name_column_width) {
+InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
+                          TickTimer& timer) {
   // The name stands in its column while the prompt waits its turn.
   out_printf(OUTPUT_STDOUT, "%s%*s", display_name,
              name_padding(display_name, name_column_width), "");
   out_flush(OUTPUT_STDOUT);
-  inquiry_timer.wait(kPromptSpacing);
+  timer.wait(kPromptSpacing);
   out_printf(OUTPUT_STDERR, "(Yes,/Not/All/Quit):");
   int key = read_key();
-  inquiry_timer.wait(TICK_RESET);
+  timer.wait(TICK_RESET);
   if (is_quit_key(key)) {
-    // Quit ends the run as a success, whatever earlier files gave.
     out_printf(OUTPUT_STDERR, "\n");
-    platform().exit_process(0);
+    return ANSWER_QUIT;
   }
   if (is_all_key(key)) {
     out_printf(OUTPUT_STDOUT, "\n");
@@ -41,5 +41,3 @@ InquiryAnswer ask_inquiry(const char* display_name, int name_column_width) {
   // Yes: the result follows on this line, right after the prompt.
   return ANSWER_YES;
 }
-
-void restart_inquiry_timer() { inquiry_timer.wait(TICK_RESET); }

@@ -3,18 +3,18 @@
 #ifndef MORVELIN_RUN_INQUIRY_H_
 #define MORVELIN_RUN_INQUIRY_H_
 
+#include "console/tick_timer.h"
+
 enum InquiryAnswer {
   ANSWER_YES,  // convert this file, report it in the short form
   ANSWER_NOT,  // leave this file alone
   ANSWER_ALL,  // convert this and every later file without asking
+  ANSWER_QUIT,  // end the run here, as a success
 };
 
-/// Asks whether to convert the file shown as `display_name`. Quit ends the
-/// process with exit code 0 and does not return.
-InquiryAnswer ask_inquiry(const char* display_name, int name_column_width);
-
-/// Restarts the clock that spaces the inquiry prompts; called once before
-/// the first file when inquiry mode is on.
-void restart_inquiry_timer();
+/// Asks whether to convert the file shown as `display_name`, no sooner
+/// than half a second after `timer` last started.
+InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
+                          TickTimer& timer);
 
 #endif  // MORVELIN_RUN_INQUIRY_H_

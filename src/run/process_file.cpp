@@ -3,19 +3,22 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "console/fatal_error.h"
-#include "convert/owned_string.h"
+#include <utility>
+
+#include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
 #include "run/file_checks.h"
 #include "run/inquiry.h"
-#include "run/paths.h"
 #include "run/report.h"
+#include "text/case_fold.h"
+#include "text/owned_string.h"
+#include "text/path_parts.h"
 
 namespace {
 
 // 1 when the extension of `long_name` is on the skip list.
-int on_skip_list(const char* long_name) {
+int on_skip_list(const RunSettings& settings, const char* long_name) {
   if (!settings.use_skip_list) return 0;
   const char* extension = path_extension(long_name);
   if (!extension) return 0;
@@ -27,23 +30,26 @@ int on_skip_list(const char* long_name) {
 
 }  // namespace
 
-int is_switch_argument(const char* argument) {
+int is_switch_argument(const char* argument, unsigned char switch_char) {
   unsigned char first = static_cast<unsigned char>(argument[0]);
   // Where the system writes absolute paths with '/', an argument naming an
   // existing file that way is a file, even while '/' is also switch_char.
   if (first == '/' && platform().slash_argument_is_file(argument)) return 0;
   if (first == '/') return 1;
-  return settings.switch_char != '\0' && first == settings.switch_char;
+  return switch_char != '\0' && first == switch_char;
 }
 
-FileOutcome process_file(const char* argument, int name_column_width) {
-  if (is_switch_argument(argument)) return OUTCOME_NOT_PROCESSED;
+FileOutcome process_file(const char* argument, const RunSettings& settings,
+                         RunState& run, LineBuffer& buffer, FileStop* stop) {
+  if (is_switch_argument(argument, settings.switch_char))
+    return OUTCOME_NOT_PROCESSED;
+  const int name_column_width = run.name_column_width;
 
   OwnedString long_name(resolve_long_name(argument));
   if (!long_name.text) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
-    report_outcome(REPORT_NOT_FOUND, argument, name_column_width, 0, 0);
+    report_outcome(settings, run, REPORT_NOT_FOUND, argument);
     return OUTCOME_FAILED;
   }
 
@@ -54,16 +60,19 @@ FileOutcome process_file(const char* argument, int name_column_width) {
 
   OwnedString shown(static_cast<char*>(
       platform().allocate(strlen(long_name.text) + 1)));
-  if (!shown.text) fatal_error("メモリー不足");
+  if (!shown.text) {
+    stop->no_memory = 1;
+    return OUTCOME_STOPPED;
+  }
   display_name(shown.text, long_name.text, name_column_width);
 
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    report_outcome(REPORT_NOT_FOUND, shown.text, name_column_width, 0, 0);
+    report_outcome(settings, run, REPORT_NOT_FOUND, shown.text);
     return OUTCOME_FAILED;
   }
 
-  if (on_skip_list(long_name.text)) {
-    report_outcome(REPORT_SKIPPED, shown.text, name_column_width, 0, 0);
+  if (on_skip_list(settings, long_name.text)) {
+    report_outcome(settings, run, REPORT_SKIPPED, shown.text);
     return OUTCOME_NOT_PROCESSED;
   }
 
@@ -71,11 +80,11 @@ FileOutcome process_file(const char* argument, int name_column_width) {
   // inquiry nor making a read-only file writable), the pass reads through
   // the handle the check opened.
   const int keep =
-      !settings.inquire && !(attributes & FILE_ATTRIBUTE_READONLY);
+      !run.inquiring && !(attributes & FILE_ATTRIBUTE_READONLY);
   FileHandle opened = kNoFile;
   FileState opened_state;
   if (is_in_use(argument, keep ? &opened : nullptr, &opened_state)) {
-    report_outcome(REPORT_IN_USE, shown.text, name_column_width, 0, 0);
+    report_outcome(settings, run, REPORT_IN_USE, shown.text);
     return OUTCOME_FAILED;
   }
 
@@ -84,33 +93,38 @@ FileOutcome process_file(const char* argument, int name_column_width) {
   int marked = 0;
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     if (!settings.process_read_only) {
-      report_outcome(REPORT_READ_ONLY, shown.text, name_column_width, 0, 0);
+      report_outcome(settings, run, REPORT_READ_ONLY, shown.text);
       return OUTCOME_FAILED;
     }
     marked = 1;
   }
 
-  if (settings.inquire) {
-    InquiryAnswer answer = ask_inquiry(shown.text, name_column_width);
+  if (run.inquiring) {
+    InquiryAnswer answer =
+        ask_inquiry(shown.text, name_column_width, run.inquiry_timer);
+    if (answer == ANSWER_QUIT) return OUTCOME_QUIT;
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and
     // their results take the full form.
-    if (answer == ANSWER_ALL) settings.inquire = 0;
+    if (answer == ANSWER_ALL) run.inquiring = 0;
   }
 
   // When clearing fails the pass meets the file as it is and reports it.
   if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
 
-  uint64_t report_number = 0;
   PassResult result = run_conversion_pass(
-      long_name.text, name_column_width, &report_number, opened,
+      long_name.text, settings, buffer, opened,
       opened != kNoFile ? &opened_state : nullptr);
-  report_outcome(REPORT_PASS, shown.text, name_column_width, result,
-                 report_number);
+  if (pass_ends_run(result.status)) {
+    stop->pass = result.status;
+    stop->path = std::move(long_name);
+    return OUTCOME_STOPPED;
+  }
+  report_outcome(settings, run, REPORT_PASS, shown.text, result);
 
-  int failed = result < 0;
+  int failed = result.status != PASS_DONE;
   if (marked && !platform().set_file_attributes(argument, attributes)) {
-    report_outcome(REPORT_RESTORE_FAILED, shown.text, name_column_width, 0, 0);
+    report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text);
     failed = 1;
   }
   return failed ? OUTCOME_FAILED : OUTCOME_DONE;

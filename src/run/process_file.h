@@ -4,15 +4,31 @@
 #ifndef MORVELIN_RUN_PROCESS_FILE_H_
 #define MORVELIN_RUN_PROCESS_FILE_H_
 
-#include "run/settings.h"
+#include "convert/line_buffer.h"
+#include "options/settings.h"
+#include "run/run_error.h"
+#include "run/run_state.h"
 
-/// 1 when `argument` is a switch argument: it begins with '/' or with a
-/// second switch character that is set (and is not a file the system names
-/// with a leading '/').
-int is_switch_argument(const char* argument);
+/// What process_file made of one argument.
+enum FileOutcome {
+  OUTCOME_DONE = 0,
+  OUTCOME_FAILED = 1,
+  OUTCOME_NOT_PROCESSED = 101,
+  // The run ends here: Quit at the inquiry ends it as a success; a stop
+  // ends the program with the message of the FileStop.
+  OUTCOME_QUIT = 102,
+  OUTCOME_STOPPED = 103,
+};
 
-/// Checks, converts and reports one argument.
-FileOutcome process_file(const char* argument, int name_column_width);
+/// 1 when `argument` is a switch argument: it begins with '/' or with
+/// `switch_char` when that is set (and is not a file the system names with
+/// a leading '/').
+int is_switch_argument(const char* argument, unsigned char switch_char);
+
+/// Checks, converts and reports one argument as `settings` say, reading
+/// its lines into `buffer`. For OUTCOME_STOPPED, `stop` says why.
+FileOutcome process_file(const char* argument, const RunSettings& settings,
+                         RunState& run, LineBuffer& buffer, FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those beginning
 /// with '-' or '/' not counted), 0 when there is none.

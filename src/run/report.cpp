@@ -4,12 +4,11 @@
 #include <string.h>
 
 #include "console/output.h"
+#include "console/pager_prompt.h"
 #include "console/report_pager.h"
-#include "convert/path_parts.h"
+#include "options/settings.h"
 #include "platform/platform.h"
-#include "run/settings.h"
-
-static const char kContinuePrompt[] = "(Continue,/All/Quit)";
+#include "text/path_parts.h"
 
 int name_columns(const char* name) {
   return platform().text_columns(name, strlen(name));
@@ -63,7 +62,7 @@ int decimal_digits(uint32_t value) {
 // without its newline, and the number it prints (a count is "%ld", the
 // other numbers "%lu"). It is a format of its own so that the command's
 // text reaches the output as text, and the number as an argument.
-static const char* row_format(ReportRow row, PassResult result) {
+static const char* row_format(ReportRow row, const PassResult& result) {
   switch (row) {
     case REPORT_NOT_FOUND: return "存在せず";
     case REPORT_SKIPPED: return "処理せず";
@@ -72,8 +71,8 @@ static const char* row_format(ReportRow row, PassResult result) {
     case REPORT_RESTORE_FAILED: return "属性復帰失敗";
     case REPORT_PASS: break;
   }
-  if (result >= 0) return "%ld";
-  switch (result) {
+  switch (result.status) {
+    case PASS_DONE: return "%ld";
     case PASS_OPEN_FAILED: return "アクセス不能";
     case PASS_TEMP_FAILED: return "作業用一時ファイル生成失敗";
     case PASS_LINE_TOO_LONG: return "要/l%lu";
@@ -81,23 +80,26 @@ static const char* row_format(ReportRow row, PassResult result) {
     case PASS_MIXED_NEWLINE: return "第%lu行 改行コード異常";
     case PASS_SHIFT_JIS: return "第%lu行シフトJIS検出";
     case PASS_IN_USE: return "オープン中";
+    default: break;  // the failures that end the run get no result line
   }
   return "";
 }
 
-// The number `row`'s text prints: the over-long line's length (the pass
-// hands back the length plus one, /l takes the length), else the report
-// number as it is, a line number. A line too long for the largest buffer
-// (4 GiB - 1 bytes or more) is shown with the largest /l value, 4 GiB - 1,
-// which also fits the 32-bit unsigned long of Windows.
-static unsigned long row_number(ReportRow row, PassResult result,
-                                uint64_t report_number) {
-  if (row == REPORT_PASS && result == PASS_LINE_TOO_LONG) {
-    const uint64_t length = report_number - 1;
-    return static_cast<unsigned long>(length < UINT32_MAX ? length
-                                                          : UINT32_MAX);
-  }
-  return static_cast<unsigned long>(report_number);
+// 1 when `row`'s line prints the count of converted lines.
+static int row_counts(ReportRow row, const PassResult& result) {
+  return row == REPORT_PASS && result.status == PASS_DONE;
+}
+
+// The number `row`'s text prints when it is no count: the over-long line's
+// length, which /l takes, else a line number. A line too long for the
+// largest buffer (4 GiB - 1 bytes or more) is shown with the largest /l
+// value, 4 GiB - 1, which also fits the 32-bit unsigned long of Windows.
+static unsigned long row_number(ReportRow row, const PassResult& result) {
+  if (row != REPORT_PASS) return 0;
+  if (result.status == PASS_LINE_TOO_LONG)
+    return static_cast<unsigned long>(
+        result.number < UINT32_MAX ? result.number : UINT32_MAX);
+  return static_cast<unsigned long>(result.number);
 }
 
 // Prints `format` followed by the newline to standard output: through the
@@ -106,58 +108,55 @@ static unsigned long row_number(ReportRow row, PassResult result,
 // returns. The padding is counted in the columns the name takes, which
 // are its bytes except on a UTF-8 console, so the name and its spaces
 // are the bytes "%-*s" gives there.
-static int print_row(const char* format, const char* name, int width,
-                     ReportRow row, PassResult result, uint64_t number) {
+static int print_row(ReportPager& pager, const char* format, const char* name,
+                     int width, ReportRow row, const PassResult& result) {
   char line[96];
   snprintf(line, sizeof line, "%s%s\n", name ? "%s%*s:" : "", format);
-  const bool count = row == REPORT_PASS && result >= 0;
-  const unsigned long n = row_number(row, result, number);
+  const bool count = row_counts(row, result);
+  const unsigned long n = row_number(row, result);
   if (!name) {
-    return count ? out_printf(OUTPUT_STDOUT, line, static_cast<long>(result))
+    return count ? out_printf(OUTPUT_STDOUT, line, result.converted)
                  : out_printf(OUTPUT_STDOUT, line, n);
   }
   const int pad = name_padding(name, width);
-  return count ? report_printf(line, name, pad, "", static_cast<long>(result))
-               : report_printf(line, name, pad, "", n);
+  return count ? report_printf(pager, line, name, pad, "", result.converted)
+               : report_printf(pager, line, name, pad, "", n);
 }
 
 // 1 when the show flag that governs `row` with `result` is on.
-static int row_shown(ReportRow row, PassResult result) {
+static int row_shown(const RunSettings& settings, ReportRow row,
+                     const PassResult& result) {
   if (row == REPORT_SKIPPED) return settings.show_skipped;
-  if (row == REPORT_PASS) {
-    if (result > 0) return settings.show_converted;
-    if (result == 0) return settings.show_unchanged;
-  }
+  if (row_counts(row, result))
+    return result.converted > 0 ? settings.show_converted
+                                : settings.show_unchanged;
   return settings.show_errors;
 }
 
-int line_estimate(ReportRow row, int printed_column, PassResult result,
-                  uint64_t report_number) {
+int line_estimate(ReportRow row, int printed_column, const PassResult& result) {
   const char* format = row_format(row, result);
-  const int text =
-      row == REPORT_PASS && result >= 0
-          ? snprintf(nullptr, 0, format, static_cast<long>(result))
-          : snprintf(nullptr, 0, format,
-                     row_number(row, result, report_number));
+  const int text = row_counts(row, result)
+                       ? snprintf(nullptr, 0, format, result.converted)
+                       : snprintf(nullptr, 0, format, row_number(row, result));
   // col + 1 for the colon + the text's bytes + 1 for the newline.
   return printed_column + 1 + text + 1;
 }
 
-void report_outcome(ReportRow row, const char* name, int width,
-                    PassResult result, uint64_t report_number) {
-  if (!row_shown(row, result)) return;
+void report_outcome(const RunSettings& settings, RunState& run, ReportRow row,
+                    const char* name, const PassResult& result) {
+  if (!row_shown(settings, row, result)) return;
+  const int width = run.name_column_width;
   const char* format = row_format(row, result);
   // Right after an inquiry prompt the pass's result and the restore
   // failure finish the prompt's line; they bypass the pager.
-  if (settings.inquire && (row == REPORT_PASS || row == REPORT_RESTORE_FAILED)) {
-    print_row(format, nullptr, width, row, result, report_number);
+  if (run.inquiring && (row == REPORT_PASS || row == REPORT_RESTORE_FAILED)) {
+    print_row(run.pager, format, nullptr, width, row, result);
     return;
   }
   // A name wider than the column pushes the colon to the right.
   int name_width = name_columns(name);
   int printed_column = name_width > width ? name_width : width;
-  report_pager_reserve(
-      line_estimate(row, printed_column, result, report_number),
-      kContinuePrompt);
-  print_row(format, name, width, row, result, report_number);
+  report_pager_reserve(run.pager, line_estimate(row, printed_column, result),
+                       kContinuePrompt);
+  print_row(run.pager, format, name, width, row, result);
 }

@@ -6,6 +6,8 @@
 #include <stdint.h>
 
 #include "convert/pass.h"
+#include "options/settings.h"
+#include "run/run_state.h"
 
 /// The outcomes that get a result line.
 enum ReportRow {
@@ -13,7 +15,7 @@ enum ReportRow {
   REPORT_SKIPPED,          // extension on the skip list
   REPORT_IN_USE,           // held open by another process
   REPORT_READ_ONLY,        // read-only, not allowed
-  REPORT_PASS,             // the PassResult of a conversion
+  REPORT_PASS,             // the PassResult of a conversion that may go on
   REPORT_RESTORE_FAILED,   // read-only attribute not restored
 };
 
@@ -36,14 +38,14 @@ int decimal_digits(uint32_t value);
 /// The length in columns of the full-form line for `row` with the name
 /// printed in a column of `printed_column` columns, newline included (the
 /// command's texts take a column a code page 932 byte).
-int line_estimate(ReportRow row, int printed_column, PassResult result,
-                  uint64_t report_number);
+int line_estimate(ReportRow row, int printed_column, const PassResult& result);
 
-/// Prints the result line of `row` for `name` when its show flag is on:
-/// the short form right after an inquiry prompt (pass results and the
-/// restore failure while inquire is on), else the full form, "name:text",
-/// padded to `width` and paged.
-void report_outcome(ReportRow row, const char* name, int width,
-                    PassResult result, uint64_t report_number);
+/// Prints the result line of `row` for `name` (for REPORT_PASS with the
+/// pass's `result`) when its show flag in `settings` is on: the short form
+/// right after an inquiry prompt (pass results and the restore failure
+/// while the run is inquiring), else the full form, "name:text", padded to
+/// the run's name column and paged.
+void report_outcome(const RunSettings& settings, RunState& run, ReportRow row,
+                    const char* name, const PassResult& result = PassResult());
 
 #endif  // MORVELIN_RUN_REPORT_H_

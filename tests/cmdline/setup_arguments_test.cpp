@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/find_file.h"
 #include "gtest/gtest.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -80,8 +79,6 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
   for (int skip = 0;; ++skip) {
     SCOPED_TRACE(skip);
     ASSERT_LT(skip, 100);
-    // The search buffer is allocated at the first search of the run.
-    find_file_release();
     LinePlatform fake;
     fake.line = "prog a* x";
     fake.fail(FAKE_ALLOCATE, skip, 1);

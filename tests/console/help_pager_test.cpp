@@ -14,13 +14,11 @@ const char kPrompt[] = "(Continue,/All/Quit)";
 class HelpPagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    help_pager = HelpPager();
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  void TearDown() override { help_pager = HelpPager(); }
-
   FakePlatform fake;
+  HelpPager help_pager;
 };
 
 TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
@@ -32,9 +30,9 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
     fake.keys = "cc";
     fake.key_reads = 0;
     fake.out.clear();
-    EXPECT_EQ(help_pager_setup(1), rows);
-    help_pager_prompt(kPrompt);
-    help_pager_prompt(kPrompt);
+    EXPECT_EQ(help_pager_setup(help_pager, 1), rows);
+    help_pager_prompt(help_pager, kPrompt);
+    help_pager_prompt(help_pager, kPrompt);
     EXPECT_EQ(fake.key_reads, 2);
     const std::string shown =
         std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r";
@@ -44,8 +42,8 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
 
 TEST_F(HelpPagerTest, RedirectedOutputGetsNoPrompt) {
   fake.window_rows = 0;
-  EXPECT_EQ(help_pager_setup(1), 0);
-  help_pager_prompt(kPrompt);
+  EXPECT_EQ(help_pager_setup(help_pager, 1), 0);
+  help_pager_prompt(help_pager, kPrompt);
   EXPECT_EQ(fake.key_reads, 0);
   EXPECT_EQ(fake.out, "");
 }
@@ -69,11 +67,11 @@ TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
     fake.keys = c.key.empty() ? "" : c.key + "c";
     fake.key_reads = 0;
     fake.out.clear();
-    help_pager_setup(3);
+    help_pager_setup(help_pager, 3);
     int code = -1;
     try {
-      help_pager_prompt(kPrompt);
-      help_pager_prompt(kPrompt);
+      help_pager_prompt(help_pager, kPrompt);
+      help_pager_prompt(help_pager, kPrompt);
     } catch (const ProcessExit& exit) {
       code = exit.code;
     }

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "options/settings.h"
 #include "run/report.h"
-#include "run/settings.h"
 #include "support/fake_platform.h"
+#include "support/pass_results.h"
 
 namespace {
 
@@ -66,12 +67,15 @@ TEST(Output, EveryKindOfDirective) {
 }
 
 TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
-  reset_settings();
+  RunSettings settings;
+  RunState run;
+  run.name_column_width = 6;
   FakePlatform fake;
   fake.utf8 = 1;
-  report_outcome(REPORT_PASS, "b.txt", 6, PASS_BINARY, 3);
-  report_outcome(REPORT_PASS, "b.txt", 6, 12, 0);
-  report_outcome(REPORT_PASS, "b.txt", 6, PASS_LINE_TOO_LONG, 20001);
+  report_outcome(settings, run, REPORT_PASS, "b.txt", refused(PASS_BINARY, 3));
+  report_outcome(settings, run, REPORT_PASS, "b.txt", converted(12));
+  report_outcome(settings, run, REPORT_PASS, "b.txt",
+                 refused(PASS_LINE_TOO_LONG, 20000));
   EXPECT_EQ(fake.out,
             "b.txt {:第}3{行バイナリ検出\n}"
             "b.txt {:}12{\n}"

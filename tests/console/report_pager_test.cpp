@@ -22,12 +22,10 @@ std::string shown_prompt() {
 class ReportPagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    report_pager = ReportPager();
     // Every read of the counter moves it a second on: waits end at once.
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  void TearDown() override { report_pager = ReportPager(); }
 
   // Sets the pager up as the entry does, prints `results` one-line results
   // answering each prompt with `key`, and returns the results after which
@@ -36,18 +34,19 @@ class ReportPagerTest : public ::testing::Test {
                                  char key = 'c') {
     fake.window_rows = rows;
     fake.keys = std::string(static_cast<size_t>(results), key);
-    report_pager_setup(enable, 1);
-    if (enable) report_pager_count(80, kPrompt);
+    report_pager_setup(report_pager, enable, 1);
+    if (enable) report_pager_count(report_pager, 80, kPrompt);
     std::vector<int> after;
     for (int i = 1; i <= results; ++i) {
       int reads = fake.key_reads;
-      report_printf("file%02d.txt:%d\n", i, 1);
+      report_printf(report_pager, "file%02d.txt:%d\n", i, 1);
       if (fake.key_reads != reads) after.push_back(i);
     }
     return after;
   }
 
   FakePlatform fake;
+  ReportPager report_pager;
 };
 
 TEST(ScreenLines, CountsEightyColumnsALine) {
@@ -92,13 +91,13 @@ TEST_F(ReportPagerTest, PromptsWhenTheWindowIsFull) {
 TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
   report_pager.line_count = 5;
   fake.window_rows = 25;
-  EXPECT_EQ(report_pager_setup(1, 1), 25);
+  EXPECT_EQ(report_pager_setup(report_pager, 1, 1), 25);
   EXPECT_EQ(report_pager.page_lines, 23);
   EXPECT_EQ(report_pager.line_count, 5);
-  EXPECT_EQ(report_pager_setup(0, 1), 0);
+  EXPECT_EQ(report_pager_setup(report_pager, 0, 1), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   fake.window_rows = 0;
-  EXPECT_EQ(report_pager_setup(1, 1), 0);
+  EXPECT_EQ(report_pager_setup(report_pager, 1, 1), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   EXPECT_EQ(report_pager.line_count, 5);
 }
@@ -106,24 +105,24 @@ TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
 TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
   fake.window_rows = 3;
   fake.keys = "c";
-  report_pager_setup(1, 1);
-  report_pager_count(80, kPrompt);
-  report_printf("a.txt:1\n");
+  report_pager_setup(report_pager, 1, 1);
+  report_pager_count(report_pager, 80, kPrompt);
+  report_printf(report_pager, "a.txt:1\n");
   EXPECT_EQ(fake.out, "a.txt:1\n" + shown_prompt());
   EXPECT_EQ(report_pager.line_count, 0);
 }
 
 TEST_F(ReportPagerTest, CountsTheScreenLinesOfLongText) {
   fake.window_rows = 25;
-  report_pager_setup(1, 1);
-  report_pager_count(161, kPrompt);
+  report_pager_setup(report_pager, 1, 1);
+  report_pager_count(report_pager, 161, kPrompt);
   EXPECT_EQ(report_pager.line_count, 3);
-  report_pager_count(80, kPrompt);
+  report_pager_count(report_pager, 80, kPrompt);
   EXPECT_EQ(report_pager.line_count, 4);
   // Text that overflows the page is not carried over to the next one.
   report_pager.line_count = 22;
   fake.keys = "c";
-  report_pager_count(161, kPrompt);
+  report_pager_count(report_pager, 161, kPrompt);
   EXPECT_EQ(fake.key_reads, 1);
   EXPECT_EQ(report_pager.line_count, 0);
 }
@@ -140,7 +139,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
       {21, 161, 1},
   };
   fake.window_rows = 25;
-  report_pager_setup(1, 1);
+  report_pager_setup(report_pager, 1, 1);
   ASSERT_EQ(report_pager.page_lines, 23);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_count << " + " << c.estimate);
@@ -148,7 +147,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
     fake.keys = "c";
     fake.key_reads = 0;
     fake.out.clear();
-    report_pager_reserve(c.estimate, kPrompt);
+    report_pager_reserve(report_pager, c.estimate, kPrompt);
     EXPECT_EQ(fake.key_reads, c.prompts);
     // Reserving never counts; a prompt starts a new page.
     EXPECT_EQ(report_pager.line_count, c.prompts ? 0 : c.line_count);
@@ -157,9 +156,9 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
 }
 
 TEST_F(ReportPagerTest, ReserveDoesNothingWhilePagingIsOff) {
-  report_pager_setup(0, 1);
+  report_pager_setup(report_pager, 0, 1);
   report_pager.line_count = 22;
-  report_pager_reserve(1000, kPrompt);
+  report_pager_reserve(report_pager, 1000, kPrompt);
   EXPECT_EQ(fake.key_reads, 0);
 }
 
@@ -170,10 +169,10 @@ TEST_F(ReportPagerTest, QuitEndsTheProcessWithTheQuitCodeAndPrintsNoMore) {
     fake.window_rows = 25;
     fake.keys = key;  // "" is the end of the input
     fake.out.clear();
-    report_pager_setup(1, 1);
+    report_pager_setup(report_pager, 1, 1);
     report_pager.line_count = 22;
     try {
-      report_pager_reserve(100, kPrompt);
+      report_pager_reserve(report_pager, 100, kPrompt);
       ADD_FAILURE() << "no exit";
     } catch (const ProcessExit& exit) {
       EXPECT_EQ(exit.code, 1);
@@ -190,7 +189,7 @@ TEST_F(ReportPagerTest, AllStopsPromptingForTheRestOfTheRun) {
     EXPECT_EQ(prompts_after(3, 1, 8, key), std::vector<int>{1});
     EXPECT_EQ(report_pager.page_lines, 0);
     report_pager.line_count = 22;
-    report_pager_reserve(1000, kPrompt);
+    report_pager_reserve(report_pager, 1000, kPrompt);
     EXPECT_EQ(fake.key_reads, 1);
   }
 }
@@ -206,23 +205,22 @@ TEST_F(ReportPagerTest, OtherKeysContinue) {
 
 
 TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
-  report_pager = ReportPager();
+  ReportPager report_pager;
   FakePlatform fake;
   fake.timed_text = kPrompt;
   fake.fake_ticks = 1;
   fake.ticks = 7000;
   fake.window_rows = 3;
   fake.keys = "cc";
-  report_pager_setup(1, 1);  // reads 7000
-  report_pager_count(80, kPrompt);
-  report_printf("a:1\n");
-  report_printf("b:1\n");
-  report_printf("c:1\n");
+  report_pager_setup(report_pager, 1, 1);  // reads 7000
+  report_pager_count(report_pager, 80, kPrompt);
+  report_printf(report_pager, "a:1\n");
+  report_printf(report_pager, "b:1\n");
+  report_printf(report_pager, "c:1\n");
   // The setup reset the timer at 7000; the first prompt waits for a reading
   // more than 500 ms later. After its key the timer restarts at 7502, and
   // the next prompt again waits for more than 500 ms.
   EXPECT_EQ(fake.text_ticks, (std::vector<uint32_t>{7501, 8003}));
-  report_pager = ReportPager();
 }
 
 }  // namespace

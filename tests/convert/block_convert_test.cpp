@@ -50,12 +50,11 @@ class BlockConvertTest : public RunFixture {
   }
 
   void apply(const LineSettings& s) {
-    settings.binary_check = s.binary_check ? read_line_checked : read_line_plain;
+    settings.binary_check = s.binary_check;
     settings.newline_check = s.newline_check;
     if (s.line_buffer_size != settings.line_buffer_size) {
-      free(line_buffer);
       settings.line_buffer_size = s.line_buffer_size;
-      line_buffer = static_cast<char*>(malloc(s.line_buffer_size));
+      buffer.allocate(s.line_buffer_size);
     }
   }
 
@@ -67,19 +66,21 @@ class BlockConvertTest : public RunFixture {
     apply(s);
     write_bytes("in", bytes);
     const LinesOutcome reference =
-        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, s.force_convert);
+        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, settings,
+                  buffer, s.force_convert);
     for (const std::string& kind : kinds_) {
       choose_block_converter(kind.c_str());
       for (const LinesReading& reading : readings) {
-        const LinesOutcome fast = run_lines("in", "out", reading, s.force_convert);
+        const LinesOutcome fast =
+            run_lines("in", "out", reading, settings, buffer, s.force_convert);
         if (fast == reference) continue;
         ADD_FAILURE() << kind << " block " << reading.block << " carry "
                       << reading.carry << " check " << s.binary_check
                       << s.newline_check << s.force_convert << " size "
                       << s.line_buffer_size << "\n  in:  " << hex(bytes)
                       << "\n  result " << fast.result << " / "
-                      << reference.result << ", report " << fast.report
-                      << " / " << reference.report << ", euc_seen "
+                      << reference.result << ", broken " << fast.broken
+                      << " / " << reference.broken << ", euc_seen "
                       << fast.euc_seen << " / " << reference.euc_seen
                       << "\n  out: " << hex(fast.bytes)
                       << "\n  ref: " << hex(reference.bytes);
@@ -218,7 +219,7 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       const std::string in = c.in;
       std::vector<unsigned char> out(in.size() + kBlockSlack);
       LineCount count;
-      euc_seen = c.euc_seen;
+      count.euc_seen = c.euc_seen;
       BlockDone done = convert_block(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {c.size, c.newline_check}, &count);
@@ -267,7 +268,7 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       }
       std::vector<unsigned char> out(in.size() + kBlockSlack);
       LineCount count;
-      euc_seen = 1;
+      count.euc_seen = 1;
       BlockDone done = convert_block(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {204801, 1}, &count);
@@ -319,7 +320,7 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
     choose_block_converter(kind.c_str());
     std::vector<unsigned char> out(in.size() + kBlockSlack);
     LineCount count;
-    euc_seen = 1;
+    count.euc_seen = 1;
     BlockDone done =
         convert_block(reinterpret_cast<const unsigned char*>(in.data()),
                       in.size(), out.data(), {204801, 1}, &count);

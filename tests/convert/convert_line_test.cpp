@@ -27,11 +27,12 @@ std::string hex(const std::string& bytes) {
 
 // Converts `in` through the explicit-length call; the result's bytes are
 // stored in `out`.
-LineConvResult convert(const std::string& in, std::string* out) {
+LineConvResult convert(const std::string& in, std::string* out,
+                       int* euc_seen) {
   std::vector<char> buffer(in.begin(), in.end());
   buffer.push_back('#');  // a byte past the line that must stay untouched
   size_t length = in.size();
-  LineConvResult result = convert_euc_line(buffer.data(), &length);
+  LineConvResult result = convert_euc_line(buffer.data(), &length, euc_seen);
   EXPECT_LE(length, in.size());
   EXPECT_EQ(buffer[in.size()], '#') << "wrote past the line";
   out->assign(buffer.data(), length);
@@ -48,9 +49,9 @@ struct Case {
 
 void check(const Case& c) {
   SCOPED_TRACE(hex(c.in) + (c.seen_before ? " (EUC seen)" : ""));
-  euc_seen = c.seen_before;
+  int euc_seen = c.seen_before;
   std::string out;
-  EXPECT_EQ(convert(c.in, &out), c.result);
+  EXPECT_EQ(convert(c.in, &out, &euc_seen), c.result);
   EXPECT_EQ(hex(out), hex(c.out));
   EXPECT_EQ(euc_seen, c.seen_after);
 }
@@ -86,9 +87,9 @@ TEST(ConvertLine, WorkedExamples) {
 TEST(ConvertLine, WorkedExamplesNulTerminated) {
   for (const Case& c : kWorkedExamples) {
     SCOPED_TRACE(hex(c.in) + (c.seen_before ? " (EUC seen)" : ""));
-    euc_seen = c.seen_before;
+    int euc_seen = c.seen_before;
     std::string buffer = c.in + '\0' + "#";
-    EXPECT_EQ(convert_euc_line(&buffer[0]), c.result);
+    EXPECT_EQ(convert_euc_line(&buffer[0], &euc_seen), c.result);
     EXPECT_EQ(hex(buffer.c_str()), hex(c.out));
     EXPECT_EQ(buffer.back(), '#');
     EXPECT_EQ(euc_seen, c.seen_after);
@@ -170,11 +171,11 @@ TEST(ConvertLine, FirstCharacterOfTheFileDecides) {
   };
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
-    euc_seen = f.force;
+    int euc_seen = f.force;
     for (const Line& line : f.lines) {
       SCOPED_TRACE(hex(line.in));
       std::string out;
-      EXPECT_EQ(convert(line.in, &out), line.result);
+      EXPECT_EQ(convert(line.in, &out, &euc_seen), line.result);
       EXPECT_EQ(hex(out), hex(line.out));
     }
   }
@@ -204,9 +205,9 @@ TEST(ConvertLine, AgreesWithIconv) {
       std::string pair(in, 2), shift_jis(expected, out_p - expected);
       all_in += pair;
       all_expected += shift_jis;
-      euc_seen = 1;
+      int euc_seen = 1;
       std::string out;
-      EXPECT_EQ(convert(pair, &out), LINE_CONVERTED);
+      EXPECT_EQ(convert(pair, &out, &euc_seen), LINE_CONVERTED);
       EXPECT_EQ(hex(out), hex(shift_jis)) << "EUC " << hex(pair);
     }
   }
@@ -215,9 +216,9 @@ TEST(ConvertLine, AgreesWithIconv) {
   EXPECT_GT(compared, 6800);
   RecordProperty("iconv_pairs", compared);
   std::printf("iconv converted %d pairs\n", compared);
-  euc_seen = 0;
+  int euc_seen = 0;
   std::string out;
-  EXPECT_EQ(convert(all_in, &out), LINE_CONVERTED);
+  EXPECT_EQ(convert(all_in, &out, &euc_seen), LINE_CONVERTED);
   EXPECT_TRUE(out == all_expected) << "the long line differs";
 }
 #endif
@@ -239,9 +240,9 @@ TEST(ConvertLine, LongLinesConvertAsEachCharacterAlone) {
   std::string line, expected;
   for (size_t k = 0; k < pairs.size(); ++k) {
     const std::string& pair = pairs[k * stride % pairs.size()];
-    euc_seen = 1;
+    int euc_seen = 1;
     std::string alone;
-    ASSERT_EQ(convert(pair, &alone), LINE_CONVERTED) << hex(pair);
+    ASSERT_EQ(convert(pair, &alone, &euc_seen), LINE_CONVERTED) << hex(pair);
     line += pair;
     expected += alone;
     // Now and then a byte that breaks the run and shifts what follows.
@@ -250,9 +251,9 @@ TEST(ConvertLine, LongLinesConvertAsEachCharacterAlone) {
       expected += "x";
     }
   }
-  euc_seen = 1;
+  int euc_seen = 1;
   std::string out;
-  EXPECT_EQ(convert(line, &out), LINE_CONVERTED);
+  EXPECT_EQ(convert(line, &out, &euc_seen), LINE_CONVERTED);
   ASSERT_EQ(out.size(), expected.size());
   for (size_t i = 0; i < out.size(); ++i)
     ASSERT_EQ(out[i], expected[i]) << "first difference at byte " << i;
@@ -268,9 +269,10 @@ TEST(ConvertLine, KatakanaLinesConvertInLinearTime) {
     for (int round = 0; round < 5; ++round) {
       std::vector<char> buffer(line.begin(), line.end());
       size_t length = buffer.size();
-      euc_seen = 1;
+      int euc_seen = 1;
       auto start = std::chrono::steady_clock::now();
-      LineConvResult result = convert_euc_line(buffer.data(), &length);
+      LineConvResult result =
+          convert_euc_line(buffer.data(), &length, &euc_seen);
       std::chrono::duration<double> spent =
           std::chrono::steady_clock::now() - start;
       EXPECT_EQ(result, LINE_CONVERTED);

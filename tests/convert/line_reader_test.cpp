@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "text/byte_class.h"
 
 using namespace std::string_literals;
 
@@ -15,8 +16,8 @@ namespace {
 class LineReaderTest : public TempDirTest {
  protected:
   // Reads `bytes` to the end with `reader` and a buffer of `size` bytes;
-  // one token a call: "<line>|<newline>", "long:<n>|<newline>", "BIN" or
-  // "EOF", separated by spaces.
+  // one token a call: "<line>|<newline>", "long:<length>|<newline>", "BIN"
+  // or "EOF", separated by spaces.
   std::string tokens(const std::string& bytes, LineReader reader,
                      uint32_t size) {
     write_file("in", bytes);
@@ -26,16 +27,15 @@ class LineReaderTest : public TempDirTest {
     std::string all;
     for (int call = 0; call < 20; ++call) {
       int newline = -7;
-      size_t length = 99;
-      int64_t got = reader(&buffer[0], size, &in, &newline, &length);
+      LineRead got = reader(&buffer[0], size, &in, &newline);
       if (!all.empty()) all += ' ';
-      if (got == READ_EOF) return all + "EOF";
-      if (got == READ_BINARY) return all + "BIN";
-      if (got > 0) {
-        all += "long:" + std::to_string(got);
+      if (got.status == READ_EOF) return all + "EOF";
+      if (got.status == READ_BINARY) return all + "BIN";
+      if (got.status == READ_TOO_LONG) {
+        all += "long:" + std::to_string(got.length);
       } else {
-        EXPECT_EQ('\0', buffer[length]) << "line not terminated";
-        all += buffer.substr(0, length);
+        EXPECT_EQ('\0', buffer[got.length]) << "line not terminated";
+        all += buffer.substr(0, got.length);
       }
       EXPECT_EQ('#', buffer[size]) << "written past the buffer";
       all += "|" + kind(newline);
@@ -82,14 +82,14 @@ const Case kCases[] = {
     {"a\0b\n"s, BOTH, 10, "a\0b|LF EOF"s},
     // Size 4: three bytes and the NUL.
     {"abc\n", BOTH, 4, "abc|LF EOF"},
-    {"abcd\nxy\n", BOTH, 4, "long:5|LF xy|LF EOF"},
-    {"abcdef", BOTH, 4, "long:7|NONE EOF"},
-    {"abcdef\r\n", BOTH, 4, "long:7|CRLF EOF"},
-    {"abcde\x1A", BOTH, 4, "long:6|NONE EOF"},
+    {"abcd\nxy\n", BOTH, 4, "long:4|LF xy|LF EOF"},
+    {"abcdef", BOTH, 4, "long:6|NONE EOF"},
+    {"abcdef\r\n", BOTH, 4, "long:6|CRLF EOF"},
+    {"abcde\x1A", BOTH, 4, "long:5|NONE EOF"},
     {"abcde\x1A" "f", CHECKED, 4, "BIN"},
-    {"abcde\x1A" "f", PLAIN, 4, "long:8|NONE EOF"},
+    {"abcde\x1A" "f", PLAIN, 4, "long:7|NONE EOF"},
     {"abcde\x7F\n", CHECKED, 4, "BIN"},  // binary also past the limit
-    {"abcde\x7F\n", PLAIN, 4, "long:7|LF EOF"},
+    {"abcde\x7F\n", PLAIN, 4, "long:6|LF EOF"},
 };
 
 TEST_F(LineReaderTest, Lines) {
@@ -166,9 +166,10 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   ASSERT_EQ(1, in.open("in"));
   std::string buffer(kStreamBlock + 20000, '\0');
   int newline = -7;
-  size_t length = 0;
-  EXPECT_EQ(READ_EOF,
-            read_line_checked(&buffer[0], static_cast<uint32_t>(buffer.size()), &in, &newline, &length));
+  EXPECT_EQ(READ_EOF, read_line_checked(&buffer[0],
+                                        static_cast<uint32_t>(buffer.size()),
+                                        &in, &newline)
+                          .status);
   EXPECT_EQ(1, in.error());
 }
 

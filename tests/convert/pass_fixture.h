@@ -6,14 +6,17 @@
 #define MORVELIN_TESTS_CONVERT_PASS_FIXTURE_H_
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "convert/pass.h"
-#include "run/settings.h"
+#include "options/settings.h"
+#include "run/run_error.h"
 #include "support/fake_platform.h"
+#include "support/pass_results.h"
 #include "support/run_fixture.h"
 
 /// FakePlatform that records every probe of a temporary name, can answer
@@ -27,10 +30,10 @@ class ProbePlatform : public FakePlatform {
   std::vector<std::string> probed;  // every name probed, in order
   std::string open_instead;         // opened in place of any path
 
-  int can_open_for_reading(const char* path) override {
+  bool can_open_for_reading(const char* path) override {
     probed.push_back(path);
-    if (answer == PROBE_ALL_TAKEN || taken.count(path)) return 1;
-    if (answer == PROBE_ALL_FREE) return 0;
+    if (answer == PROBE_ALL_TAKEN || taken.count(path)) return true;
+    if (answer == PROBE_ALL_FREE) return false;
     return FakePlatform::can_open_for_reading(path);
   }
   FileHandle open_read(const char* path, FileState* state) override {
@@ -40,7 +43,8 @@ class ProbePlatform : public FakePlatform {
 };
 
 /// A test directory, settings at their defaults and a line buffer of
-/// kLineBufferSize bytes; run() converts one file with a name column of 12.
+/// kLineBufferSize bytes; run() converts one file, and run_fatal shows the
+/// message of a failure with a name column of 12.
 class PassTest : public RunFixture {
  public:
   static constexpr uint32_t kLineBufferSize = 10241;
@@ -49,37 +53,21 @@ class PassTest : public RunFixture {
   uint32_t buffer_size() const override { return kLineBufferSize; }
 
   PassResult run(const char* path = "f.txt") {
-    report = 12345;
-    return run_conversion_pass(path, 12, &report);
+    return run_conversion_pass(path, settings, buffer);
   }
 
-  /// Runs the pass expecting a fatal end; returns what went to standard
-  /// error, and checks the exit code and that nothing went to output.
+  /// Runs the pass expecting a failure that ends the run; returns the
+  /// message the entry prints for it, and checks that nothing went to
+  /// output.
   std::string run_fatal(FakePlatform& fake, const char* path = "f.txt") {
-    try {
-      run(path);
-    } catch (const ProcessExit& exit) {
-      EXPECT_EQ(1, exit.code);
-      EXPECT_EQ("", fake.out);
-      return fake.err;
-    }
-    ADD_FAILURE() << "the pass returned instead of ending the program";
-    return "";
+    FileStop stop;
+    stop.pass = run(path).status;
+    EXPECT_TRUE(pass_ends_run(stop.pass)) << "the run would go on";
+    EXPECT_EQ("", fake.out);
+    stop.path.text = strdup(path);
+    print_file_stop(stop, 12);
+    return fake.err;
   }
-
-  /// Fails every allocation after the first `skip`, runs the pass on the
-  /// file `path` and checks the fatal end and that only `path` is there,
-  /// as it was.
-  void expect_out_of_memory(const char* path, int skip) {
-    const std::string before = read_file(path);
-    FakePlatform fake;
-    fake.fail(FAKE_ALLOCATE, skip);
-    EXPECT_EQ("\n\a処理停止:メモリー不足\n", run_fatal(fake, path));
-    EXPECT_EQ(before, read_file(path));
-    EXPECT_EQ(path, list_dir());
-  }
-
-  uint64_t report = 0;
 };
 
 #endif  // MORVELIN_TESTS_CONVERT_PASS_FIXTURE_H_

@@ -31,7 +31,7 @@ TEST_F(PassTest, ModeOfTheSource) {
     SCOPED_TRACE(mode);
     write_file("f.txt", kEucA);
     ASSERT_EQ(0, chmod("f.txt", mode));
-    EXPECT_EQ(1, run());
+    EXPECT_EQ(converted(1), run());
     EXPECT_EQ(kSjisA, read_file("f.txt"));
     EXPECT_EQ(mode, stat_of("f.txt").st_mode & 07777);
   }
@@ -45,7 +45,7 @@ class PassFilesTest : public PassTest {
    public:
     struct stat temp_then;
     std::string text_then;
-    int replace_file(const char* target, const char* temp) override {
+    bool replace_file(const char* target, const char* temp) override {
       EXPECT_EQ(0, lstat(temp, &temp_then));
       text_then = read_file(temp);
       return FakePlatform::replace_file(target, temp);
@@ -91,7 +91,7 @@ TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   {
     // A converted one gets the source's bits before it takes the place.
     ReplacePlatform fake;
-    EXPECT_EQ(1, run());
+    EXPECT_EQ(converted(1), run());
     EXPECT_EQ(0644u, fake.temp_then.st_mode & 07777);
     EXPECT_EQ(kSjisA, fake.text_then);
   }
@@ -103,7 +103,7 @@ TEST_F(PassTest, AccessAndWriteTimesFromBeforeTheRun) {
   // and fractions of a second, which must survive too.
   struct timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
   ASSERT_EQ(0, utimensat(AT_FDCWD, "f.txt", times, 0));
-  EXPECT_EQ(1, run());
+  EXPECT_EQ(converted(1), run());
   struct stat st = stat_of("f.txt");
   EXPECT_EQ(times[0].tv_sec, st.st_atim.tv_sec);
   EXPECT_EQ(times[0].tv_nsec, st.st_atim.tv_nsec);
@@ -115,7 +115,7 @@ TEST_F(PassTest, SymbolicLinkStaysALinkAndItsTargetIsConverted) {
   ASSERT_EQ(0, mkdir("sub", 0700));
   write_file("sub/real.txt", kEucA + "\n");
   ASSERT_EQ(0, symlink("sub/real.txt", "f.txt"));
-  EXPECT_EQ(1, run());
+  EXPECT_EQ(converted(1), run());
   EXPECT_TRUE(S_ISLNK(stat_of("f.txt").st_mode));
   EXPECT_EQ(kSjisA + "\n", read_file("sub/real.txt"));
   EXPECT_EQ("f.txt sub", list_dir());
@@ -126,7 +126,7 @@ TEST_F(PassTest, HardLinksAllSeeTheConvertedText) {
   write_file("f.txt", kEucA + "\n");
   ASSERT_EQ(0, link("f.txt", "g.txt"));
   const ino_t inode = stat_of("f.txt").st_ino;
-  EXPECT_EQ(1, run());
+  EXPECT_EQ(converted(1), run());
   for (const char* name : {"f.txt", "g.txt"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(kSjisA + "\n", read_file(name));
@@ -140,7 +140,7 @@ TEST_F(PassTest, ExtendedAttributesKept) {
   write_file("f.txt", kEucA);
   if (setxattr("f.txt", "user.origin", "euc", 3, 0) != 0)
     GTEST_SKIP() << "no user extended attributes here";
-  EXPECT_EQ(1, run());
+  EXPECT_EQ(converted(1), run());
   char value[8] = {};
   EXPECT_EQ(3, getxattr("f.txt", "user.origin", value, sizeof value));
   EXPECT_STREQ("euc", value);
@@ -153,7 +153,7 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
     write_file("f.txt", kEucA + "\n");
     IntruderPlatform fake;
     fake.act = act;
-    EXPECT_EQ(PASS_IN_USE, run());
+    EXPECT_EQ(refused(PASS_IN_USE), run());
     EXPECT_EQ(act == IntruderPlatform::APPEND ? kEucA + "\n+" : kEucA + "\n",
               read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -162,7 +162,7 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
 
 TEST_F(PassTest, FifoIsNeverOpened) {
   ASSERT_EQ(0, mkfifo("f.txt", 0600));
-  EXPECT_EQ(PASS_OPEN_FAILED, run());
+  EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
   EXPECT_TRUE(S_ISFIFO(stat_of("f.txt").st_mode));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -181,7 +181,7 @@ TEST_F(PassTest, LinkNamedLikeTheTemporaryFileIsNeverWrittenThrough) {
     write_file("victim", "victim");
     write_file("f.txt", kEucA + "\n");
     ASSERT_EQ(0, symlink(row.target, "morvelin0.$$$"));
-    EXPECT_EQ(1, run());
+    EXPECT_EQ(converted(1), run());
     EXPECT_EQ(kSjisA + "\n", read_file("f.txt"));
     EXPECT_EQ("victim", read_file("victim"));
     EXPECT_TRUE(S_ISLNK(stat_of("morvelin0.$$$").st_mode));

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "convert/line_reader.h"
-#include "gtest/gtest.h"
 #include "convert/pass_fixture.h"
-#include "run/settings.h"
+#include "gtest/gtest.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 
 using namespace std::string_literals;
@@ -28,7 +28,6 @@ struct Case {
   std::string in;
   int switches;
   PassResult result;
-  uint32_t report;
   std::string out;  // the file afterwards; "=" for unchanged
 };
 
@@ -36,71 +35,71 @@ const uint32_t kSize = PassTest::kLineBufferSize;
 const std::string kLongest(kSize - 1, 'x');  // the longest line accepted
 
 const Case kCases[] = {
-    {"empty file", "", 0, 0, 0, "="},
-    {"no EUC, last line open", "abc\r\nx", 0, 0, 0, "="},
-    {"no EUC, final 0x1A", "abc\n\x1A", 0, 0, 0, "="},
-    {"two converted lines", kEucA + "\n" + kEucI + "\n", 0, 2, 0,
+    {"empty file", "", 0, converted(0), "="},
+    {"no EUC, last line open", "abc\r\nx", 0, converted(0), "="},
+    {"no EUC, final 0x1A", "abc\n\x1A", 0, converted(0), "="},
+    {"two converted lines", kEucA + "\n" + kEucI + "\n", 0, converted(2),
      kSjisA + "\n" + kSjisI + "\n"},
-    {"each line keeps its newline", kEucA + "\r\nb\nc\rd\n", 0, 1, 0,
+    {"each line keeps its newline", kEucA + "\r\nb\nc\rd\n", 0, converted(1),
      kSjisA + "\r\nb\nc\rd\n"},
-    {"last line borrows the newline before it", kEucA + "\r\nb\nc\rd", 0, 1,
-     0, kSjisA + "\r\nb\nc\rd\r"},
-    {"single line without newline gets none", kEucA, 0, 1, 0, kSjisA},
-    {"0x1A ending a converted file is dropped", kEucA + "\n\x1A", 0, 1, 0,
-     kSjisA + "\n"},
-    {"0x1A right after the last line", kEucA + "\x1A", 0, 1, 0, kSjisA},
-    {"0x1A inside, checked", kEucA + "\nab\x1A" "c\n", 0, PASS_BINARY, 2,
-     "="},
-    {"0x1A inside, plain", kEucA + "\nab\x1A" "c\n", PLAIN, 1, 0,
+    {"last line borrows the newline before it", kEucA + "\r\nb\nc\rd", 0,
+     converted(1), kSjisA + "\r\nb\nc\rd\r"},
+    {"single line without newline gets none", kEucA, 0, converted(1), kSjisA},
+    {"0x1A ending a converted file is dropped", kEucA + "\n\x1A", 0,
+     converted(1), kSjisA + "\n"},
+    {"0x1A right after the last line", kEucA + "\x1A", 0, converted(1), kSjisA},
+    {"0x1A inside, checked", kEucA + "\nab\x1A" "c\n", 0,
+     refused(PASS_BINARY, 2), "="},
+    {"0x1A inside, plain", kEucA + "\nab\x1A" "c\n", PLAIN, converted(1),
      kSjisA + "\nab\x1A" "c\n"},
-    {"binary byte in line 5", kEucA + "\nb\nc\nd\ne\x01\n", 0, PASS_BINARY,
-     5, "="},
-    {"binary byte, plain", kEucA + "\nb\x01\n", PLAIN, 1, 0,
+    {"binary byte in line 5", kEucA + "\nb\nc\nd\ne\x01\n", 0,
+     refused(PASS_BINARY, 5), "="},
+    {"binary byte, plain", kEucA + "\nb\x01\n", PLAIN, converted(1),
      kSjisA + "\nb\x01\n"},
     {"binary byte beyond the too-long point",
-     kEucA + "\nb\nc\nd\n" + kLongest + "yy\x7Fz\n", 0, PASS_BINARY, 5, "="},
-    {"CR at the very end", kEucA + "\r", 0, 1, 0, kSjisA + "\r"},
-    {"CR CR", kEucA + "\r\r", 0, 1, 0, kSjisA + "\r\r"},
-    {"NUL bytes carried through", kEucA + "\0"s + kEucI + "\0z\n"s, 0, 1, 0,
-     kSjisA + "\0"s + kSjisI + "\0z\n"s},
+     kEucA + "\nb\nc\nd\n" + kLongest + "yy\x7Fz\n", 0, refused(PASS_BINARY, 5),
+     "="},
+    {"CR at the very end", kEucA + "\r", 0, converted(1), kSjisA + "\r"},
+    {"CR CR", kEucA + "\r\r", 0, converted(1), kSjisA + "\r\r"},
+    {"NUL bytes carried through", kEucA + "\0"s + kEucI + "\0z\n"s, 0,
+     converted(1), kSjisA + "\0"s + kSjisI + "\0z\n"s},
     {"mixed newline found at line 3", "a\r\nb\r\nc\n", NEWLINE_CHECK,
-     PASS_MIXED_NEWLINE, 3, "="},
-    {"mixed newline after a converted line", kEucA + "\r\nb\n",
-     NEWLINE_CHECK, PASS_MIXED_NEWLINE, 2, "="},
-    {"open last line is not another kind", kEucA + "\r\nb\r\nc",
-     NEWLINE_CHECK, 1, 0, kSjisA + "\r\nb\r\nc\r\n"},
-    {"mixed newlines pass without the check", kEucA + "\r\nb\nc\r", 0, 1, 0,
-     kSjisA + "\r\nb\nc\r"},
-    {"Shift JIS in line 2", "abc\n\x8E\xB1\n", 0, PASS_SHIFT_JIS, 2, "="},
-    {"Shift JIS converted when forced", "abc\n\x8E\xB1\n", FORCE, 1, 0,
+     refused(PASS_MIXED_NEWLINE, 3), "="},
+    {"mixed newline after a converted line", kEucA + "\r\nb\n", NEWLINE_CHECK,
+     refused(PASS_MIXED_NEWLINE, 2), "="},
+    {"open last line is not another kind", kEucA + "\r\nb\r\nc", NEWLINE_CHECK,
+     converted(1), kSjisA + "\r\nb\r\nc\r\n"},
+    {"mixed newlines pass without the check", kEucA + "\r\nb\nc\r", 0,
+     converted(1), kSjisA + "\r\nb\nc\r"},
+    {"Shift JIS in line 2", "abc\n\x8E\xB1\n", 0, refused(PASS_SHIFT_JIS, 2),
+     "="},
+    {"Shift JIS converted when forced", "abc\n\x8E\xB1\n", FORCE, converted(1),
      "abc\n\xB1\n"},
-    {"longest line accepted", kEucA + kLongest.substr(2) + "\n", 0, 1, 0,
-     kSjisA + kLongest.substr(2) + "\n"},
+    {"longest line accepted", kEucA + kLongest.substr(2) + "\n", 0,
+     converted(1), kSjisA + kLongest.substr(2) + "\n"},
     {"one byte more is too long", kEucA + "\n" + kLongest + "x\n", 0,
-     PASS_LINE_TOO_LONG, kSize + 1, "="},
+     refused(PASS_LINE_TOO_LONG, kSize), "="},
     {"too long at the end of the file", kEucA + "\n" + kLongest + "xyz", 0,
-     PASS_LINE_TOO_LONG, kSize + 3, "="},
+     refused(PASS_LINE_TOO_LONG, kSize + 2), "="},
 };
 
 TEST_F(PassTest, ResultsReportNumbersAndFiles) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     write_file("f.txt", c.in);
-    reset_settings();
+    settings = RunSettings();
     settings.line_buffer_size = kSize;
-    if (c.switches & PLAIN) settings.binary_check = read_line_plain;
+    if (c.switches & PLAIN) settings.binary_check = 0;
     settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;
     settings.force_convert = (c.switches & FORCE) != 0;
     EXPECT_EQ(c.result, run());
-    EXPECT_EQ(c.report, report);
     EXPECT_EQ(c.out == "=" ? c.in : c.out, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());  // no temporary file is left
   }
 }
 
 TEST_F(PassTest, SourceThatCannotBeOpened) {
-  EXPECT_EQ(PASS_OPEN_FAILED, run("missing.txt"));
-  EXPECT_EQ(0u, report);
+  EXPECT_EQ(refused(PASS_OPEN_FAILED), run("missing.txt"));
   EXPECT_EQ("", list_dir());
 
   // Also when the open file does not tell its state.
@@ -109,7 +108,7 @@ TEST_F(PassTest, SourceThatCannotBeOpened) {
     SCOPED_TRACE(op);
     FakePlatform fake;
     fake.fail(op);
-    EXPECT_EQ(PASS_OPEN_FAILED, run());
+    EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
     EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(kEucA, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -125,8 +124,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
     SCOPED_TRACE(skip == 0 ? "first read fails" : "second block fails");
     FakePlatform fake;
     fake.fail(FAKE_READ, skip, -1, "f.txt");
-    EXPECT_EQ(PASS_OPEN_FAILED, run());
-    EXPECT_EQ(0u, report);
+    EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
     EXPECT_EQ(text, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
@@ -135,9 +133,8 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   write_file("f.txt", text);
   FakePlatform fake;
   fake.fail(FAKE_COPY, 0, -1, "f.txt");
-  EXPECT_EQ(PASS_OPEN_FAILED, run());
+  EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
   EXPECT_EQ(1, fake.calls(FAKE_COPY));
-  EXPECT_EQ(0u, report);
   EXPECT_EQ(text, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -149,15 +146,14 @@ TEST_F(PassTest, TemporaryFileOnlyForAFileThatChanges) {
   struct Row {
     std::string text;
     PassResult result;
-    uint32_t report;
     int creates;
   };
   const Row rows[] = {
-      {"", 0, 0, 0},
-      {"abc\r\nx\x1A", 0, 0, 0},
-      {"abc\n\x01\n" + kEucA + "\n", PASS_BINARY, 2, 0},
-      {kEucA + "\n", PASS_TEMP_FAILED, 0, 1},
-      {"abc\n" + kEucA + "\n\x01\n", PASS_TEMP_FAILED, 0, 1},
+      {"", converted(0), 0},
+      {"abc\r\nx\x1A", converted(0), 0},
+      {"abc\n\x01\n" + kEucA + "\n", refused(PASS_BINARY, 2), 0},
+      {kEucA + "\n", refused(PASS_TEMP_FAILED), 1},
+      {"abc\n" + kEucA + "\n\x01\n", refused(PASS_TEMP_FAILED), 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -165,7 +161,6 @@ TEST_F(PassTest, TemporaryFileOnlyForAFileThatChanges) {
     FakePlatform fake;
     fake.fail(FAKE_CREATE_NEW);
     EXPECT_EQ(row.result, run());
-    EXPECT_EQ(row.report, report);
     EXPECT_EQ(row.creates, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(0, fake.calls(FAKE_WRITE));
     EXPECT_EQ(0, fake.calls(FAKE_REMOVE));
@@ -199,7 +194,7 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
     SCOPED_TRACE(row.what);
     write_file("f.txt", row.before + row.from);
     FakePlatform fake;
-    EXPECT_EQ(1, run());
+    EXPECT_EQ(converted(1), run());
     EXPECT_EQ(row.before + row.to, read_file("f.txt"));
     EXPECT_EQ(row.before.empty() ? 0 : 1, fake.calls(FAKE_COPY));
     EXPECT_EQ("f.txt", list_dir());
@@ -210,7 +205,7 @@ TEST_F(PassTest, NoTemporaryNameLeft) {
   write_file("f.txt", kEucA);
   ProbePlatform fake;
   fake.answer = ProbePlatform::PROBE_ALL_TAKEN;
-  EXPECT_EQ(PASS_TEMP_FAILED, run());
+  EXPECT_EQ(refused(PASS_TEMP_FAILED), run());
   EXPECT_EQ(65536u, fake.probed.size());  // each number once, then no more
   EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ(kEucA, read_file("f.txt"));
@@ -222,7 +217,7 @@ TEST_F(PassTest, TemporaryFileLiesBesideTheSource) {
   write_file("sub/f.txt", kEucA + "\n");
   FakePlatform fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "sub/morvelin0.$$$");
-  EXPECT_EQ(1, run("sub/f.txt"));
+  EXPECT_EQ(converted(1), run("sub/f.txt"));
   EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ(kSjisA + "\n", read_file("sub/f.txt"));
   EXPECT_EQ("sub", list_dir());
@@ -247,7 +242,7 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
     ProbePlatform fake;
     fake.open_instead = "f.txt";
     if (row.path == "f.txt") fake.fail(FAKE_REPLACEMENT_PATH);
-    EXPECT_EQ(PASS_TEMP_FAILED, run(row.path.c_str()));
+    EXPECT_EQ(refused(PASS_TEMP_FAILED), run(row.path.c_str()));
     EXPECT_TRUE(fake.probed.empty());
     EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(kEucA, read_file("f.txt"));
@@ -255,21 +250,21 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
   }
 }
 
-TEST_F(PassTest, MemoryExhausted) {
-  // The temporary prefix, then the namer's copy of it.
+TEST_F(PassTest, NeedsNoHeapMemory) {
+  // The temporary prefix and the namer's copy of it live on the stack.
   write_file("f.txt", kEucA);
-  for (int skip : {0, 1}) {
-    SCOPED_TRACE(skip);
-    expect_out_of_memory("f.txt", skip);
-  }
+  FakePlatform fake;
+  fake.fail(FAKE_ALLOCATE);
+  EXPECT_EQ(converted(1), run());
+  EXPECT_EQ(kSjisA, read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
 }
 
 TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   write_file("f.txt", kEucA + "\n");
   FakePlatform fake;
   fake.fail(FAKE_FILE_CHANGED);
-  EXPECT_EQ(PASS_IN_USE, run());
-  EXPECT_EQ(0u, report);
+  EXPECT_EQ(refused(PASS_IN_USE), run());
   EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
@@ -365,7 +360,7 @@ TEST_F(PassTest, FileTimes) {
     FakePlatform fake;
     fake.write_back_instead = row.write_back;
     if (row.copy_fails) fake.fail(FAKE_SET_TIMES);
-    EXPECT_EQ(1, run());
+    EXPECT_EQ(converted(1), run());
     EXPECT_EQ(kSjisA, read_file("f.txt"));
     if (row.kept)
       EXPECT_TRUE(fs::last_write_time("f.txt") == old);
@@ -380,7 +375,7 @@ TEST_F(PassTest, TakesTheLowestFreeNumber) {
   write_file("f.txt", kEucA);
   FakePlatform fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin1.$$$");
-  EXPECT_EQ(1, run());
+  EXPECT_EQ(converted(1), run());
   EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("keep", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));
@@ -394,7 +389,7 @@ TEST_F(PassTest, NameTakenBeforeItIsCreated) {
   write_file("f.txt", kEucA);
   ProbePlatform fake;
   fake.answer = ProbePlatform::PROBE_ALL_FREE;
-  EXPECT_EQ(1, run());
+  EXPECT_EQ(converted(1), run());
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("victim", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));
@@ -406,8 +401,8 @@ TEST_F(PassTest, EachPassStartsAtNumberZero) {
   write_file("g.txt", kEucI);
   FakePlatform fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin0.$$$");
-  EXPECT_EQ(1, run("f.txt"));
-  EXPECT_EQ(1, run("g.txt"));
+  EXPECT_EQ(converted(1), run("f.txt"));
+  EXPECT_EQ(converted(1), run("g.txt"));
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ(kSjisI, read_file("g.txt"));
 }

@@ -117,16 +117,13 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
   }
 }
 
-TEST_F(TempNameTest, ExhaustedMemoryIsFatal) {
+TEST_F(TempNameTest, NeedsNoHeapMemory) {
   FakePlatform fake;
   fake.fail(FAKE_ALLOCATE);
-  try {
-    TempFileNamer namer("morvelin");
-    ADD_FAILURE() << "the namer was built without memory";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(1, exit.code);
-  }
-  EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+  TempFileNamer namer("morvelin");
+  char name[kTempNameSize];
+  EXPECT_STREQ("morvelin0.$$$", namer.next_name(name));
+  EXPECT_EQ("", fake.err);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the damaged files that stop the program.
 
 #include "options/config.h"
+#include "options/skip_list.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -10,7 +11,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/settings.h"
+#include "options/settings.h"
+#include "run/run_error.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -43,30 +45,21 @@ class ReadConfigTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_settings();
     fake.own_environment = 1;
     program_ = (dir_ / "morvelin").string();
     config_ = program_ + ".cfg";
   }
-  void TearDown() override {
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
-
   // Writes the configuration file and reads it; the exit code when the
-  // program was ended, else -1.
+  // entry would end the program (after the message it prints), else -1.
   int read(const std::string& bytes) {
     write_file("morvelin.cfg", bytes);
-    try {
-      read_config(program_.c_str(), &settings.switch_char);
-    } catch (const ProcessExit& exit) {
-      return exit.code;
-    }
-    return -1;
+    ConfigError error = read_config(program_.c_str(), settings);
+    if (error.fault == CONFIG_OK) return -1;
+    print_config_error(error);
+    return 1;
   }
 
-  static std::string skip_items() {
+  std::string skip_items() const {
     std::string text;
     const SkipList& list = settings.skip_extensions;
     for (int i = 0; i < list.count; ++i)
@@ -82,6 +75,8 @@ class ReadConfigTest : public TempDirTest {
   FakePlatform fake;
   std::string program_;
   std::string config_;
+
+  RunSettings settings;
 };
 
 TEST_F(ReadConfigTest, LinesSetSwitchesSkipListAndSwitchCharacter) {
@@ -150,8 +145,7 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
     EXPECT_EQ(c.use_skip, settings.use_skip_list);
     EXPECT_EQ(c.skip, skip_items());
     EXPECT_EQ(c.switch_char, settings.switch_char);
-    free_skip_list();
-    reset_settings();
+    settings = RunSettings();
   }
 }
 
@@ -181,7 +175,7 @@ TEST_F(ReadConfigTest, EveryNewlineKindIsRead) {
     EXPECT_EQ(-1, read(file));
     EXPECT_EQ(1, settings.force_convert);
     EXPECT_EQ(1, settings.pause);
-    reset_settings();
+    settings = RunSettings();
   }
 }
 
@@ -211,12 +205,12 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
     // The lines above the damaged one have been applied, none below it.
     EXPECT_EQ(c.force, settings.force_convert);
     EXPECT_EQ(0, settings.pause);
-    reset_settings();
+    settings = RunSettings();
   }
 }
 
 TEST_F(ReadConfigTest, NoFileMeansTheBuiltInSettings) {
-  read_config(program_.c_str(), &settings.switch_char);
+  read_config(program_.c_str(), settings);
   EXPECT_EQ(0, settings.force_convert);
   EXPECT_EQ(204801u, settings.line_buffer_size);
   EXPECT_EQ('/', settings.switch_char);

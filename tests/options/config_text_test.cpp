@@ -11,9 +11,9 @@
 #include "gtest/gtest.h"
 #include "options/config.h"
 #include "options/env_refs.h"
+#include "options/settings.h"
 #include "options/skip_list.h"
 #include "options/text_edit.h"
-#include "run/settings.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(TextBetween, Cases) {
   EXPECT_EQ(text + 11, text_between(text, nullptr, 1, "%", "%"));
 }
 
-TEST(TextEdits, ReplaceInsertStripFold) {
+TEST(TextEdits, ReplaceInsertStrip) {
   char text[32] = "a%X%b%X%";
   char* after = replace_first(text, "%X%", "longer");
   EXPECT_STREQ("alongerb%X%", text);
@@ -71,20 +71,6 @@ TEST(TextEdits, ReplaceInsertStripFold) {
   char spaced[16] = " \t\v\f-x ";
   EXPECT_EQ(spaced, strip_leading_space(spaced));
   EXPECT_STREQ("-x ", spaced);
-
-  struct Fold { const char* in; const char* out; };
-  const Fold folds[] = {
-      {"SKIP=EXE,Com", "skip=exe,com"},
-      {"\x83\x41Z", "\x83\x41z"},  // the second byte 0x41 of a character stays
-      {"A\x83", "a\x83"},          // a lead byte at the end stays
-      {"\x82\xa0" "AB", "\x82\xa0" "ab"},
-  };
-  for (const Fold& f : folds) {
-    SCOPED_TRACE(f.in);
-    char buffer[16];
-    strcpy(buffer, f.in);
-    EXPECT_STREQ(f.out, lower_case_mb(buffer));
-  }
 }
 
 class ExpandTest : public ::testing::Test {
@@ -158,18 +144,15 @@ TEST_F(ExpandTest, NameLimitAndBufferEnd) {
 
 class SkipListTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override {
-    free_skip_list();
-    reset_settings();
-  }
-  static std::string items() {
+  std::string items() const {
     std::string text;
     const SkipList& list = settings.skip_extensions;
     for (int i = 0; i < list.count; ++i)
       text += std::string(i ? "|" : "") + list.items[i];
     return std::to_string(list.count) + "[" + text + "]";
   }
+
+  RunSettings settings;
 };
 
 TEST_F(SkipListTest, ValuesAndTheirItems) {
@@ -187,13 +170,13 @@ TEST_F(SkipListTest, ValuesAndTheirItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.stored, add_skip_items(c.value));
+    EXPECT_EQ(c.stored, add_skip_items(settings.skip_extensions, c.value));
     EXPECT_EQ(c.items, items());
-    free_skip_list();
+    settings.skip_extensions = SkipList();
   }
-  EXPECT_EQ(1, add_skip_items("exe"));
-  EXPECT_EQ(1, add_skip_items("com"));
-  EXPECT_EQ(0, add_skip_items(" "));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "exe"));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "com"));
+  EXPECT_EQ(0, add_skip_items(settings.skip_extensions, " "));
   EXPECT_EQ("2[exe|com]", items());
 }
 
@@ -201,18 +184,18 @@ TEST_F(SkipListTest, ExhaustedMemoryLeavesTheListAsItWas) {
   FakePlatform fake;
   // The first list: nothing is stored.
   fake.fail(FAKE_ALLOCATE, 0, 1);
-  EXPECT_EQ(0, add_skip_items("exe,com"));
+  EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "exe,com"));
   EXPECT_EQ("0[]", items());
   // A later line: the old items stay, whichever allocation fails.
-  EXPECT_EQ(1, add_skip_items("exe"));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "exe"));
   for (int skip = 0; skip < 3; ++skip) {
     SCOPED_TRACE(skip);
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_EQ(0, add_skip_items("com,dll"));
+    EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "com,dll"));
     EXPECT_EQ("1[exe]", items());
   }
   fake.fail(FAKE_ALLOCATE, 0, 0);
-  EXPECT_EQ(1, add_skip_items("com,dll"));
+  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "com,dll"));
   EXPECT_EQ("3[exe|com|dll]", items());
 }
 

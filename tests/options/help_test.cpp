@@ -2,15 +2,18 @@
 // date and the report of the configuration file.
 
 #include "options/help.h"
+#include "options/settings_report.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
 #include "gtest/gtest.h"
 #include "options/config.h"
+#include "options/settings.h"
 #include "options/skip_list.h"
-#include "run/settings.h"
+#include "run/run_error.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -74,38 +77,36 @@ class HelpTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_settings();
     program_ = (dir_ / "morvelin").string();
     // Time runs fast, so the pause between two prompts takes none.
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  void TearDown() override {
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
-  }
-
-  // The exit code the help ended with.
+  // The exit code the help ended with: a pager's Quit ends the process,
+  // else the entry prints what stopped the help and ends with 1.
   int help() {
     try {
-      show_help(program_.c_str());
+      print_config_error(show_help(program_.c_str(), settings));
+      return 1;
     } catch (const ProcessExit& exit) {
       return exit.code;
     }
-    return -1;
   }
 
   // The report's output for the configuration file `bytes`.
   std::string listed(const std::string& bytes, unsigned char switch_char) {
     write_file("morvelin.cfg", bytes);
     fake.out.clear();
-    list_config_switches("morvelin.cfg", switch_char);
+    unsigned long line = 0;
+    EXPECT_EQ(CONFIG_OK,
+              list_config_switches("morvelin.cfg", switch_char, &line));
     return fake.out;
   }
 
   FakePlatform fake;
   std::string program_;
+
+  RunSettings settings;
 };
 
 TEST_F(HelpTest, SwitchLinesOfTheFile) {
@@ -128,32 +129,33 @@ TEST_F(HelpTest, SwitchLinesOfTheFile) {
     EXPECT_EQ(c.out, listed(c.file, c.switch_char));
   }
   fake.out.clear();
-  list_config_switches("missing.cfg", '/');
+  unsigned long line = 0;
+  EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line));
   EXPECT_EQ("設定ファイルが存在しません。\n", fake.out);
 }
 
 TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
   write_file("morvelin.cfg", "/f\n/p\r\n");
-  try {
-    list_config_switches("morvelin.cfg", '/');
-    FAIL() << "the report went on";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(1, exit.code);
-  }
+  ConfigError error;
+  error.fault = list_config_switches("morvelin.cfg", '/', &error.line);
+  EXPECT_EQ(CONFIG_MIXED_NEWLINE, error.fault);
   EXPECT_EQ("/f\n", fake.out);
+  // The entry's message for it.
+  error.path.text = strdup("morvelin.cfg");
+  print_config_error(error);
   EXPECT_EQ("\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
             "2行目に異なる改行コードを検出しました。\n",
             fake.err);
 }
 
 TEST_F(HelpTest, SkipList) {
-  list_skip_extensions();
+  list_skip_extensions(settings.skip_extensions);
   EXPECT_EQ("\n", fake.out);
-  add_skip_items("exe, com");
-  add_skip_items(",");
+  add_skip_items(settings.skip_extensions, "exe, com");
+  add_skip_items(settings.skip_extensions, ",");
   settings.use_skip_list = 0;
   fake.out.clear();
-  list_skip_extensions();
+  list_skip_extensions(settings.skip_extensions);
   EXPECT_EQ("exe,com,\n", fake.out);
 }
 
@@ -216,7 +218,7 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
 
 TEST_F(HelpTest, SettingsReport) {
   write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
-  read_config(program_.c_str(), &settings.switch_char);
+  read_config(program_.c_str(), settings);
   EXPECT_EQ(1, help());
   const std::string report = "\n・設定ファイル=" + program_ + ".cfg\n"
                              "・現在設定=/f \"/l 500K\"\n"
@@ -243,9 +245,9 @@ TEST_F(HelpTest, SwitchCharacterLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    reset_settings();
+    settings = RunSettings();
     write_file("morvelin.cfg", c.file);
-    read_config(program_.c_str(), &settings.switch_char);
+    read_config(program_.c_str(), settings);
     fake.out.clear();
     EXPECT_EQ(1, help());
     EXPECT_NE(std::string::npos, fake.out.find(c.lines)) << fake.out;

@@ -3,18 +3,17 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/settings.h"
+#include "options/settings.h"
 
 namespace {
 
 class SwitchTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override { reset_settings(); }
+  RunSettings settings;
 };
 
 // The four report flags as a string "cuse" with '-' for an off flag.
-std::string shown() {
+std::string shown(const RunSettings& settings) {
   std::string s;
   s += settings.show_converted ? 'c' : '-';
   s += settings.show_unchanged ? 'u' : '-';
@@ -48,33 +47,33 @@ TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    reset_settings();
+    settings = RunSettings();
     settings.*c.field = !c.value;
-    apply_switches(c.text);
+    apply_switches(settings, c.text);
     EXPECT_EQ(settings.*c.field, c.value);
   }
 }
 
 TEST_F(SwitchTest, BinaryCheckAndIncompleteLetters) {
-  apply_switches("/binary");
-  EXPECT_EQ(settings.binary_check, &read_line_plain);
-  apply_switches("/BIN-");
-  EXPECT_EQ(settings.binary_check, &read_line_checked);
-  apply_switches("/bin");
-  apply_switches("/b");
-  apply_switches("/bi");
-  EXPECT_EQ(settings.binary_check, &read_line_plain);
+  apply_switches(settings, "/binary");
+  EXPECT_EQ(settings.binary_check, 0);
+  apply_switches(settings, "/BIN-");
+  EXPECT_EQ(settings.binary_check, 1);
+  apply_switches(settings, "/bin");
+  apply_switches(settings, "/b");
+  apply_switches(settings, "/bi");
+  EXPECT_EQ(settings.binary_check, 0);
   settings.newline_check = 1;
-  apply_switches("/n");
+  apply_switches(settings, "/n");
   EXPECT_EQ(settings.newline_check, 1);
 }
 
 TEST_F(SwitchTest, SeveralSwitchesInOneTextAndTheLastWins) {
-  apply_switches("/f/t-/v=c");
+  apply_switches(settings, "/f/t-/v=c");
   EXPECT_EQ(settings.force_convert, 1);
   EXPECT_EQ(settings.keep_file_time, 1);
-  EXPECT_EQ(shown(), "c---");
-  apply_switches("/f/f-/p");
+  EXPECT_EQ(shown(settings), "c---");
+  apply_switches(settings, "/f/f-/p");
   EXPECT_EQ(settings.force_convert, 0);
   EXPECT_EQ(settings.pause, 1);
 }
@@ -82,11 +81,11 @@ TEST_F(SwitchTest, SeveralSwitchesInOneTextAndTheLastWins) {
 TEST_F(SwitchTest, SecondSwitchCharacterDoesNotSeparate) {
   settings.switch_char = '-';
   settings.use_skip_list = 0;
-  apply_switches("-s-p");
+  apply_switches(settings, "-s-p");
   EXPECT_EQ(settings.use_skip_list, 1);
   EXPECT_EQ(settings.pause, 0);
-  apply_switches("-s");
-  apply_switches("-p");
+  apply_switches(settings, "-s");
+  apply_switches(settings, "-p");
   EXPECT_EQ(settings.use_skip_list, 0);
   EXPECT_EQ(settings.pause, 1);
 }
@@ -95,15 +94,15 @@ TEST_F(SwitchTest, UnknownAndEmptySwitchesChangeNothing) {
   const char* texts[] = {"/", "/x", "/3", "/help", "/?", "/h", "//", "/f/"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    reset_settings();
-    apply_switches(text);
+    settings = RunSettings();
+    apply_switches(settings, text);
     RunSettings defaults;
     defaults.force_convert = std::string(text) == "/f/";
     EXPECT_EQ(settings.force_convert, defaults.force_convert);
     EXPECT_EQ(settings.keep_file_time, 1);
     EXPECT_EQ(settings.pause, 0);
     EXPECT_EQ(settings.line_buffer_size, 204801u);
-    EXPECT_EQ(shown(), "c--e");
+    EXPECT_EQ(shown(settings), "c--e");
   }
 }
 
@@ -126,23 +125,24 @@ TEST_F(SwitchTest, ReportSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    reset_settings();
+    settings = RunSettings();
     settings.show_converted = c.before[0] == 'c';
     settings.show_unchanged = c.before[1] == 'u';
     settings.show_skipped = c.before[2] == 's';
     settings.show_errors = c.before[3] == 'e';
-    apply_switches(c.text);
-    EXPECT_EQ(shown(), c.after);
+    apply_switches(settings, c.text);
+    EXPECT_EQ(shown(settings), c.after);
   }
-  reset_settings();
-  apply_switches("/v/p");
+  settings = RunSettings();
+  apply_switches(settings, "/v/p");
   EXPECT_EQ(settings.pause, 1);
-  reset_settings();
-  apply_switches("/v /p");
+  settings = RunSettings();
+  apply_switches(settings, "/v /p");
   EXPECT_EQ(settings.pause, 1);
 }
 
 TEST(ParseSize, Table) {
+  RunSettings settings;
   struct Case {
     const char* text;  // the switch
     int64_t size;      // parse_size of what follows the l
@@ -181,23 +181,14 @@ TEST(ParseSize, Table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_size(c.text + 2), c.size);
-    reset_settings();
-    apply_switches(c.text);
+    settings = RunSettings();
+    apply_switches(settings, c.text);
     EXPECT_EQ(settings.line_buffer_size, c.buffer);
   }
-  reset_settings();
-  apply_switches("/l/v=a");
+  settings = RunSettings();
+  apply_switches(settings, "/l/v=a");
   EXPECT_EQ(settings.line_buffer_size, 204801u);
-  EXPECT_EQ(shown(), "cuse");
-}
-
-TEST(StartsWithIgnoreCase, Rows) {
-  EXPECT_EQ(starts_with_ignore_case("", ""), 1);
-  EXPECT_EQ(starts_with_ignore_case("bin", ""), 0);
-  EXPECT_EQ(starts_with_ignore_case("BINARY", "bin"), 1);
-  EXPECT_EQ(starts_with_ignore_case("bi", "bin"), 0);
-  EXPECT_EQ(starts_with_ignore_case("\x82\xA0", "\x82\xA0"), 1);
-  EXPECT_EQ(starts_with_ignore_case("\x82\x81", "\x82\xA1"), 0);
+  EXPECT_EQ(shown(settings), "cuse");
 }
 
 }  // namespace

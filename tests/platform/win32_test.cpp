@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "options/settings.h"
 #include "platform/platform.h"
 #include "run/process_file.h"
-#include "run/settings.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"
@@ -141,12 +141,12 @@ TEST_F(Win32PlatformTest, AttributesAreTheWin32Word) {
   // Wine marks every file for archiving whatever was set; Windows keeps
   // the word as set. The archive bit is left out of the comparisons.
   const uint32_t kArchive = 0x20;
-  EXPECT_EQ(system.set_file_attributes("a.txt", 0x03), 1);  // read-only, hidden
+  EXPECT_TRUE(system.set_file_attributes("a.txt", 0x03));  // read-only, hidden
   EXPECT_EQ(system.get_file_attributes("a.txt") & ~kArchive, 0x03u);
   EXPECT_TRUE(system.get_file_attributes("sub") & 0x10u);
   EXPECT_EQ(system.get_file_attributes("missing"), kInvalidAttributes);
-  EXPECT_EQ(system.set_file_attributes("missing", 0x80), 0);
-  EXPECT_EQ(system.set_file_attributes("a.txt", 0x80), 1);
+  EXPECT_FALSE(system.set_file_attributes("missing", 0x80));
+  EXPECT_TRUE(system.set_file_attributes("a.txt", 0x80));
   EXPECT_EQ(system.get_file_attributes("a.txt") & 0x03u, 0u);
 }
 
@@ -155,8 +155,8 @@ TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
   FileHandle out = system.create_new("new.bin", &exists);
   ASSERT_NE(out, kNoFile);
   EXPECT_EQ(exists, 0);
-  EXPECT_EQ(system.write(out, "a\0b\n", 4), 0);
-  EXPECT_EQ(system.close(out), 0);
+  EXPECT_TRUE(system.write(out, "a\0b\n", 4));
+  EXPECT_TRUE(system.close(out));
 
   EXPECT_EQ(system.create_new("new.bin", &exists), kNoFile);
   EXPECT_EQ(exists, 1) << "an existing name is never opened";
@@ -167,14 +167,14 @@ TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
   EXPECT_EQ(system.read(in, buffer, sizeof buffer), 4);
   EXPECT_EQ(std::string(buffer, 4), std::string("a\0b\n", 4)) << "binary";
   EXPECT_EQ(system.read(in, buffer, sizeof buffer), 0);
-  EXPECT_EQ(system.close(in), 0);
+  EXPECT_TRUE(system.close(in));
 
   ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
   EXPECT_EQ(system.open_read("sub", nullptr), kNoFile);
   EXPECT_EQ(system.open_read("NUL", nullptr), kNoFile) << "devices are never read";
   EXPECT_EQ(system.open_read("missing", nullptr), kNoFile);
-  EXPECT_EQ(system.can_open_for_reading("new.bin"), 1);
-  EXPECT_EQ(system.can_open_for_reading("missing"), 0);
+  EXPECT_TRUE(system.can_open_for_reading("new.bin"));
+  EXPECT_FALSE(system.can_open_for_reading("missing"));
 }
 
 TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {
@@ -192,7 +192,7 @@ TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   }
-  EXPECT_EQ(system.close(in), 0);
+  EXPECT_TRUE(system.close(in));
 }
 
 TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
@@ -201,27 +201,27 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
   write_file("a.txt", "old");
   write_file("new.tmp", "new");
   ASSERT_TRUE(SetFileAttributesA("a.txt", kHiddenSystem));
-  EXPECT_EQ(system.replace_file("a.txt", "new.tmp"), 0);
+  EXPECT_TRUE(system.replace_file("a.txt", "new.tmp"));
   EXPECT_FALSE(exists("new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_EQ(GetFileAttributesA("a.txt") & ~FILE_ATTRIBUTE_ARCHIVE,
             kHiddenSystem);
   SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
 
-  EXPECT_NE(system.replace_file("a.txt", "missing"), 0);
+  EXPECT_FALSE(system.replace_file("a.txt", "missing"));
   EXPECT_EQ(read_file("a.txt"), "new");
-  EXPECT_EQ(system.remove_file("a.txt"), 0);
+  EXPECT_TRUE(system.remove_file("a.txt"));
   EXPECT_FALSE(exists("a.txt"));
-  EXPECT_NE(system.remove_file("a.txt"), 0);
+  EXPECT_FALSE(system.remove_file("a.txt"));
 }
 
 TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("a.txt", "the old, longer text");
   write_file("new.tmp", "new text");
-  EXPECT_EQ(system.write_back("a.txt", "new.tmp"), 0);
+  EXPECT_TRUE(system.write_back("a.txt", "new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
-  EXPECT_NE(system.write_back("missing", "new.tmp"), 0);
+  EXPECT_FALSE(system.write_back("missing", "new.tmp"));
 }
 
 TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
@@ -233,8 +233,8 @@ TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
   FileHandle in = system.open_read("source", &state);
   ASSERT_NE(in, kNoFile);
   EXPECT_EQ(state.size, 1u);
-  EXPECT_EQ(system.close(in), 0);
-  EXPECT_EQ(system.set_file_times("dest", state), 0);
+  EXPECT_TRUE(system.close(in));
+  EXPECT_TRUE(system.set_file_times("dest", state));
   Times copied = get_times("dest");
   EXPECT_EQ(copied.accessed, kAccessed);
   EXPECT_EQ(copied.written, kWritten);
@@ -242,7 +242,7 @@ TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
   if (creation) {
     EXPECT_EQ(copied.created, kCreated);
   }
-  EXPECT_NE(system.set_file_times("missing", state), 0);
+  EXPECT_FALSE(system.set_file_times("missing", state));
 }
 
 TEST_F(Win32PlatformTest, FindWalksADirectoryWhoseSecondByteIs5C) {
@@ -264,7 +264,7 @@ TEST_F(Win32PlatformTest, FindWalksADirectoryWhoseSecondByteIs5C) {
   search = system.find_first((dir + "\\A.TXT").c_str(), name);
   ASSERT_NE(search, nullptr);
   EXPECT_STREQ(name, "a.txt");
-  EXPECT_EQ(system.find_next(search, name), 0);
+  EXPECT_FALSE(system.find_next(search, name));
   system.find_close(search);
 
   EXPECT_EQ(system.find_first((dir + "\\*.xls").c_str(), name), nullptr);
@@ -293,8 +293,8 @@ TEST_F(Win32PlatformTest, OwnPathAndSearchOrder) {
 
 TEST_F(Win32PlatformTest, EverySlashArgumentIsASwitch) {
   write_file("a.txt", "");
-  EXPECT_EQ(system.slash_argument_is_file("/a.txt"), 0);
-  EXPECT_EQ(system.slash_argument_is_file("/o"), 0);
+  EXPECT_FALSE(system.slash_argument_is_file("/a.txt"));
+  EXPECT_FALSE(system.slash_argument_is_file("/o"));
 }
 
 // The per-file run on the real system: attributes and times around a
@@ -327,7 +327,7 @@ TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
     const DWORD before = GetFileAttributesA("a.txt");
     settings.process_read_only = c.process_read_only;
     FakePlatform captured;
-    EXPECT_EQ(process_file("a.txt", 5), c.outcome) << captured.out;
+    EXPECT_EQ(process("a.txt", 5), c.outcome) << captured.out;
     EXPECT_EQ(read_file("a.txt"), c.content);
     EXPECT_EQ(GetFileAttributesA("a.txt"), before);
     EXPECT_EQ(list_dir(), "a.txt") << "no temporary file left";
@@ -342,7 +342,7 @@ TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
     ASSERT_TRUE(set_times("a.txt", kOldTimes));
     settings.keep_file_time = keep;
     FakePlatform captured;
-    ASSERT_EQ(process_file("a.txt", 5), OUTCOME_DONE) << captured.out;
+    ASSERT_EQ(process("a.txt", 5), OUTCOME_DONE) << captured.out;
     ASSERT_EQ(read_file("a.txt"), kSjisLine);
     Times after = get_times("a.txt");
     // The access time is not compared: under wine the in-use check's open

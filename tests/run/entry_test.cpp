@@ -10,7 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "options/config.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 
@@ -30,7 +30,7 @@ struct Arguments {
   std::vector<char*> pointers;
 };
 
-// The tear-down also frees what a run that ended inside a fatal exit left.
+// Runs the entry in a test directory; the entry allocates its own buffer.
 class EntryTest : public RunFixture {
  protected:
   uint32_t buffer_size() const override { return 0; }
@@ -39,7 +39,8 @@ class EntryTest : public RunFixture {
   int run(std::vector<std::string> words) {
     Arguments arguments(words);
     try {
-      return run_entry(arguments.argc(), arguments.argv());
+      OwnedString program_path;
+      return run_entry(arguments.argc(), arguments.argv(), &program_path);
     } catch (const ProcessExit& exit) {
       return 1000 + exit.code;
     }
@@ -54,7 +55,6 @@ TEST_F(EntryTest, ConvertsAndReturnsZero) {
   EXPECT_EQ(0, run({"morvelin", "d", "a.txt"}));
   EXPECT_EQ("a.txt:1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
-  EXPECT_EQ(nullptr, line_buffer);
 }
 
 TEST_F(EntryTest, AFailureStopsTheLoop) {
@@ -66,8 +66,7 @@ TEST_F(EntryTest, AFailureStopsTheLoop) {
 
 TEST_F(EntryTest, ContinueOnErrorProcessesEveryArgument) {
   write_file("a.txt", kEuc);
-  settings.continue_on_error = 1;
-  EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
+  EXPECT_EQ(2, run({"morvelin", "/c", "missing.txt", "a.txt"}));
   EXPECT_EQ("missing.txt:存在せず\n"
             "a.txt      :1\n",
             fake.out);
@@ -100,7 +99,7 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
   for (const auto& words : runs) {
     SCOPED_TRACE(words.back());
     fake.out.clear();
-    EXPECT_EQ(1001, run(words));
+    EXPECT_EQ(1, run(words));
     EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
@@ -109,7 +108,7 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
 TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE);
-  EXPECT_EQ(1001, run({"morvelin", "a.txt"}));
+  EXPECT_EQ(1, run({"morvelin", "a.txt"}));
   EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
   EXPECT_EQ("", fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
@@ -130,7 +129,7 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
     EXPECT_EQ("a.txt:1\n", fake.out);
 
     fake.out.clear();
-    EXPECT_EQ(1001, run({command}));
+    EXPECT_EQ(1, run({command}));
     EXPECT_NE(std::string::npos,
               fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
     EXPECT_NE(std::string::npos,
@@ -147,7 +146,8 @@ TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
   ASSERT_GT(platform().module_file_name(module, sizeof module), 0u);
   write_file("a.txt", "x\n");
   Arguments arguments({"morvelin", "a.txt"});
-  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv()));
+  OwnedString program_path;
+  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv(), &program_path));
   EXPECT_STREQ(module, arguments.argv()[0]);
 
   char* found = find_program_path("morvelin");

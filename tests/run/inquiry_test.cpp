@@ -16,19 +16,17 @@ const char kPrompt[] = "(Yes,/Not/All/Quit):";
 class InquiryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    inquiry_timer = TickTimer();
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  void TearDown() override { inquiry_timer = TickTimer(); }
-
   FakePlatform fake;
+  TickTimer inquiry_timer;
 };
 
 TEST_F(InquiryTest, KeysGiveTheirAnswers) {
   struct Case {
     std::string key;  // empty: the end of the input
-    int answer;       // -1: the process ends with exit code 0
+    InquiryAnswer answer;
     const char* out_after_name;
   };
   const Case cases[] = {
@@ -42,55 +40,48 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
       {"A", ANSWER_ALL, "\n"},
       {"a", ANSWER_ALL, "\n"},
       {"\xC1", ANSWER_ALL, "\n"},
-      {"Q", -1, ""},
-      {"q", -1, ""},
-      {"\x1b", -1, ""},
-      {"\xC0", -1, ""},
+      {"Q", ANSWER_QUIT, ""},
+      {"q", ANSWER_QUIT, ""},
+      {"\x1b", ANSWER_QUIT, ""},
+      {"\xC0", ANSWER_QUIT, ""},
       // Nobody can answer at the end of the input: Quit.
-      {"", -1, ""},
+      {"", ANSWER_QUIT, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));
     fake.keys = c.key;
     fake.out.clear();
     fake.err.clear();
-    int answer = -2;
-    try {
-      answer = ask_inquiry("a.txt", 8);
-    } catch (const ProcessExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-      answer = -1;
-    }
-    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(ask_inquiry("a.txt", 8, inquiry_timer), c.answer);
     // The name stands padded in its column on standard output; the prompt
     // and Quit's line feed go to standard error.
     EXPECT_EQ(fake.out, std::string("a.txt   ") + c.out_after_name);
-    EXPECT_EQ(fake.err, std::string(kPrompt) + (c.answer == -1 ? "\n" : ""));
+    EXPECT_EQ(fake.err,
+              std::string(kPrompt) + (c.answer == ANSWER_QUIT ? "\n" : ""));
   }
 }
 
 
 TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
-  inquiry_timer = TickTimer();
+  TickTimer inquiry_timer;
   FakePlatform fake;
   fake.timed_text = kPrompt;
   fake.fake_ticks = 1;
   fake.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
   fake.keys = "yy";
-  restart_inquiry_timer();  // reads 0xFFFFFF00
-  EXPECT_EQ(ask_inquiry("a.txt", 5), ANSWER_YES);
+  inquiry_timer.wait(TICK_RESET);  // reads 0xFFFFFF00
+  EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer), ANSWER_YES);
   // After the key the timer restarted at 246 (the counter's next reading).
-  EXPECT_EQ(ask_inquiry("b.txt", 5), ANSWER_YES);
+  EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer), ANSWER_YES);
   // Restarted at 748; the next file's work takes three seconds, so its
   // prompt comes at once.
   fake.ticks += 3000;
   fake.keys = "y";
-  EXPECT_EQ(ask_inquiry("c.txt", 5), ANSWER_YES);
+  EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer), ANSWER_YES);
   // Each prompt waits for a reading more than 500 ms after the restart,
   // the first across the wrap of the counter: 0xFFFFFF00 + 501 is 245.
   EXPECT_EQ(fake.text_ticks,
             (std::vector<uint32_t>{245, 246 + 501, 748 + 1 + 3000}));
-  inquiry_timer = TickTimer();
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
 // Also names one '/' argument a file, as a system with '/' paths does.
 class AttributeLog : public FakePlatform {
  public:
-  int slash_argument_is_file(const char* argument) override {
+  bool slash_argument_is_file(const char* argument) override {
     return strcmp(argument, "/named-file") == 0 ||
            FakePlatform::slash_argument_is_file(argument);
   }
-  int set_file_attributes(const char* path, uint32_t attributes) override {
+  bool set_file_attributes(const char* path, uint32_t attributes) override {
     set_calls.push_back(attributes);
     return FakePlatform::set_file_attributes(path, attributes);
   }
@@ -38,8 +38,7 @@ class AttributeLog : public FakePlatform {
 
 class ProcessFileTest : public RunFixture {
  protected:
-
-  static void skip_list(std::vector<const char*> extensions) {
+  void skip_list(std::vector<const char*> extensions) {
     SkipList& list = settings.skip_extensions;
     list.items = static_cast<char**>(malloc(extensions.size() * sizeof(char*)));
     for (const char* e : extensions) {
@@ -73,22 +72,23 @@ TEST_F(ProcessFileTest, SwitchArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.argument << " with " << c.switch_char);
     settings.switch_char = c.switch_char;
-    EXPECT_EQ(c.is_switch, is_switch_argument(c.argument.c_str()));
+    EXPECT_EQ(c.is_switch,
+              is_switch_argument(c.argument.c_str(), settings.switch_char));
     if (c.is_switch) {
-      EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file(c.argument.c_str(), 8));
+      EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(c.argument.c_str(), 8));
       EXPECT_EQ("", fake.out);
     }
   }
   // An absolute path that names a file is converted, whatever its first
   // byte is on this system.
   settings.switch_char = '/';
-  EXPECT_EQ(OUTCOME_DONE, process_file(absolute.c_str(), 0));
+  EXPECT_EQ(OUTCOME_DONE, process(absolute.c_str(), 0));
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
 
 TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
-  EXPECT_EQ(OUTCOME_FAILED, process_file("missing.txt", 14));
-  EXPECT_EQ(OUTCOME_FAILED, process_file("nowhere/missing.txt", 5));
+  EXPECT_EQ(OUTCOME_FAILED, process("missing.txt", 14));
+  EXPECT_EQ(OUTCOME_FAILED, process("nowhere/missing.txt", 5));
   EXPECT_EQ("missing.txt   :存在せず\n"
             "nowhere/missing.txt:存在せず\n",
             fake.out);
@@ -97,7 +97,7 @@ TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
 TEST_F(ProcessFileTest, DirectoryIsPassedOverSilently) {
   std::filesystem::create_directory("d.txt");
   settings.show_skipped = settings.show_unchanged = 1;
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("d.txt", 8));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("d.txt", 8));
   EXPECT_EQ("", fake.out);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
   std::filesystem::create_directory("sub");
   write_file("sub/a.txt", kEuc);
   fake.fail(FAKE_GET_ATTRIBUTES);
-  EXPECT_EQ(OUTCOME_FAILED, process_file("sub/a.txt", 5));
+  EXPECT_EQ(OUTCOME_FAILED, process("sub/a.txt", 5));
   EXPECT_EQ("a.txt:存在せず\n", fake.out);
   EXPECT_EQ(kEuc, read_file("sub/a.txt"));
 }
@@ -113,16 +113,16 @@ TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
 TEST_F(ProcessFileTest, SkipList) {
   write_file("a.TXT", kEuc);
   skip_list({"doc", "txt"});
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("a.TXT", 6));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
   EXPECT_EQ("", fake.out);
   settings.show_skipped = 1;
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("a.TXT", 6));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
   EXPECT_EQ("a.TXT :処理せず\n", fake.out);
   EXPECT_EQ(kEuc, read_file("a.TXT"));
 
   fake.out.clear();
   settings.use_skip_list = 0;
-  EXPECT_EQ(OUTCOME_DONE, process_file("a.TXT", 6));
+  EXPECT_EQ(OUTCOME_DONE, process("a.TXT", 6));
   EXPECT_EQ("a.TXT :1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("a.TXT"));
 }
@@ -131,7 +131,7 @@ TEST_F(ProcessFileTest, ExtensionOnlyInTheDirectoryIsNotSkipped) {
   std::filesystem::create_directory("dir.txt");
   write_file("dir.txt/file", kEuc);
   skip_list({"txt"});
-  EXPECT_EQ(OUTCOME_DONE, process_file("dir.txt/file", 0));
+  EXPECT_EQ(OUTCOME_DONE, process("dir.txt/file", 0));
   EXPECT_EQ(kSjis, read_file("dir.txt/file"));
 }
 
@@ -140,9 +140,9 @@ TEST_F(ProcessFileTest, InUse) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   fake.fail(FAKE_OPEN_EXCLUSIVE);
-  EXPECT_EQ(OUTCOME_FAILED, process_file("a.txt", 6));
+  EXPECT_EQ(OUTCOME_FAILED, process("a.txt", 6));
   // In use comes before read-only.
-  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 6));
+  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 6));
   EXPECT_EQ("a.txt :オープン中\n"
             "ro.txt:オープン中\n",
             fake.out);
@@ -182,10 +182,13 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     write_file("a.txt", kEuc);
     if (row.read_only) make_read_only("a.txt");
     settings.process_read_only = 1;
-    settings.inquire = row.inquire;
+    RunState run;
+    run.name_column_width = 5;
+    run.inquiring = row.inquire;
     row_fake.keys = "y";
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
-    EXPECT_EQ(row.outcome, process_file("a.txt", 5));
+    FileStop stop;
+    EXPECT_EQ(row.outcome, process_file("a.txt", settings, run, buffer, &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.out.find(row.shown));
     EXPECT_EQ(row.after, read_file("a.txt"));
@@ -199,14 +202,14 @@ TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   make_read_only("ro.txt");
   skip_list({"TXT"});
   settings.show_skipped = 1;
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process_file("ro.txt", 0));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("ro.txt", 0));
   EXPECT_EQ("ro.txt:処理せず\n", fake.out);
 }
 
 TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
   EXPECT_EQ("ro.txt  :書込禁止\n", fake.out);
   EXPECT_EQ(kEuc, read_file("ro.txt"));
   EXPECT_TRUE(fake.set_calls.empty());
@@ -216,7 +219,7 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   settings.process_read_only = 1;
-  EXPECT_EQ(OUTCOME_DONE, process_file("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
   EXPECT_EQ("ro.txt  :1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   ASSERT_EQ(2u, fake.set_calls.size());
@@ -230,7 +233,7 @@ TEST_F(ProcessFileTest, RestoreFailure) {
   make_read_only("ro.txt");
   settings.process_read_only = 1;
   fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
-  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
   EXPECT_EQ("ro.txt  :1\nro.txt  :属性復帰失敗\n", fake.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   EXPECT_TRUE(owner_writable("ro.txt"));
@@ -239,11 +242,11 @@ TEST_F(ProcessFileTest, RestoreFailure) {
 TEST_F(ProcessFileTest, PassResults) {
   write_file("same.txt", "abc\n");
   write_file("bin.txt", "a\n\x01\n");
-  EXPECT_EQ(OUTCOME_DONE, process_file("same.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
   EXPECT_EQ("", fake.out);  // unchanged files are not shown by default
   settings.show_unchanged = 1;
-  EXPECT_EQ(OUTCOME_DONE, process_file("same.txt", 8));
-  EXPECT_EQ(OUTCOME_FAILED, process_file("bin.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process("bin.txt", 8));
   EXPECT_EQ("same.txt:0\nbin.txt :第2行バイナリ検出\n", fake.out);
 }
 
@@ -253,9 +256,9 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
   write_file("a.txt", kEuc);
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  EXPECT_EQ(OUTCOME_DONE, process_file("a.txt", 8));
-  EXPECT_EQ(OUTCOME_FAILED, process_file("missing.txt", 8));
-  EXPECT_EQ(OUTCOME_FAILED, process_file("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process("a.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process("missing.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
   EXPECT_EQ("", fake.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
@@ -263,12 +266,7 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
 TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE, 2, 1);  // after the long name and its copy
-  try {
-    process_file("a.txt", 8);
-    FAIL() << "process_file returned";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(1, exit.code);
-  }
+  EXPECT_EQ(OUTCOME_STOPPED, process("a.txt", 8));
   EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }

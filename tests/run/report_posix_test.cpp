@@ -7,9 +7,10 @@
 
 #include "console/report_pager.h"
 #include "gtest/gtest.h"
+#include "options/settings.h"
 #include "run/report.h"
-#include "run/settings.h"
 #include "support/fake_platform.h"
+#include "support/pass_results.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ class Utf8ColumnTest : public ::testing::Test {
     had_ = old != nullptr;
     if (old) old_ = old;
     set_locale("C.UTF-8");
-    reset_settings();
     fake.utf8 = 1;
   }
   void TearDown() override {
@@ -34,9 +34,15 @@ class Utf8ColumnTest : public ::testing::Test {
       setenv("LC_ALL", old_.c_str(), 1);
     else
       unsetenv("LC_ALL");
-    reset_settings();
-    report_pager = ReportPager();
   }
+  // Prints the result line of `row` in the fixture's run, whose name
+  // column is `width` wide.
+  void report(ReportRow row, const char* name, int width,
+              const PassResult& result = PassResult()) {
+    run.name_column_width = width;
+    report_outcome(settings, run, row, name, result);
+  }
+
   static void set_locale(const char* name) { setenv("LC_ALL", name, 1); }
 
   static std::string shown(const std::string& long_name, int width) {
@@ -46,6 +52,8 @@ class Utf8ColumnTest : public ::testing::Test {
   }
 
   FakePlatform fake;
+  RunSettings settings;
+  RunState run;
   bool had_ = false;
   std::string old_;
 };
@@ -71,9 +79,9 @@ TEST_F(Utf8ColumnTest, NamesAreMeasuredInColumns) {
 }
 
 TEST_F(Utf8ColumnTest, ColonsLineUpAndTheLineCountsItsColumns) {
-  report_outcome(REPORT_PASS, (kTesuto + ".txt").c_str(), 12, 3, 0);
-  report_outcome(REPORT_PASS, "ab.txt", 12, 3, 0);
-  report_outcome(REPORT_PASS, (kYoshi + "x").c_str(), 12, 3, 0);
+  report(REPORT_PASS, (kTesuto + ".txt").c_str(), 12, converted(3));
+  report(REPORT_PASS, "ab.txt", 12, converted(3));
+  report(REPORT_PASS, (kYoshi + "x").c_str(), 12, converted(3));
   EXPECT_EQ(kTesuto + ".txt  {:}3{\n}" + "ab.txt      {:}3{\n}" + kYoshi +
                 "x         {:}3{\n}",
             fake.out);
@@ -94,11 +102,12 @@ TEST_F(Utf8ColumnTest, PagerCountsScreenLinesInColumns) {
   // テスト ten times: 60 columns in 90 bytes; with ":1" and the newline
   // the line takes one screen line of 80 columns (its bytes would be two).
   fake.window_rows = 25;
-  report_pager_setup(1, 1);
+  report_pager_setup(run.pager, 1, 1);
   std::string name;
   for (int i = 0; i < 10; ++i) name += kTesuto;
-  for (int i = 0; i < 5; ++i) report_outcome(REPORT_PASS, name.c_str(), 0, 1, 0);
-  EXPECT_EQ(5, report_pager.line_count);
+  for (int i = 0; i < 5; ++i)
+    report(REPORT_PASS, name.c_str(), 0, converted(1));
+  EXPECT_EQ(5, run.pager.line_count);
 }
 
 }  // namespace

@@ -5,15 +5,21 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/settings.h"
+#include "options/settings.h"
 #include "support/fake_platform.h"
+#include "support/pass_results.h"
 
 namespace {
 
 class ReportTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override { reset_settings(); }
+  // Prints the result line of `row` in the fixture's run, whose name
+  // column is `width` wide.
+  void report(ReportRow row, const char* name, int width,
+              const PassResult& result = PassResult()) {
+    run.name_column_width = width;
+    report_outcome(settings, run, row, name, result);
+  }
 
   void show_all() {
     settings.show_converted = settings.show_unchanged = 1;
@@ -21,50 +27,55 @@ class ReportTest : public ::testing::Test {
   }
 
   FakePlatform fake;
+  RunSettings settings;
+  RunState run;
 };
 
 struct RowCase {
   ReportRow row;
   PassResult result;
-  uint64_t number;
   const char* text;   // after the colon, without the newline
   int short_form;     // 1 when inquiry mode prints the text alone
 };
 
 const RowCase kRows[] = {
-    {REPORT_NOT_FOUND, 0, 0, "存在せず", 0},
-    {REPORT_SKIPPED, 0, 0, "処理せず", 0},
-    {REPORT_IN_USE, 0, 0, "オープン中", 0},
-    {REPORT_READ_ONLY, 0, 0, "書込禁止", 0},
-    {REPORT_PASS, 0, 0, "0", 1},
-    {REPORT_PASS, 12345, 0, "12345", 1},
-    {REPORT_PASS, PASS_OPEN_FAILED, 0, "アクセス不能", 1},
-    {REPORT_PASS, PASS_TEMP_FAILED, 0, "作業用一時ファイル生成失敗", 1},
-    {REPORT_PASS, PASS_LINE_TOO_LONG, 10242, "要/l10241", 1},
+    {REPORT_NOT_FOUND, PassResult(), "存在せず", 0},
+    {REPORT_SKIPPED, PassResult(), "処理せず", 0},
+    {REPORT_IN_USE, PassResult(), "オープン中", 0},
+    {REPORT_READ_ONLY, PassResult(), "書込禁止", 0},
+    {REPORT_PASS, converted(0), "0", 1},
+    {REPORT_PASS, converted(12345), "12345", 1},
+    {REPORT_PASS, refused(PASS_OPEN_FAILED), "アクセス不能", 1},
+    {REPORT_PASS, refused(PASS_TEMP_FAILED), "作業用一時ファイル生成失敗", 1},
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10241), "要/l10241", 1},
     // The largest buffer holds 4294967294 bytes; a longer line is shown
     // with the largest value.
-    {REPORT_PASS, PASS_LINE_TOO_LONG, 4294967295u, "要/l4294967294", 1},
-    {REPORT_PASS, PASS_LINE_TOO_LONG, 4294967296u, "要/l4294967295", 1},
-    {REPORT_PASS, PASS_LINE_TOO_LONG, 10000000001u, "要/l4294967295", 1},
-    {REPORT_PASS, PASS_BINARY, 7, "第7行バイナリ検出", 1},
-    {REPORT_PASS, PASS_MIXED_NEWLINE, 30, "第30行 改行コード異常", 1},
-    {REPORT_PASS, PASS_SHIFT_JIS, 4294967295u, "第4294967295行シフトJIS検出", 1},
-    {REPORT_PASS, PASS_IN_USE, 0, "オープン中", 1},
-    {REPORT_RESTORE_FAILED, 0, 0, "属性復帰失敗", 1},
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967294u), "要/l4294967294",
+     1},
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967295u), "要/l4294967295",
+     1},
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), "要/l4294967295",
+     1},
+    {REPORT_PASS, refused(PASS_BINARY, 7), "第7行バイナリ検出", 1},
+    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), "第30行 改行コード異常", 1},
+    {REPORT_PASS, refused(PASS_SHIFT_JIS, 4294967295u),
+     "第4294967295行シフトJIS検出", 1},
+    {REPORT_PASS, refused(PASS_IN_USE), "オープン中", 1},
+    {REPORT_RESTORE_FAILED, PassResult(), "属性復帰失敗", 1},
 };
 
 TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
   show_all();
   for (const RowCase& c : kRows) {
     SCOPED_TRACE(c.text);
-    settings.inquire = 0;
+    run.inquiring = 0;
     fake.out.clear();
-    report_outcome(c.row, "a.txt", 8, c.result, c.number);
+    report(c.row, "a.txt", 8, c.result);
     EXPECT_EQ(std::string("a.txt   :") + c.text + "\n", fake.out);
 
-    settings.inquire = 1;
+    run.inquiring = 1;
     fake.out.clear();
-    report_outcome(c.row, "a.txt", 8, c.result, c.number);
+    report(c.row, "a.txt", 8, c.result);
     if (c.short_form)
       EXPECT_EQ(std::string(c.text) + "\n", fake.out);
     else
@@ -73,17 +84,17 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
 }
 
 TEST_F(ReportTest, TextsAreCodePage932Bytes) {
-  report_outcome(REPORT_NOT_FOUND, "a", 0, 0, 0);
-  report_outcome(REPORT_IN_USE, "a", 0, 0, 0);
+  report(REPORT_NOT_FOUND, "a", 0);
+  report(REPORT_IN_USE, "a", 0);
   EXPECT_EQ("a:\x91\xB6\x8D\xDD\x82\xB9\x82\xB8\n"
             "a:\x83\x49\x81\x5B\x83\x76\x83\x93\x92\x86\n",
             fake.out);
 }
 
 TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
-  report_outcome(REPORT_PASS, "a.txt", 10, 3, 0);
-  report_outcome(REPORT_NOT_FOUND, "sub/bb.txt", 10, 0, 0);
-  report_outcome(REPORT_PASS, "very-long-name.txt", 10, PASS_BINARY, 2);
+  report(REPORT_PASS, "a.txt", 10, converted(3));
+  report(REPORT_NOT_FOUND, "sub/bb.txt", 10);
+  report(REPORT_PASS, "very-long-name.txt", 10, refused(PASS_BINARY, 2));
   EXPECT_EQ("a.txt     :3\n"
             "sub/bb.txt:存在せず\n"
             "very-long-name.txt:第2行バイナリ検出\n",
@@ -96,15 +107,20 @@ TEST_F(ReportTest, DefaultShowFlags) {
     PassResult result;
     bool shown;
   } cases[] = {
-      {REPORT_PASS, 5, true},           {REPORT_PASS, 0, false},
-      {REPORT_SKIPPED, 0, false},       {REPORT_NOT_FOUND, 0, true},
-      {REPORT_IN_USE, 0, true},         {REPORT_READ_ONLY, 0, true},
-      {REPORT_PASS, PASS_BINARY, true}, {REPORT_RESTORE_FAILED, 0, true},
+      {REPORT_PASS, converted(5), true},
+      {REPORT_PASS, converted(0), false},
+      {REPORT_SKIPPED, PassResult(), false},
+      {REPORT_NOT_FOUND, PassResult(), true},
+      {REPORT_IN_USE, PassResult(), true},
+      {REPORT_READ_ONLY, PassResult(), true},
+      {REPORT_PASS, refused(PASS_BINARY, 1), true},
+      {REPORT_RESTORE_FAILED, PassResult(), true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
+    SCOPED_TRACE(testing::Message()
+                 << "row " << c.row << " result " << c.result);
     fake.out.clear();
-    report_outcome(c.row, "a", 1, c.result, 1);
+    report(c.row, "a", 1, c.result);
     EXPECT_EQ(c.shown, !fake.out.empty());
   }
 }
@@ -115,26 +131,26 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
     ReportRow row;
     PassResult result;
   } cases[] = {
-      {&RunSettings::show_converted, REPORT_PASS, 2},
-      {&RunSettings::show_unchanged, REPORT_PASS, 0},
-      {&RunSettings::show_skipped, REPORT_SKIPPED, 0},
-      {&RunSettings::show_errors, REPORT_PASS, PASS_SHIFT_JIS},
-      {&RunSettings::show_errors, REPORT_NOT_FOUND, 0},
-      {&RunSettings::show_errors, REPORT_RESTORE_FAILED, 0},
+      {&RunSettings::show_converted, REPORT_PASS, converted(2)},
+      {&RunSettings::show_unchanged, REPORT_PASS, converted(0)},
+      {&RunSettings::show_skipped, REPORT_SKIPPED, PassResult()},
+      {&RunSettings::show_errors, REPORT_PASS, refused(PASS_SHIFT_JIS, 1)},
+      {&RunSettings::show_errors, REPORT_NOT_FOUND, PassResult()},
+      {&RunSettings::show_errors, REPORT_RESTORE_FAILED, PassResult()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
     show_all();
     settings.*c.flag = 0;
     for (int inquire = 0; inquire <= 1; ++inquire) {
-      settings.inquire = inquire;
+      run.inquiring = inquire;
       fake.out.clear();
-      report_outcome(c.row, "a", 1, c.result, 1);
+      report(c.row, "a", 1, c.result);
       EXPECT_EQ("", fake.out);
     }
     settings.*c.flag = 1;
     fake.out.clear();
-    report_outcome(c.row, "a", 1, c.result, 1);
+    report(c.row, "a", 1, c.result);
     EXPECT_NE("", fake.out);
   }
 }
@@ -142,7 +158,7 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
 TEST_F(ReportTest, AllFlagsOffPrintsNothing) {
   settings.show_converted = settings.show_unchanged = 0;
   settings.show_skipped = settings.show_errors = 0;
-  for (const RowCase& c : kRows) report_outcome(c.row, "a", 4, c.result, c.number);
+  for (const RowCase& c : kRows) report(c.row, "a", 4, c.result);
   EXPECT_EQ("", fake.out);
 }
 
@@ -152,34 +168,33 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
   struct Case {
     ReportRow row;
     PassResult result;
-    uint64_t number;
     int addend;
   } cases[] = {
-      {REPORT_NOT_FOUND, 0, 0, 10},
-      {REPORT_SKIPPED, 0, 0, 10},
-      {REPORT_IN_USE, 0, 0, 12},
-      {REPORT_READ_ONLY, 0, 0, 10},
-      {REPORT_PASS, 0, 0, 3},
-      {REPORT_PASS, 7, 0, 1 + 2},
-      {REPORT_PASS, 1234567, 0, 7 + 2},
-      {REPORT_PASS, PASS_OPEN_FAILED, 0, 14},
-      {REPORT_PASS, PASS_TEMP_FAILED, 0, 28},
-      {REPORT_PASS, PASS_LINE_TOO_LONG, 10, 1 + 6},  // prints 9
-      {REPORT_PASS, PASS_LINE_TOO_LONG, 11, 2 + 6},  // prints 10
-      {REPORT_PASS, PASS_LINE_TOO_LONG, 10000000001u, 10 + 6},
-      {REPORT_PASS, PASS_BINARY, 99, 2 + 18},
-      {REPORT_PASS, PASS_MIXED_NEWLINE, 100, 3 + 21},
-      {REPORT_PASS, PASS_SHIFT_JIS, 5, 1 + 19},
-      {REPORT_RESTORE_FAILED, 0, 0, 14},
+      {REPORT_NOT_FOUND, PassResult(), 10},
+      {REPORT_SKIPPED, PassResult(), 10},
+      {REPORT_IN_USE, PassResult(), 12},
+      {REPORT_READ_ONLY, PassResult(), 10},
+      {REPORT_PASS, converted(0), 3},
+      {REPORT_PASS, converted(7), 1 + 2},
+      {REPORT_PASS, converted(1234567), 7 + 2},
+      {REPORT_PASS, refused(PASS_OPEN_FAILED), 14},
+      {REPORT_PASS, refused(PASS_TEMP_FAILED), 28},
+      {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 9), 1 + 6},  // prints 9
+      {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10), 2 + 6},  // prints 10
+      {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), 10 + 6},
+      {REPORT_PASS, refused(PASS_BINARY, 99), 2 + 18},
+      {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 100), 3 + 21},
+      {REPORT_PASS, refused(PASS_SHIFT_JIS, 5), 1 + 19},
+      {REPORT_RESTORE_FAILED, PassResult(), 14},
   };
   show_all();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result
-                                    << " number " << c.number);
-    EXPECT_EQ(40 + c.addend, line_estimate(c.row, 40, c.result, c.number));
+                                    );
+    EXPECT_EQ(40 + c.addend, line_estimate(c.row, 40, c.result));
     // The estimate is the length of the line that is printed.
     fake.out.clear();
-    report_outcome(c.row, "name", 6, c.result, c.number);
+    report(c.row, "name", 6, c.result);
     EXPECT_EQ(static_cast<size_t>(6 + c.addend), fake.out.size());
   }
 }
@@ -248,9 +263,9 @@ TEST_F(ReportTest, NoSeparatorShowsTheFileNamePartAndMovesTheColon) {
   const std::string name = "d/" + std::string(30, 'n');
   std::string display = shown(name, 20);
   EXPECT_EQ(std::string(30, 'n'), display);
-  report_outcome(REPORT_PASS, display.c_str(), 20, 4, 0);
+  report(REPORT_PASS, display.c_str(), 20, converted(4));
   EXPECT_EQ(std::string(30, 'n') + ":4\n", fake.out);
-  EXPECT_EQ(33, line_estimate(REPORT_PASS, 30, 4, 0));
+  EXPECT_EQ(33, line_estimate(REPORT_PASS, 30, converted(4)));
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ long FakePlatform::read(FileHandle file, void* buffer, unsigned long size) {
   return real_.read(file, buffer, size);
 }
 
-int FakePlatform::write(FileHandle file, const void* data, unsigned long size) {
-  if (should_fail(FAKE_WRITE, path_of(file))) return -1;
+bool FakePlatform::write(FileHandle file, const void* data,
+                         unsigned long size) {
+  if (should_fail(FAKE_WRITE, path_of(file))) return false;
   return real_.write(file, data, size);
 }
 
@@ -102,23 +103,23 @@ CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
   return real_.copy_start(from, to, size);
 }
 
-int FakePlatform::close(FileHandle file) {
+bool FakePlatform::close(FileHandle file) {
   bool failing = should_fail(FAKE_CLOSE, path_of(file));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (int i = 0; i < kHandles; ++i)
       if (handles_[i] == file) handles_[i] = kNoFile;
   }
-  int result = real_.close(file);
-  return failing ? -1 : result;
+  bool closed = real_.close(file);
+  return !failing && closed;
 }
 
-int FakePlatform::can_open_for_reading(const char* path) {
+bool FakePlatform::can_open_for_reading(const char* path) {
   return real_.can_open_for_reading(path);
 }
 
-int FakePlatform::remove_file(const char* path) {
-  if (should_fail(FAKE_REMOVE, path)) return -1;
+bool FakePlatform::remove_file(const char* path) {
+  if (should_fail(FAKE_REMOVE, path)) return false;
   return real_.remove_file(path);
 }
 
@@ -135,23 +136,23 @@ ReplaceMethod FakePlatform::prepare_replacement(const char* temp,
   return real_.prepare_replacement(temp, source);
 }
 
-int FakePlatform::set_file_times(const char* path, const FileState& state) {
-  if (should_fail(FAKE_SET_TIMES, path)) return -1;
+bool FakePlatform::set_file_times(const char* path, const FileState& state) {
+  if (should_fail(FAKE_SET_TIMES, path)) return false;
   return real_.set_file_times(path, state);
 }
 
-int FakePlatform::file_changed(const char* path, const FileState& start) {
-  if (should_fail(FAKE_FILE_CHANGED, path)) return 1;
+bool FakePlatform::file_changed(const char* path, const FileState& start) {
+  if (should_fail(FAKE_FILE_CHANGED, path)) return true;
   return real_.file_changed(path, start);
 }
 
-int FakePlatform::replace_file(const char* target, const char* temp) {
-  if (should_fail(FAKE_REPLACE, temp)) return -1;
+bool FakePlatform::replace_file(const char* target, const char* temp) {
+  if (should_fail(FAKE_REPLACE, temp)) return false;
   return real_.replace_file(target, temp);
 }
 
-int FakePlatform::write_back(const char* target, const char* temp) {
-  if (should_fail(FAKE_WRITE_BACK, temp)) return -1;
+bool FakePlatform::write_back(const char* target, const char* temp) {
+  if (should_fail(FAKE_WRITE_BACK, temp)) return false;
   return real_.write_back(target, temp);
 }
 
@@ -160,8 +161,8 @@ uint32_t FakePlatform::get_file_attributes(const char* path) {
   return real_.get_file_attributes(path);
 }
 
-int FakePlatform::set_file_attributes(const char* path, uint32_t attributes) {
-  if (should_fail(FAKE_SET_ATTRIBUTES, path)) return 0;
+bool FakePlatform::set_file_attributes(const char* path, uint32_t attributes) {
+  if (should_fail(FAKE_SET_ATTRIBUTES, path)) return false;
   return real_.set_file_attributes(path, attributes);
 }
 
@@ -184,7 +185,7 @@ ExclusiveOpen FakePlatform::open_exclusive(const char* path,
   return result;
 }
 
-int FakePlatform::slash_argument_is_file(const char* argument) {
+bool FakePlatform::slash_argument_is_file(const char* argument) {
   return real_.slash_argument_is_file(argument);
 }
 
@@ -199,7 +200,7 @@ void* FakePlatform::find_first(const char* pattern, char* name) {
   return real_.find_first(pattern, name);
 }
 
-int FakePlatform::find_next(void* search, char* name) {
+bool FakePlatform::find_next(void* search, char* name) {
   return real_.find_next(search, name);
 }
 
@@ -273,4 +274,4 @@ const char* FakePlatform::get_environment(const char* name) {
 
 const char* FakePlatform::command_line() { return real_.command_line(); }
 
-int FakePlatform::texts_in_utf8() { return utf8; }
+bool FakePlatform::texts_in_utf8() { return utf8 != 0; }

@@ -68,29 +68,29 @@ class FakePlatform : public Platform {
   FileHandle open_read(const char* path, FileState* state) override;
   FileHandle create_new(const char* path, int* exists) override;
   long read(FileHandle file, void* buffer, unsigned long size) override;
-  int write(FileHandle file, const void* data, unsigned long size) override;
+  bool write(FileHandle file, const void* data, unsigned long size) override;
   CopyResult copy_start(FileHandle from, FileHandle to,
                         uint64_t size) override;
-  int close(FileHandle file) override;
-  int can_open_for_reading(const char* path) override;
-  int remove_file(const char* path) override;
+  bool close(FileHandle file) override;
+  bool can_open_for_reading(const char* path) override;
+  bool remove_file(const char* path) override;
   size_t replacement_path(const char* path, char* buffer,
                           size_t size) override;
   ReplaceMethod prepare_replacement(const char* temp,
                                     const char* source) override;
-  int set_file_times(const char* path, const FileState& state) override;
-  int file_changed(const char* path, const FileState& start) override;
-  int replace_file(const char* target, const char* temp) override;
-  int write_back(const char* target, const char* temp) override;
+  bool set_file_times(const char* path, const FileState& state) override;
+  bool file_changed(const char* path, const FileState& start) override;
+  bool replace_file(const char* target, const char* temp) override;
+  bool write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
-  int set_file_attributes(const char* path, uint32_t attributes) override;
+  bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
                                FileState* state) override;
-  int slash_argument_is_file(const char* argument) override;
+  bool slash_argument_is_file(const char* argument) override;
   NameSyntax name_syntax() override;
   int text_columns(const char* text, size_t size) override;
   void* find_first(const char* pattern, char* name) override;
-  int find_next(void* search, char* name) override;
+  bool find_next(void* search, char* name) override;
   void find_close(void* search) override;
   unsigned long module_file_name(char* buffer, unsigned long size) override;
   char* executable_path() override;
@@ -107,7 +107,7 @@ class FakePlatform : public Platform {
   uint32_t tick_count() override;
   const char* get_environment(const char* name) override;
   const char* command_line() override;
-  int texts_in_utf8() override;
+  bool texts_in_utf8() override;
 
   // The console a test sets up: the window rows (0: output redirected) and
   // the keys still to be pressed, one byte a press (the end of the input

@@ -15,16 +15,17 @@
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
 #include "platform/platform.h"
+#include "support/pass_results.h"
 
 /// What the loop made of a file.
 struct LinesOutcome {
-  PassResult result = 0;
-  uint64_t report = 0;
+  PassResult result;
   int euc_seen = 0;
   std::string bytes;  // what went to the output file
+  int broken = 0;     // 1: the files could not be opened, 2: not closed
   bool operator==(const LinesOutcome& o) const {
-    return result == o.result && report == o.report &&
-           euc_seen == o.euc_seen && bytes == o.bytes;
+    return result == o.result && euc_seen == o.euc_seen && bytes == o.bytes &&
+           broken == o.broken;
   }
 };
 
@@ -56,10 +57,12 @@ inline std::string read_bytes(const std::string& name) {
 
 /// Runs convert_lines on the file `in_name` into a new file `out_name`
 /// (removed afterwards), with euc_seen seeded from `force_convert`, under
-/// the global settings and line buffer.
+/// `settings` and with `buffer`.
 inline LinesOutcome run_lines(const std::string& in_name,
                               const std::string& out_name,
-                              const LinesReading& reading, int force_convert) {
+                              const LinesReading& reading,
+                              const RunSettings& settings, LineBuffer& buffer,
+                              int force_convert) {
   LinesOutcome outcome;
   std::vector<unsigned char> input(reading.carry + reading.block + 1);
   std::vector<char> output(kPageSize + reading.carry + reading.block +
@@ -77,13 +80,15 @@ inline LinesOutcome run_lines(const std::string& in_name,
     remove(out_name.c_str());
     int exists = 0;
     if (!in.open(in_name.c_str()) || !out.create(out_name.c_str(), &exists)) {
-      outcome.result = -100;
+      outcome.broken = 1;
       return outcome;
     }
-    euc_seen = force_convert;
-    outcome.result = convert_lines(&in, &out, &outcome.report, reading.path);
-    outcome.euc_seen = euc_seen;
-    if (out.close() != 0) outcome.result = -101;
+    LineCount count;
+    count.euc_seen = force_convert;
+    outcome.result =
+        convert_lines(&in, &out, settings, buffer, &count, reading.path);
+    outcome.euc_seen = count.euc_seen;
+    if (out.close() != 0) outcome.broken = 2;
   }
   outcome.bytes = read_bytes(out_name);
   remove(out_name.c_str());

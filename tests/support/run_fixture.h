@@ -1,5 +1,5 @@
 // A test directory with the settings at their defaults and the line buffer
-// allocated, as the entry leaves them before the first file.
+// allocated, as the entry makes them before the first file.
 
 #ifndef MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
 #define MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
@@ -7,8 +7,11 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "options/config.h"
-#include "run/settings.h"
+#include "convert/line_buffer.h"
+#include "options/settings.h"
+#include "run/process_file.h"
+#include "run/run_error.h"
+#include "run/run_state.h"
 #include "support/temp_dir.h"
 
 class RunFixture : public TempDirTest {
@@ -19,18 +22,27 @@ class RunFixture : public TempDirTest {
 
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_settings();
     if (buffer_size() == 0) return;
     settings.line_buffer_size = buffer_size();
-    line_buffer = static_cast<char*>(malloc(settings.line_buffer_size));
+    buffer.data = static_cast<char*>(malloc(settings.line_buffer_size));
+    buffer.size = settings.line_buffer_size;
   }
-  void TearDown() override {
-    free(line_buffer);
-    line_buffer = nullptr;
-    free_skip_list();
-    reset_settings();
-    TempDirTest::TearDown();
+
+  /// Checks, converts and reports `argument` under the fixture's settings,
+  /// in a run whose name column is `width` wide; what stops the run is
+  /// printed as the entry prints it.
+  FileOutcome process(const char* argument, int width) {
+    RunState run;
+    run.name_column_width = width;
+    FileStop stop;
+    FileOutcome outcome = process_file(argument, settings, run, buffer, &stop);
+    if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
+    return outcome;
   }
+
+  /// The settings the test runs with, and the buffer of their size.
+  RunSettings settings;
+  LineBuffer buffer;
 };
 
 #endif  // MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_

@@ -3,8 +3,12 @@
 // The second byte of a two-byte Shift JIS character may be 0x5C ('\'), so
 // these walk whole characters and never take such a byte for an ASCII one.
 
-#ifndef MORVELIN_CONVERT_MB_STRING_H_
-#define MORVELIN_CONVERT_MB_STRING_H_
+#ifndef MORVELIN_TEXT_MB_STRING_H_
+#define MORVELIN_TEXT_MB_STRING_H_
+
+#include <stddef.h>
+
+#include "text/byte_class.h"
 
 /// What a byte position of a string holds.
 enum ByteClass {
@@ -12,6 +16,14 @@ enum ByteClass {
   MB_LEAD = 1,    // first byte of a two-byte character
   MB_TRAIL = 2,   // second byte of a two-byte character
 };
+
+/// Bytes of the character that begins at `p`: 2 for a Shift JIS lead byte
+/// with a byte after it, else 1 (a lead byte right before the NUL is a
+/// character of its own). Every walk over whole characters steps by it.
+inline size_t mb_char_size(const char* p) {
+  return is_sjis_lead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2
+                                                                         : 1;
+}
 
 /// The first character of `s` whose first byte is `c` (c = 0 finds the
 /// terminating NUL), or null. A lead byte right before the NUL gives null.
@@ -36,4 +48,4 @@ int starts_with(const char* s, const char* prefix);
 /// A count reaching the end cuts the string at the position.
 char* remove_bytes(char* s, int position, int count);
 
-#endif  // MORVELIN_CONVERT_MB_STRING_H_
+#endif  // MORVELIN_TEXT_MB_STRING_H_

@@ -3,8 +3,8 @@
 // Every Shift JIS lead byte is also a Shift JIS trail byte, so a byte that
 // fails the trail test is never a lead byte.
 
-#ifndef MORVELIN_CONVERT_BYTE_CLASS_H_
-#define MORVELIN_CONVERT_BYTE_CLASS_H_
+#ifndef MORVELIN_TEXT_BYTE_CLASS_H_
+#define MORVELIN_TEXT_BYTE_CLASS_H_
 
 /// 1 when `b` can begin a two-byte Shift JIS character (0x81-0x9F, 0xE0-0xFC).
 inline int is_sjis_lead(unsigned char b) {
@@ -25,4 +25,11 @@ inline int is_euc_lead(unsigned char b) {
 /// 1 when `b` can end an EUC character (0xA0-0xFE).
 inline int is_euc_trail(unsigned char b) { return b >= 0xA0 && b <= 0xFE; }
 
-#endif  // MORVELIN_CONVERT_BYTE_CLASS_H_
+/// 1 when `b` marks a binary file (0x01-0x06, 0x0E-0x19, 0x1C-0x1F, 0x7F,
+/// 0xFF); 0x1A aside, which depends on its place in the file.
+constexpr int is_binary_byte(unsigned char b) {
+  return (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x19) ||
+         (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
+}
+
+#endif  // MORVELIN_TEXT_BYTE_CLASS_H_

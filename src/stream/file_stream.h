@@ -1,8 +1,8 @@
 // Buffered byte streams over platform file handles: the readers take one
 // byte at a time, the disk is read and written a block at a time.
 
-#ifndef MORVELIN_CONVERT_FILE_STREAM_H_
-#define MORVELIN_CONVERT_FILE_STREAM_H_
+#ifndef MORVELIN_STREAM_FILE_STREAM_H_
+#define MORVELIN_STREAM_FILE_STREAM_H_
 
 #include <stddef.h>
 #include <stdint.h>
@@ -196,4 +196,4 @@ class OutStream {
   int stopping_ = 0;
 };
 
-#endif  // MORVELIN_CONVERT_FILE_STREAM_H_
+#endif  // MORVELIN_STREAM_FILE_STREAM_H_

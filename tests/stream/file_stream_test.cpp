@@ -1,4 +1,4 @@
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 
 #include <string.h>
 

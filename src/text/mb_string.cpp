@@ -1,10 +1,10 @@
 // Scanning primitives over NUL-terminated code page 932 strings.
 
-#include "convert/mb_string.h"
+#include "text/mb_string.h"
 
 #include <string.h>
 
-#include "convert/byte_class.h"
+#include "text/byte_class.h"
 
 namespace {
 
@@ -16,29 +16,23 @@ inline unsigned char byte_at(const char* s, size_t i) {
 
 const char* mb_strchr(const char* s, unsigned char c) {
   // The byte is compared before the end test, so c = 0 finds the NUL.
-  for (;; ++s) {
+  for (;; s += mb_char_size(s)) {
     unsigned char b = byte_at(s, 0);
     if (b == c) return s;
     if (b == 0) return nullptr;
-    if (is_sjis_lead(b)) {
-      // A lead byte right before the NUL is a broken end: nothing is found.
-      if (byte_at(s, 1) == 0) return nullptr;
-      ++s;
-    }
+    // A lead byte right before the NUL is a broken end: nothing is found.
+    if (is_sjis_lead(b) && byte_at(s, 1) == 0) return nullptr;
   }
 }
 
 const char* mb_strrchr(const char* s, unsigned char c) {
   const char* found = nullptr;
-  for (;; ++s) {
+  for (;; s += mb_char_size(s)) {
     unsigned char b = byte_at(s, 0);
     if (b == c) found = s;
     if (b == 0) return found;
-    if (is_sjis_lead(b)) {
-      // A broken end voids even an earlier match.
-      if (byte_at(s, 1) == 0) return nullptr;
-      ++s;
-    }
+    // A broken end voids even an earlier match.
+    if (is_sjis_lead(b) && byte_at(s, 1) == 0) return nullptr;
   }
 }
 
@@ -52,12 +46,9 @@ const char* mb_strstr(const char* s, const char* sub) {
     while (sub[i] != 0 && sub[i] == candidate[i]) ++i;
     if (sub[i] == 0) return candidate;
     // Step over the whole character at the candidate, so that a match
-    // beginning at its second byte is never taken.
-    s = candidate + 1;
-    if (is_sjis_lead(first)) {
-      if (byte_at(s, 0) == 0) return nullptr;
-      ++s;
-    }
+    // beginning at its second byte is never taken. A lead byte before the
+    // NUL leaves the walk at the NUL, where nothing more is found.
+    s = candidate + mb_char_size(candidate);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "convert/file_stream.h"
+#include "stream/file_stream.h"
 
 #include <string.h>
 
@@ -169,7 +169,7 @@ void OutStream::write_out(const char* data, size_t size) {
   if (size == 0) return;
   if (handle_ == kNoFile)
     failed_ = 1;
-  else if (!failed_ && platform().write(handle_, data, size) != 0)
+  else if (!failed_ && !platform().write(handle_, data, size))
     failed_ = 1;
 }
 
@@ -232,7 +232,7 @@ int OutStream::close() {
   }
   hand_over(pos_, 1);
   stop_writer();
-  if (platform().close(handle_) != 0) failed_ = 1;
+  if (!platform().close(handle_)) failed_ = 1;
   handle_ = kNoFile;
   return failed_ ? -1 : 0;
 }

@@ -1,9 +1,60 @@
-#include "run/paths.h"
+#include "text/path_parts.h"
 
 #include <string.h>
 
-#include "convert/mb_string.h"
 #include "platform/platform.h"
+#include "text/byte_class.h"
+#include "text/mb_string.h"
+
+size_t name_char_size(const char* p) {
+  if (platform().name_syntax() == NAMES_POSIX) return 1;
+  return mb_char_size(p);
+}
+
+const char* file_name_part(const char* path) {
+  if (platform().name_syntax() == NAMES_POSIX) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+  }
+  if (starts_with(path, "\\\\")) {
+    // "\\server" and "\\server\share" name no file: the part is empty.
+    const char* server_end = mb_strchr(path + 2, '\\');
+    if (!server_end || !mb_strchr(server_end + 1, '\\'))
+      return path + strlen(path);
+  }
+  // '/' is never the second byte of a Shift JIS character, so a plain
+  // search finds it; '\' may be one and needs the character walk.
+  const char* backslash = mb_strrchr(path, '\\');
+  const char* slash = strrchr(path, '/');
+  if (slash && (!backslash || backslash < slash)) return slash + 1;
+  if (backslash) return backslash + 1;
+  if (path[0] != '\0' && path[1] == ':') return path + 2;
+  return path;
+}
+
+char* root_directory(char* path) {
+  if (path[0] != '\0' && path[1] == ':') {
+    path[2] = '\\';
+    path[3] = '\0';
+  } else if (starts_with(path, "\\\\")) {
+    char* server_end = const_cast<char*>(mb_strchr(path + 2, '\\'));
+    if (!server_end) return path;
+    char* share_end = const_cast<char*>(mb_strchr(server_end + 1, '\\'));
+    if (share_end)
+      share_end[1] = '\0';
+    else
+      strcat(path, "\\");
+  }
+  return path;
+}
+
+char* dup_string(const char* s) {
+  if (!s) return nullptr;
+  size_t size = strlen(s) + 1;
+  char* copy = static_cast<char*>(platform().allocate(size));
+  if (copy) memcpy(copy, s, size);
+  return copy;
+}
 
 char* directory_part(char* path) {
   if (platform().name_syntax() == NAMES_POSIX) {
@@ -66,18 +117,4 @@ const char* path_extension(const char* path) {
   if (platform().name_syntax() != NAMES_POSIX && strchr(dot, '\\'))
     return nullptr;
   return dot + 1;
-}
-
-// ASCII upper case; every other byte stays as it is.
-static unsigned char fold(unsigned char b) {
-  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 0x20) : b;
-}
-
-int equals_ignore_case(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char x = fold(static_cast<unsigned char>(*a));
-    unsigned char y = fold(static_cast<unsigned char>(*b));
-    if (x != y) return 0;
-    if (x == '\0') return 1;
-  }
 }

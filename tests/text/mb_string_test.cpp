@@ -1,4 +1,4 @@
-#include "convert/mb_string.h"
+#include "text/mb_string.h"
 
 #include <string.h>
 

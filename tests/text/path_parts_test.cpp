@@ -1,18 +1,118 @@
-// Path helpers and the file-system questions of the per-file run.
-
-#include "run/paths.h"
+#include "text/path_parts.h"
 
 #include <stdlib.h>
+#include <string.h>
 
-#include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "run/file_checks.h"
 #include "support/fake_platform.h"
-#include "support/temp_dir.h"
 
 namespace {
+
+struct Row {
+  const char* path;
+  const char* part;
+};
+
+// The part lies inside the path, at its end when empty.
+template <size_t N>
+void expect_parts(const Row (&rows)[N]) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const char* part = file_name_part(row.path);
+    EXPECT_STREQ(row.part, part);
+    EXPECT_EQ(row.path + strlen(row.path) - strlen(row.part), part);
+  }
+}
+
+TEST(FileNamePart, WindowsNames) {
+  FakePlatform fake;
+  fake.names = NAMES_WIN32;
+  const Row rows[] = {
+      {"plain.txt", "plain.txt"},
+      {"", ""},
+      {"dir\\sub\\f.txt", "f.txt"},
+      {"dir/sub/f.txt", "f.txt"},
+      {"a/b\\c", "c"},   // the later separator wins
+      {"a\\b/c", "c"},
+      {"C:x.txt", "x.txt"},
+      {"C:\\x.txt", "x.txt"},
+      {"C:", ""},
+      {"\\\\server", ""},  // a bare server or share has no file-name part
+      {"\\\\server\\share", ""},
+      {"\\\\server\\share\\", ""},
+      {"\\\\server\\share\\dir\\f.txt", "f.txt"},
+      // 0x5C as the second byte of a two-byte character is no separator.
+      {"\x95\x5C.txt", "\x95\x5C.txt"},
+      {"d\\\x95\x5C" "x", "\x95\x5C" "x"},
+      {"\\\\srv\\sh\x95\x5C", ""},
+  };
+  expect_parts(rows);
+}
+
+TEST(FileNamePart, PosixNames) {
+  FakePlatform fake;
+  fake.names = NAMES_POSIX;
+  const Row rows[] = {
+      {"plain.txt", "plain.txt"},
+      {"/tmp/dir/f.txt", "f.txt"},
+      {"dir/", ""},
+      // '\' and ':' are bytes of the name, and a byte that would lead a
+      // code page 932 character takes nothing along: テ ends in 0x86.
+      {"a\\b", "a\\b"},
+      {"C:x.txt", "C:x.txt"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"\xE3\x83\x86/a.txt", "a.txt"},
+  };
+  expect_parts(rows);
+}
+
+TEST(RootDirectory, Rows) {
+  struct Row {
+    const char* path;
+    const char* root;
+  };
+  const Row rows[] = {
+      {"C:\\dir\\f.txt", "C:\\"},
+      {"C:f.txt", "C:\\"},
+      {"C:", "C:\\"},
+      {"\\\\srv\\share\\dir\\f.txt", "\\\\srv\\share\\"},
+      {"\\\\srv\\share\\", "\\\\srv\\share\\"},
+      {"\\\\srv\\share", "\\\\srv\\share\\"},  // the one byte more
+      {"\\\\srv", "\\\\srv"},
+      {"\\\\srv\\sh\x95\x5C\\f", "\\\\srv\\sh\x95\x5C\\"},
+      {"dir\\f.txt", "dir\\f.txt"},
+      {"f.txt", "f.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    // Exactly the room the caller promises, so that a sanitizer build sees
+    // any write beyond it.
+    size_t size = strlen(row.path) + 2;
+    char* path = static_cast<char*>(malloc(size));
+    memcpy(path, row.path, size - 1);
+    EXPECT_EQ(path, root_directory(path));
+    EXPECT_STREQ(row.root, path);
+    free(path);
+  }
+}
+
+TEST(DupString, CopiesAndFails) {
+  EXPECT_EQ(nullptr, dup_string(nullptr));
+
+  const char text[] = "a\x95\x5C" "b";
+  char* copy = dup_string(text);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_NE(text, copy);
+  EXPECT_STREQ(text, copy);
+  free(copy);
+
+  FakePlatform fake;
+  fake.fail(FAKE_ALLOCATE);
+  EXPECT_EQ(nullptr, dup_string(text));
+  EXPECT_EQ(1, fake.calls(FAKE_ALLOCATE));
+}
 
 TEST(DirectoryPart, CutsAfterTheLastSeparator) {
   FakePlatform fake;
@@ -138,96 +238,6 @@ TEST(PosixNames, OnlySlashSeparates) {
   EXPECT_STREQ("\xE3\x83\x86/a", dest);
   join_path(dest, "", "a");
   EXPECT_STREQ("a", dest);
-}
-
-TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int equal;
-  } cases[] = {
-      {"txt", "TXT", 1}, {"TxT", "tXt", 1}, {"", "", 1},
-      {"txt", "txt2", 0}, {"txt2", "txt", 0}, {"txt", "", 0},
-      {"@", "`", 0},  // 0x40 and 0x60 are no letters
-      {"[", "{", 0},
-      // Bytes above 0x7F are never folded.
-      {"\x82\xA0", "\x82\xA0", 1}, {"\x82\x81", "\x82\x61", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
-    EXPECT_EQ(c.equal, equals_ignore_case(c.a, c.b));
-  }
-}
-
-class FileChecksTest : public TempDirTest {};
-
-TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
-  std::filesystem::create_directory("sub");
-  write_file("sub/a.txt", "x");
-  write_file("a.txt", "y");
-  struct Case {
-    const char* typed;
-    const char* resolved;  // null: none
-  } cases[] = {
-      {"sub/a.txt", "sub/a.txt"},
-      {"./sub/a.txt", "./sub/a.txt"},
-      {"a.txt", "a.txt"},
-      {"sub", "sub"},
-      {"sub/missing.txt", nullptr},
-      {"missing.txt", nullptr},
-      {"", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    char* result = resolve_long_name(c.typed);
-    if (!c.resolved)
-      EXPECT_EQ(nullptr, result);
-    else
-      EXPECT_STREQ(c.resolved, result);
-    free(result);
-  }
-  EXPECT_EQ(nullptr, resolve_long_name(nullptr));
-}
-
-TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
-  write_file("a.txt", "x");
-  for (int skip = 0; skip < 2; ++skip) {
-    SCOPED_TRACE(skip);
-    FakePlatform fake;
-    fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_EQ(nullptr, resolve_long_name("a.txt"));
-  }
-}
-
-// Reports the attribute word 0 for every file, as some file systems do.
-class ZeroAttributes : public FakePlatform {
- public:
-  uint32_t get_file_attributes(const char*) override { return 0; }
-};
-
-TEST_F(FileChecksTest, ReadAttributes) {
-  write_file("a.txt", "x");
-  write_file("ro.txt", "x");
-  make_read_only("ro.txt");
-  std::filesystem::create_directory("d");
-  EXPECT_EQ(0u, read_attributes("a.txt") &
-                    (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
-  EXPECT_EQ(FILE_ATTRIBUTE_READONLY,
-            read_attributes("ro.txt") & FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY,
-            read_attributes("d") & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, read_attributes("missing.txt"));
-  ZeroAttributes zero;
-  EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, read_attributes("a.txt"));
-}
-
-TEST_F(FileChecksTest, InUseOnlyForASharingViolation) {
-  write_file("a.txt", "x");
-  EXPECT_EQ(0, is_in_use("a.txt"));
-  EXPECT_EQ(0, is_in_use("missing.txt"));  // left to the later checks
-  FakePlatform fake;
-  fake.fail(FAKE_OPEN_EXCLUSIVE);
-  EXPECT_EQ(1, is_in_use("a.txt"));
 }
 
 }  // namespace

@@ -1,23 +1,30 @@
-// The process-wide settings of a run and the run state the entry owns.
+// The settings of a run: built once by the entry, from the configuration
+// file and then the switches, and handed down as a const reference.
 
-#ifndef MORVELIN_RUN_SETTINGS_H_
-#define MORVELIN_RUN_SETTINGS_H_
+#ifndef MORVELIN_OPTIONS_SETTINGS_H_
+#define MORVELIN_OPTIONS_SETTINGS_H_
 
 #include <stdint.h>
 
-#include "convert/line_reader.h"
-
 /// The extensions (without the dot, lower case) never to be converted.
+/// It owns its items and releases them when it goes.
 struct SkipList {
   int count = 0;
   char** items = nullptr;
+
+  SkipList() {}
+  ~SkipList();
+  SkipList(SkipList&& other);
+  SkipList& operator=(SkipList&& other);
+  SkipList(const SkipList&) = delete;
+  SkipList& operator=(const SkipList&) = delete;
 };
 
 /// Every setting, with its built-in default. The configuration file and
 /// then the command-line switches change it before the first file.
 struct RunSettings {
   int force_convert = 0;
-  LineReader binary_check = read_line_checked;  // read_line_plain: no check
+  int binary_check = 1;  // 0: every byte is text, no file is binary
   int newline_check = 0;
   int keep_file_time = 1;
   uint32_t line_buffer_size = 204801;  // a line of 200 KB and its NUL
@@ -34,21 +41,4 @@ struct RunSettings {
   unsigned char switch_char = '/';
 };
 
-extern RunSettings settings;
-
-/// The one buffer every line of every file is read into, of
-/// settings.line_buffer_size bytes; allocated by the entry.
-extern char* line_buffer;
-
-/// Puts every setting back to its default (for tests; the skip list's
-/// memory is not released here).
-void reset_settings();
-
-/// What process_file made of one argument.
-enum FileOutcome {
-  OUTCOME_DONE = 0,
-  OUTCOME_FAILED = 1,
-  OUTCOME_NOT_PROCESSED = 101,
-};
-
-#endif  // MORVELIN_RUN_SETTINGS_H_
+#endif  // MORVELIN_OPTIONS_SETTINGS_H_

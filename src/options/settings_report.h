@@ -1,0 +1,24 @@
+// The help screen's report of the configuration file and the skip list.
+
+#ifndef MORVELIN_OPTIONS_SETTINGS_REPORT_H_
+#define MORVELIN_OPTIONS_SETTINGS_REPORT_H_
+
+#include "options/config.h"
+#include "options/settings.h"
+
+/// Prints, on one line, the switch lines of the configuration file at
+/// `path` as `switch_char` reads them, each after the first one after a
+/// space and in double quotes where needs_quotes says so; prints a notice
+/// when there is no file, or no path (null). A damaged file ends the list
+/// after the line and is returned, with the damaged line in *line_number.
+ConfigFault list_config_switches(const char* path, unsigned char switch_char,
+                                 unsigned long* line_number);
+
+/// Prints the skip list, its items separated by commas, and a line feed.
+void list_skip_extensions(const SkipList& list);
+
+/// 2 when white space in `text` is followed by more text, 1 when it holds
+/// white space only at its end, 0 when it holds none.
+int needs_quotes(const char* text);
+
+#endif  // MORVELIN_OPTIONS_SETTINGS_REPORT_H_

@@ -1,0 +1,28 @@
+// What ends a run early, and its message. Only the entry prints one, just
+// before it ends the program with exit code 1.
+
+#ifndef MORVELIN_RUN_RUN_ERROR_H_
+#define MORVELIN_RUN_RUN_ERROR_H_
+
+#include "convert/pass.h"
+#include "options/config.h"
+#include "text/owned_string.h"
+
+/// Why the run stops at one file.
+struct FileStop {
+  int no_memory = 0;              // 1: memory ran out
+  PassStatus pass = PASS_DONE;    // else the failure of the pass
+  OwnedString path;               // the long name the pass failed on
+};
+
+/// Prints the message of `stop`, the path padded to `name_column_width`.
+void print_file_stop(const FileStop& stop, int name_column_width);
+
+/// Prints the message of a configuration file that could not be read to
+/// its end (`error.fault` is not CONFIG_OK).
+void print_config_error(const ConfigError& error);
+
+/// Prints the message of exhausted memory.
+void print_no_memory();
+
+#endif  // MORVELIN_RUN_RUN_ERROR_H_

@@ -1,6 +1,0 @@
-#include "run/settings.h"
-
-RunSettings settings;
-char* line_buffer = nullptr;
-
-void reset_settings() { settings = RunSettings(); }

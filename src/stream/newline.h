@@ -1,0 +1,16 @@
+// The kinds of newline that end a line, as both line readers report them:
+// the conversion pass's and the configuration file's.
+
+#ifndef MORVELIN_STREAM_NEWLINE_H_
+#define MORVELIN_STREAM_NEWLINE_H_
+
+/// The newline that ended a line. The pass adds -1: no newline seen yet,
+/// which write_line treats like NL_NONE.
+enum NewlineKind {
+  NL_NONE = 0,        // the line ended at the end of the file
+  NL_LF = 10,
+  NL_CR = 13,
+  NL_CRLF = 0x0D0A,
+};
+
+#endif  // MORVELIN_STREAM_NEWLINE_H_

@@ -1,0 +1,33 @@
+#include "text/case_fold.h"
+
+#include "text/mb_string.h"
+
+int equals_ignore_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = fold_lower(static_cast<unsigned char>(*a));
+    unsigned char y = fold_lower(static_cast<unsigned char>(*b));
+    if (x != y) return 0;
+    if (x == '\0') return 1;
+  }
+}
+
+int starts_with_ignore_case(const char* text, const char* prefix) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(prefix);
+  if (*t == '\0' && *x == '\0') return 1;
+  for (;;) {
+    if (fold_lower(*t) != fold_lower(*x)) return 0;
+    ++t;
+    ++x;
+    if (*x == '\0') return 1;
+  }
+}
+
+char* lower_case_mb(char* text) {
+  // The second byte of a two-byte character may be in A-Z; the walk steps
+  // over whole characters so that it is never folded. A lead byte at the
+  // very end is a character of its own and stays as it is.
+  for (char* p = text; *p; p += mb_char_size(p))
+    *p = static_cast<char>(fold_lower(static_cast<unsigned char>(*p)));
+  return text;
+}

@@ -1,0 +1,88 @@
+// Path helpers and the file-system questions of the per-file run.
+
+#include "text/path_parts.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "run/file_checks.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class FileChecksTest : public TempDirTest {};
+
+TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
+  std::filesystem::create_directory("sub");
+  write_file("sub/a.txt", "x");
+  write_file("a.txt", "y");
+  struct Case {
+    const char* typed;
+    const char* resolved;  // null: none
+  } cases[] = {
+      {"sub/a.txt", "sub/a.txt"},
+      {"./sub/a.txt", "./sub/a.txt"},
+      {"a.txt", "a.txt"},
+      {"sub", "sub"},
+      {"sub/missing.txt", nullptr},
+      {"missing.txt", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    char* result = resolve_long_name(c.typed);
+    if (!c.resolved)
+      EXPECT_EQ(nullptr, result);
+    else
+      EXPECT_STREQ(c.resolved, result);
+    free(result);
+  }
+  EXPECT_EQ(nullptr, resolve_long_name(nullptr));
+}
+
+TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
+  write_file("a.txt", "x");
+  for (int skip = 0; skip < 2; ++skip) {
+    SCOPED_TRACE(skip);
+    FakePlatform fake;
+    fake.fail(FAKE_ALLOCATE, skip, 1);
+    EXPECT_EQ(nullptr, resolve_long_name("a.txt"));
+  }
+}
+
+// Reports the attribute word 0 for every file, as some file systems do.
+class ZeroAttributes : public FakePlatform {
+ public:
+  uint32_t get_file_attributes(const char*) override { return 0; }
+};
+
+TEST_F(FileChecksTest, ReadAttributes) {
+  write_file("a.txt", "x");
+  write_file("ro.txt", "x");
+  make_read_only("ro.txt");
+  std::filesystem::create_directory("d");
+  EXPECT_EQ(0u, read_attributes("a.txt") &
+                    (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(FILE_ATTRIBUTE_READONLY,
+            read_attributes("ro.txt") & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY,
+            read_attributes("d") & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, read_attributes("missing.txt"));
+  ZeroAttributes zero;
+  EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, read_attributes("a.txt"));
+}
+
+TEST_F(FileChecksTest, InUseOnlyForASharingViolation) {
+  write_file("a.txt", "x");
+  EXPECT_EQ(0, is_in_use("a.txt"));
+  EXPECT_EQ(0, is_in_use("missing.txt"));  // left to the later checks
+  FakePlatform fake;
+  fake.fail(FAKE_OPEN_EXCLUSIVE);
+  EXPECT_EQ(1, is_in_use("a.txt"));
+}
+
+}  // namespace
