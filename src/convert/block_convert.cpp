@@ -80,6 +80,34 @@ inline uint64_t kanji_pairs(uint64_t high, unsigned trail_in, int next) {
   return firsts & ((h >> 1) | (next_trail << 63));
 }
 
+// The characters of a word whose high bytes are 0xA1-0xFE and single
+// shifts 0x8E. A 0x8E followed by a trail byte 0xA0-0xFE is a half-width
+// katakana, whose 0x8E is dropped and whose second byte stays; any other
+// 0x8E stands alone. Within the word the trail bytes after a 0x8E are the
+// bytes 0xA1-0xFE, k, so with s the 0x8E bytes the katakana begin at
+// kana = s & (k >> 1), and at place 63 when the next word's first byte is
+// 0xA0-0xFE. A 0x8E is no trail byte, so a run of k ends before it; the
+// katakana's second bytes, kana << 1, are taken out of k as a first byte
+// that ends the previous word's character is, so that the run after one
+// begins anew. kanji_pairs finds the other characters in what is left.
+inline void kana_pairs(uint64_t kanji, uint64_t shifts, unsigned trail_in,
+                       int next, WordPairs* w) {
+  const uint64_t next_trail =
+      next >= 0 && is_euc_trail(static_cast<unsigned char>(next));
+  const uint64_t kana = shifts & ((kanji >> 1) | (next_trail << 63));
+  w->pairs = kanji_pairs(kanji & ~(kana << 1), trail_in, next) | kana;
+  w->drops = kana;
+  w->trail_out = static_cast<unsigned>(w->pairs >> 63);
+}
+
+// The bytes of the 64 at p that are b, byte by byte.
+uint64_t equal_scalar(const unsigned char* p, unsigned char b) {
+  uint64_t m = 0;
+  for (unsigned i = 0; i < 64; ++i)
+    if (p[i] == b) m |= bit(i);
+  return m;
+}
+
 // The masks of a word, byte by byte.
 void classify_scalar(const unsigned char* p, WordMasks* m) {
   m->lf = m->cr = m->stop = m->high = m->kanji = 0;
@@ -153,11 +181,19 @@ inline uint64_t fill_up(uint64_t f, uint64_t through) {
   return f;
 }
 
+// Drops the bytes of `drops` from the 64 bytes at dst, moving the rest down.
+void compact(unsigned char* dst, uint64_t drops) {
+  unsigned w = static_cast<unsigned>(__builtin_ctzll(drops));
+  for (unsigned r = w; r < 64; ++r)
+    if (!(drops & bit(r))) dst[w++] = dst[r];
+}
+
 // The converter of one instruction set: classify() gives the masks of the
-// 64 bytes at p; convert() writes them to dst with the characters whose
-// lead and trail bytes (all 0xA1-0xFE; p[-1] is readable, the lead of a
-// first trail byte) the masks name converted; copy() writes them as they
-// are.
+// 64 bytes at p; equal() the bytes that are one value; convert() writes
+// them to dst with the characters whose lead and trail bytes (all
+// 0xA1-0xFE; p[-1] is readable, the lead of a first trail byte) the masks
+// name converted; copy() writes them as they are; drop() takes the bytes
+// of a mask (at least one) out of the 64 at dst, moving the rest down.
 struct ScalarWords {
   static int count(uint64_t x) { return popcount(x); }
   static void classify(const unsigned char* p, WordMasks* m) {
@@ -175,9 +211,13 @@ struct ScalarWords {
       dst[i] = kJis.trail[(p + i)[-1] & 1][p[i]];
     }
   }
+  static uint64_t equal(const unsigned char* p, unsigned char b) {
+    return equal_scalar(p, b);
+  }
   static void copy(const unsigned char* p, unsigned char* dst) {
     memcpy(dst, p, 64);
   }
+  static void drop(unsigned char* dst, uint64_t drops) { compact(dst, drops); }
 };
 
 #if defined(MORVELIN_X86) && defined(__SSE2__)
@@ -268,11 +308,22 @@ struct Sse2Words {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), out);
     }
   }
+  static uint64_t equal(const unsigned char* p, unsigned char b) {
+    uint64_t m = 0;
+    for (unsigned k = 0; k < 4; ++k)
+      m |= mask16(_mm_cmpeq_epi8(
+               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)),
+               _mm_set1_epi8(static_cast<char>(b))))
+           << (16 * k);
+    return m;
+  }
   static void copy(const unsigned char* p, unsigned char* dst) {
     for (unsigned k = 0; k < 4; ++k)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
   }
+  // SSE2 has no byte shuffle.
+  static void drop(unsigned char* dst, uint64_t drops) { compact(dst, drops); }
 };
 
 // The same arithmetic on 32-byte lanes. Every processor with AVX2 also
@@ -320,6 +371,25 @@ MORVELIN_AVX2 inline uint64_t mask32(__m256i lanes) {
   return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(lanes)));
 }
 
+// For each set of bytes of an 8-byte group to keep (bit k: byte k), the
+// places of the kept bytes in order: the byte shuffle that moves them to
+// the group's start.
+struct KeepShuffles {
+  unsigned char places[256][8];
+};
+
+constexpr KeepShuffles keep_shuffles() {
+  KeepShuffles t{};
+  for (unsigned keep = 0; keep < 256; ++keep) {
+    unsigned n = 0;
+    for (unsigned k = 0; k < 8; ++k)
+      if (keep >> k & 1) t.places[keep][n++] = static_cast<unsigned char>(k);
+  }
+  return t;
+}
+
+constexpr KeepShuffles kKeepShuffles = keep_shuffles();
+
 struct Avx2Words {
   MORVELIN_AVX2 static int count(uint64_t x) { return __builtin_popcountll(x); }
   MORVELIN_AVX2 static void classify(const unsigned char* p, WordMasks* m) {
@@ -361,22 +431,41 @@ struct Avx2Words {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * k), out);
     }
   }
+  MORVELIN_AVX2 static uint64_t equal(const unsigned char* p, unsigned char b) {
+    uint64_t m = 0;
+    for (unsigned k = 0; k < 2; ++k)
+      m |= mask32(_mm256_cmpeq_epi8(
+               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)),
+               _mm256_set1_epi8(static_cast<char>(b))))
+           << (32 * k);
+    return m;
+  }
   MORVELIN_AVX2 static void copy(const unsigned char* p, unsigned char* dst) {
     for (unsigned k = 0; k < 2; ++k)
       _mm256_storeu_si256(
           reinterpret_cast<__m256i*>(dst + 32 * k),
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)));
   }
+  // Each 8-byte group from the first with a dropped byte on is shuffled
+  // and stored where the kept bytes so far end. The store reaches at most
+  // the end of its own group, so the groups after it are still unread.
+  MORVELIN_AVX2 static void drop(unsigned char* dst, uint64_t drops) {
+    unsigned g = static_cast<unsigned>(__builtin_ctzll(drops)) / 8;
+    unsigned w = 8 * g;
+    for (; g < 8; ++g) {
+      const unsigned keep = static_cast<unsigned>(~drops >> (8 * g)) & 0xFF;
+      const __m128i x =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + 8 * g));
+      const __m128i shuffle = _mm_loadl_epi64(
+          reinterpret_cast<const __m128i*>(kKeepShuffles.places[keep]));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w),
+                       _mm_shuffle_epi8(x, shuffle));
+      w += static_cast<unsigned>(__builtin_popcount(keep));
+    }
+  }
 };
 
 #endif
-
-// Drops the bytes of `drops` from the 64 bytes at dst, moving the rest down.
-void compact(unsigned char* dst, uint64_t drops) {
-  unsigned w = static_cast<unsigned>(__builtin_ctzll(drops));
-  for (unsigned r = w; r < 64; ++r)
-    if (!(drops & bit(r))) dst[w++] = dst[r];
-}
 
 // The block converter on the words of W. It is inlined whole into one
 // function per instruction set, so that nothing in it is a call.
@@ -425,8 +514,17 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
       W::convert(p, w.pairs,
                  (w.pairs << 1) | (trail && p[-1] != 0x8E ? 1u : 0u), dst);
     } else {
-      walk_word(p, next, trail, dst, &w);
-      if (w.drops) compact(dst, w.drops);
+      const uint64_t shifts = W::equal(p, 0x8E);
+      if (!(m.high & ~m.kanji & ~shifts)) {
+        kana_pairs(m.kanji, shifts, trail, next, &w);
+        const uint64_t leads = w.pairs & ~w.drops;
+        W::convert(p, leads, (leads << 1) | (trail && p[-1] != 0x8E ? 1u : 0u),
+                   dst);
+        if (w.drops) W::drop(dst, w.drops);
+      } else {
+        walk_word(p, next, trail, dst, &w);
+        if (w.drops) compact(dst, w.drops);
+      }
     }
     trail = w.trail_out;
 

@@ -130,19 +130,27 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
 
 // Every byte value in each place of a word that matters: the first and
 // last of a word, either side of a word boundary, beside a CR LF, in the
-// middle of a run of characters, in a line after converted ones.
+// middle of a run of characters, in a line after converted ones; in lines
+// of kanji and in lines of half-width katakana between kanji, where a 0x8E
+// falls on either side of the word boundaries.
 TEST_F(BlockConvertTest, EveryByteInEveryPlaceOfTheWords) {
-  const std::string kanji_line = std::string(150, '\xB0') + "\r\n";
+  std::string kana_line;
+  while (kana_line.size() < 150)
+    kana_line += "\x8E\xB1\xB0\xA1\x8E\xB2\xB0\xA1\xB0\xA1";
+  const std::string base_lines[] = {std::string(150, '\xB0') + "\r\n",
+                                    kana_line + "\r\n"};
   const size_t places[] = {0, 1, 62, 63, 64, 65, 127, 128, 149, 150};
-  for (unsigned b = 0; b < 256; ++b) {
-    for (size_t place : places) {
-      std::string line = kanji_line;
-      line[place] = static_cast<char>(b);
-      const std::string bytes = kanji_line + line + "a" + line;
-      for (int check = 0; check < 2; ++check) {
-        expect_same(bytes, {check, check, 1, 204801},
-                    {{LINES_BY_BLOCK, 0, 0}, {LINES_BY_BLOCK, 64, 256}});
-        if (HasFailure()) return;
+  for (const std::string& base : base_lines) {
+    for (unsigned b = 0; b < 256; ++b) {
+      for (size_t place : places) {
+        std::string line = base;
+        line[place] = static_cast<char>(b);
+        const std::string bytes = base + line + "a" + line;
+        for (int check = 0; check < 2; ++check) {
+          expect_same(bytes, {check, check, 1, 204801},
+                      {{LINES_BY_BLOCK, 0, 0}, {LINES_BY_BLOCK, 64, 256}});
+          if (HasFailure()) return;
+        }
       }
     }
   }
@@ -163,6 +171,7 @@ TEST_F(BlockConvertTest, PassReadBoundaries) {
       {"CR LF", "\r\n", "\x1A"},
       {"character", "\xA4\xA2\n", "\r"},
       {"katakana", "\x8E\xB1\n", "\xA4\xA2"},
+      {"katakana and kanji", "\x8E\xB1\x8E\xB2\xB0\xA1\x8E\n", ""},
       {"odd run", "\xA4\xA2\xA4\n", ""},
       {"long line", std::string(300000, '\xA5') + "\n", "z\n"},
       {"long ASCII line", std::string(300001, 'q') + "\n", "\x1A\x1A"},
@@ -252,6 +261,13 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       {"\x9F\xFE", "\xC0\x9E", 1},
       {"\xA5\xA0", "\x83\x3F", 1},
       {"\xA4\xA0", "\x82\x9E", 1},
+      {"\x8E\x41", "\x8E\x41", 0},
+      {"\x8E\x8E\xB1", "\x8E\xB1", 1},
+      {"\xA4\x8E\xB1", "\xA4\xB1", 1},
+      {"\xA4\xA2\x8E", "\x82\xA0\x8E", 1},
+      {"\x8E\xA0\x8E\xDF", "\xA0\xDF", 1},
+      {"\x8E\xB1\xA4\xA2\xA4\x8E\xB6\xB0\xA1\x8E",
+       "\xB1\x82\xA0\xA4\xB6\x88\x9F\x8E", 1},
   };
   for (const std::string& kind : kinds_) {
     choose_block_converter(kind.c_str());
