@@ -159,6 +159,7 @@ inline uint64_t fill_up(uint64_t f, uint64_t through) {
 // first trail byte) the masks name converted; copy() writes them as they
 // are.
 struct ScalarWords {
+  static int count(uint64_t x) { return popcount(x); }
   static void classify(const unsigned char* p, WordMasks* m) {
     classify_scalar(p, m);
   }
@@ -229,6 +230,7 @@ inline uint64_t mask16(__m128i lanes) {
 }
 
 struct Sse2Words {
+  static int count(uint64_t x) { return popcount(x); }
   static void classify(const unsigned char* p, WordMasks* m) {
     m->lf = m->cr = m->stop = m->high = m->kanji = 0;
     for (unsigned k = 0; k < 4; ++k) {
@@ -273,8 +275,10 @@ struct Sse2Words {
   }
 };
 
-// The same arithmetic on 32-byte lanes.
-#define MORVELIN_AVX2 __attribute__((target("avx2")))
+// The same arithmetic on 32-byte lanes. Every processor with AVX2 also
+// counts bits and finds set bits in one instruction (POPCNT, BMI1, BMI2),
+// which the bit masks of the words use.
+#define MORVELIN_AVX2 __attribute__((target("avx2,popcnt,bmi,bmi2")))
 
 // Byte lanes from the low 32 bits of `bits`: 0xFF where the bit is set.
 // Byte k of the bits goes to the eight lanes 8k to 8k + 7, where each lane
@@ -289,26 +293,25 @@ MORVELIN_AVX2 inline __m256i lanes32(uint64_t bits) {
   return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
 }
 
+// The arithmetic above in fewer steps: (a - 0xA1) >> 1 + 0x81 is
+// (a + 0x61) >> 1, which the rounding average of a and 0x60 gives without
+// overflow; (a - 0xA1) >> 1 is above 0x1E when a is 0xDF or above, and b
+// is 0xE0 or above, as signed bytes both above -0x22 and -0x21 for high
+// bytes. The lead's parity is bit 0 of `before`, which a 16-bit shift by
+// seven moves into the sign bit that the blend reads.
 MORVELIN_AVX2 inline __m256i convert32(__m256i v, __m256i before,
                                        __m256i lead_lanes,
                                        __m256i trail_lanes) {
-  const __m256i half = _mm256_and_si256(
-      _mm256_srli_epi16(
-          _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA1))), 1),
-      _mm256_set1_epi8(0x7F));
-  __m256i lead = _mm256_add_epi8(half, _mm256_set1_epi8(static_cast<char>(0x81)));
-  lead = _mm256_add_epi8(
-      lead, _mm256_and_si256(_mm256_cmpgt_epi8(half, _mm256_set1_epi8(0x1E)),
-                             _mm256_set1_epi8(0x40)));
-  __m256i odd = _mm256_sub_epi8(v, _mm256_set1_epi8(0x61));
-  odd = _mm256_sub_epi8(
-      odd, _mm256_cmpgt_epi8(
-               _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80))),
-               _mm256_set1_epi8(0x5F)));
+  const __m256i lead = _mm256_add_epi8(
+      _mm256_avg_epu8(v, _mm256_set1_epi8(0x60)),
+      _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(-0x22)),
+                       _mm256_set1_epi8(0x40)));
+  const __m256i odd =
+      _mm256_sub_epi8(_mm256_sub_epi8(v, _mm256_set1_epi8(0x61)),
+                      _mm256_cmpgt_epi8(v, _mm256_set1_epi8(-0x21)));
   const __m256i even = _mm256_sub_epi8(v, _mm256_set1_epi8(0x02));
-  const __m256i odd_lead = _mm256_cmpeq_epi8(
-      _mm256_and_si256(before, _mm256_set1_epi8(1)), _mm256_set1_epi8(1));
-  const __m256i trail = _mm256_blendv_epi8(even, odd, odd_lead);
+  const __m256i trail =
+      _mm256_blendv_epi8(even, odd, _mm256_slli_epi16(before, 7));
   const __m256i r = _mm256_blendv_epi8(v, trail, trail_lanes);
   return _mm256_blendv_epi8(r, lead, lead_lanes);
 }
@@ -318,6 +321,7 @@ MORVELIN_AVX2 inline uint64_t mask32(__m256i lanes) {
 }
 
 struct Avx2Words {
+  MORVELIN_AVX2 static int count(uint64_t x) { return __builtin_popcountll(x); }
   MORVELIN_AVX2 static void classify(const unsigned char* p, WordMasks* m) {
     m->lf = m->cr = m->stop = m->high = m->kanji = 0;
     for (unsigned k = 0; k < 2; ++k) {
@@ -450,13 +454,13 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
         const uint64_t before = line_pairs != 0;
         const uint64_t filled = fill_up(w.pairs | (before & ~m.lf), ~m.lf);
         const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(m.lf));
-        count->line_number += static_cast<uint32_t>(popcount(m.lf));
+        count->line_number += static_cast<uint32_t>(W::count(m.lf));
         count->remembered = kind;
-        count->converted += popcount(m.lf & ((filled << 1) | before));
+        count->converted += W::count(m.lf & ((filled << 1) | before));
         line_start = base + last + 1;
         done.taken = line_start;
         done.written =
-            written + last + 1 - popcount(w.drops & bits_between(0, last + 1));
+            written + last + 1 - W::count(w.drops & bits_between(0, last + 1));
         line_stops = line_high = line_pairs = 0;
         from = last + 1;
       } else {
@@ -483,7 +487,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           line_start = base + e + 1;
           done.taken = line_start;
           done.written =
-              written + e + 1 - popcount(w.drops & bits_between(0, e + 1));
+              written + e + 1 - W::count(w.drops & bits_between(0, e + 1));
           line_stops = line_high = line_pairs = 0;
           from = e + 1;
         }
@@ -494,7 +498,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
     line_high |= m.high & rest;
     line_pairs |= w.pairs & rest;
     cr_before = static_cast<unsigned>(cr_lf >> 63);
-    written += length - popcount(w.drops);
+    written += length - W::count(w.drops);
   }
   return done;
 }
@@ -524,6 +528,15 @@ MORVELIN_AVX2 __attribute__((flatten)) BlockDone block_avx2(
 }
 #endif
 
+#if defined(MORVELIN_X86) && defined(__SSE2__)
+// 1 when this processor runs the instructions of block_avx2.
+int avx2_runs() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+}
+#endif
+
 struct ConverterChoice {
   const char* kind;
   BlockConverter convert;
@@ -533,8 +546,7 @@ struct ConverterChoice {
 // it, SSE2 on every other x86 build that has it, bytes one by one else.
 ConverterChoice best_converter() {
 #if defined(MORVELIN_X86) && defined(__SSE2__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {"avx2", block_avx2};
+  if (avx2_runs()) return {"avx2", block_avx2};
   return {"sse2", block_sse2};
 #else
   return {"scalar", block_scalar};
@@ -560,7 +572,7 @@ int choose_block_converter(const char* kind) {
     chosen() = {"sse2", block_sse2};
     return 1;
   }
-  if (strcmp(kind, "avx2") == 0 && __builtin_cpu_supports("avx2")) {
+  if (strcmp(kind, "avx2") == 0 && avx2_runs()) {
     chosen() = {"avx2", block_avx2};
     return 1;
   }

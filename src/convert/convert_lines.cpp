@@ -10,13 +10,18 @@ namespace {
 // Reads of 256 KiB, and as much room again below them for the part of a
 // line that a read cut off, so that lines up to that length stay whole in
 // the buffer. The output holds what one block converts to, at most the
-// input of it and the carried part, and less than a page left from before.
+// input of it and the carried part, and less than a page left from before,
+// rounded up to whole pages. Of three such buffers one is written while the
+// next is filled, and one spare evens out the pace.
 const size_t kPassBlock = 256 * 1024;
 const size_t kPassCarry = 256 * 1024;
-const size_t kPassOutput = kPageSize + kPassCarry + kPassBlock + kBlockSlack;
+const size_t kPassOutput =
+    (2 * kPageSize + kPassCarry + kPassBlock + kBlockSlack - 1) / kPageSize *
+    kPageSize;
+const int kPassOutputSlots = 3;
 
 alignas(64) unsigned char pass_input[kPassCarry + kPassBlock];
-alignas(64) char pass_output[kPassOutput];
+alignas(kPageSize) char pass_output[kPassOutputSlots * kPassOutput];
 
 // Where the output stands: written from the first byte, or waiting for
 // the first line that changes, before which it equals the input.
@@ -127,5 +132,5 @@ void use_pass_storage(InStream* in) {
 }
 
 void use_pass_storage(OutStream* out) {
-  out->use_storage(pass_output, kPassOutput);
+  out->use_storage(pass_output, kPassOutput, kPassOutputSlots);
 }

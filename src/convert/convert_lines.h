@@ -45,7 +45,8 @@ PassResult convert_lines(InStream* in, OutStream* out,
 /// Makes a stream of the pass read or write through the pass's own storage:
 /// 256 KiB reads into a 64-byte aligned block with room below it for the
 /// unfinished line; output room for what a block converts to, written in
-/// whole pages. One pass at a time uses it.
+/// whole pages, by a second thread while the next block converts. One pass
+/// at a time uses it.
 void use_pass_storage(InStream* in);
 void use_pass_storage(OutStream* out);
 

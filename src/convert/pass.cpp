@@ -97,13 +97,19 @@ class TempOutput : public OutputStart {
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer) {
+                               LineBuffer& buffer, FileHandle opened,
+                               const FileState* opened_state) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in;
   FileState start;
   use_pass_storage(&in);
-  if (!in.open(path, &start)) return failure(PASS_OPEN_FAILED);
+  if (opened != kNoFile) {
+    start = *opened_state;
+    in.adopt(opened, start);
+  } else if (!in.open(path, &start)) {
+    return failure(PASS_OPEN_FAILED);
+  }
 
   OutStream out;
   use_pass_storage(&out);

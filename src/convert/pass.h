@@ -8,6 +8,7 @@
 
 #include "convert/line_buffer.h"
 #include "options/settings.h"
+#include "platform/platform.h"
 
 /// How a pass ended.
 enum PassStatus {
@@ -43,8 +44,11 @@ struct PassResult {
 
 /// Converts the file at `path` in place as `settings` say, each line read
 /// into `buffer`. What went wrong, if anything, is in the result; the pass
-/// never ends the program.
+/// never ends the program. With `opened`, the file is read through that
+/// handle, opened for reading a moment ago with the state `*opened_state`,
+/// which the pass then owns.
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer);
+                               LineBuffer& buffer, FileHandle opened = kNoFile,
+                               const FileState* opened_state = nullptr);
 
 #endif  // MORVELIN_CONVERT_PASS_H_

@@ -177,8 +177,13 @@ class Platform {
   /// Sets the attribute word; true on success.
   virtual bool set_file_attributes(const char* path, uint32_t attributes) = 0;
 
-  /// Tries to open the file for reading with exclusive sharing.
-  virtual ExclusiveOpen open_exclusive(const char* path) = 0;
+  /// Tries to open the file for reading with exclusive sharing. With
+  /// `kept`, a file found not in use stays open for reading where the
+  /// handle then shares the file as open_read's would: *kept is that
+  /// handle and *state the file's state as it opened, so that the pass
+  /// needs no open of its own; elsewhere *kept is kNoFile.
+  virtual ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
+                                       FileState* state) = 0;
 
   /// True when an argument that begins with '/' is to be taken as a file name
   /// rather than a switch, where the system writes absolute paths with '/':

@@ -439,7 +439,9 @@ class PosixPlatform : public Platform {
     return chmod(path, mode) == 0;
   }
 
-  ExclusiveOpen open_exclusive(const char* path) override {
+  ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
+                               FileState* state) override {
+    if (kept) *kept = kNoFile;
     struct stat st;
     int fd = open_regular(path, &st);
     if (fd < 0) return EXCLUSIVE_FAILED;
@@ -452,10 +454,22 @@ class PosixPlatform : public Platform {
     probe.l_whence = SEEK_SET;
     if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
       result = EXCLUSIVE_SHARING;
+    int locked = 0;
     if (result == EXCLUSIVE_OK) {
-      // The lock taken goes with the descriptor, which is closed below.
-      if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+      // The lock taken goes with the descriptor.
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        locked = 1;
+      else if (errno == EWOULDBLOCK)
         result = EXCLUSIVE_SHARING;
+    }
+    // The descriptor opened as open_read opens, with the stat open_read
+    // takes: kept for the pass, without the probe's lock, which no other
+    // process was to notice.
+    if (kept && result == EXCLUSIVE_OK &&
+        (!locked || flock(fd, LOCK_UN) == 0)) {
+      *kept = fd;
+      if (state) *state = state_of(st);
+      return result;
     }
     ::close(fd);
     return result;

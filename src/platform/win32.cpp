@@ -247,7 +247,11 @@ class Win32Platform : public Platform {
     return SetFileAttributesA(path, attributes) != 0;
   }
 
-  ExclusiveOpen open_exclusive(const char* path) override {
+  ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
+                               FileState*) override {
+    // The exclusive handle would keep other readers out during the pass:
+    // it is closed, and the pass opens the file again.
+    if (kept) *kept = kNoFile;
     HFILE file = _lopen(path, OF_READ | OF_SHARE_EXCLUSIVE);
     if (file == HFILE_ERROR) {
       return GetLastError() == ERROR_SHARING_VIOLATION ? EXCLUSIVE_SHARING

@@ -34,8 +34,10 @@ uint32_t read_attributes(const char* path) {
   return word == 0 ? static_cast<uint32_t>(FILE_ATTRIBUTE_NORMAL) : word;
 }
 
-int is_in_use(const char* path) {
+int is_in_use(const char* path, FileHandle* kept, FileState* state) {
   // Any other failure of the exclusive open (no access, no such file) is
   // left to the later checks.
-  return platform().open_exclusive(path) == EXCLUSIVE_SHARING ? 1 : 0;
+  return platform().open_exclusive(path, kept, state) == EXCLUSIVE_SHARING
+             ? 1
+             : 0;
 }

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "platform/platform.h"
+
 enum : uint32_t {
   FILE_ATTRIBUTE_READONLY = 0x01,
   FILE_ATTRIBUTE_DIRECTORY = 0x10,
@@ -21,7 +23,9 @@ char* resolve_long_name(const char* name);
 /// INVALID_FILE_ATTRIBUTES.
 uint32_t read_attributes(const char* path);
 
-/// 1 when another process holds the file open, else 0.
-int is_in_use(const char* path);
+/// 1 when another process holds the file open, else 0. With `kept`, a file
+/// not in use may stay open for reading, as Platform::open_exclusive says.
+int is_in_use(const char* path, FileHandle* kept = nullptr,
+              FileState* state = nullptr);
 
 #endif  // MORVELIN_RUN_FILE_CHECKS_H_

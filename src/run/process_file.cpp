@@ -85,7 +85,14 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
         OUTCOME_NOT_PROCESSED);
   }
 
-  if (is_in_use(argument)) {
+  // Where nothing comes between the in-use check and the pass (neither the
+  // inquiry nor making a read-only file writable), the pass reads through
+  // the handle the check opened.
+  const int keep =
+      !run.inquiring && !(attributes & FILE_ATTRIBUTE_READONLY);
+  FileHandle opened = kNoFile;
+  FileState opened_state;
+  if (is_in_use(argument, keep ? &opened : nullptr, &opened_state)) {
     return unless_quit(
         report_outcome(settings, run, REPORT_IN_USE, shown.text),
         OUTCOME_FAILED);
@@ -116,7 +123,9 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   // When clearing fails the pass meets the file as it is and reports it.
   if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
 
-  PassResult result = run_conversion_pass(long_name.text, settings, buffer);
+  PassResult result = run_conversion_pass(
+      long_name.text, settings, buffer, opened,
+      opened != kNoFile ? &opened_state : nullptr);
   if (pass_ends_run(result.status)) {
     stop->pass = result.status;
     stop->path = std::move(long_name);
@@ -145,8 +154,15 @@ int measure_name_column(int argc, char** argv) {
     if (argument[0] == '-') continue;
     if (argument[0] == '/' && !platform().slash_argument_is_file(argument))
       continue;
-    OwnedString long_name(resolve_long_name(argument));
-    int length = name_columns(long_name.text ? long_name.text : argument);
+    // Where names compare exactly, a name without wildcards is its own long
+    // name, found or not: only other names are looked up.
+    int length;
+    if (platform().name_syntax() == NAMES_POSIX && !strpbrk(argument, "*?")) {
+      length = name_columns(argument);
+    } else {
+      OwnedString long_name(resolve_long_name(argument));
+      length = name_columns(long_name.text ? long_name.text : argument);
+    }
     if (length > widest) widest = length;
   }
   return widest;

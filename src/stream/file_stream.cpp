@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <system_error>
+
 void InStream::use_storage(unsigned char* storage, size_t carry,
                            size_t block) {
   close();
@@ -19,6 +21,15 @@ int InStream::open(const char* path, FileState* state) {
   // A file that was empty as it opened has nothing to read.
   at_end_ = size_ == 0;
   return handle_ != kNoFile;
+}
+
+void InStream::adopt(FileHandle file, const FileState& state) {
+  close();
+  error_ = 0;
+  read_total_ = 0;
+  handle_ = file;
+  size_ = state.size;
+  at_end_ = size_ == 0;
 }
 
 // Reads the next block. After the end of the file or an error nothing more
@@ -68,10 +79,13 @@ void InStream::close() {
   end_ = 0;
 }
 
-void OutStream::use_storage(char* storage, size_t size) {
+void OutStream::use_storage(char* storage, size_t size, int slots) {
   close();
+  storage_ = storage;
   buffer_ = storage;
   size_ = size;
+  slots_ = slots < 1 ? 1 : slots > kMaxOutSlots ? kMaxOutSlots : slots;
+  slot_ = 0;
 }
 
 int OutStream::create(const char* path, int* exists) {
@@ -85,6 +99,7 @@ int OutStream::create(const char* path, int* exists) {
 
 int OutStream::copy_start(FileHandle source, uint64_t size) {
   flush();
+  wait_for_writes();
   if (size == 0 || failed_) return 0;
   if (handle_ == kNoFile) {
     failed_ = 1;
@@ -98,8 +113,10 @@ int OutStream::copy_start(FileHandle source, uint64_t size) {
 void OutStream::write(const char* data, size_t size) {
   if (size > size_ - pos_) {
     flush();
-    // A piece larger than the block goes to the file directly.
+    // A piece larger than the block goes to the file directly, after what
+    // was handed over before it.
     if (size >= size_) {
+      wait_for_writes();
       write_out(data, size);
       return;
     }
@@ -111,14 +128,39 @@ void OutStream::write(const char* data, size_t size) {
 char* OutStream::reserve(size_t size) {
   if (size > size_ - pos_) {
     // The whole pages go out; the rest, less than a page, moves to the
-    // front and is written with the bytes that follow it.
-    size_t pages = pos_ - pos_ % kPageSize;
-    write_out(buffer_, pages);
-    memmove(buffer_, buffer_ + pages, pos_ - pages);
-    pos_ -= pages;
+    // front of the next buffer and is written with the bytes that follow.
+    hand_over(pos_ - pos_ % kPageSize, 0);
     if (size > size_ - pos_) return nullptr;
   }
   return buffer_ + pos_;
+}
+
+// Writes the first `count` buffered bytes and keeps the rest at the front
+// of the buffer to fill next: the writer thread writes them when there is
+// more than one buffer (and it could start), else they are written here.
+// The `last` bytes, from close(), start no thread.
+void OutStream::hand_over(size_t count, int last) {
+  if (count == 0) return;
+  if (slots_ == 1 || (!writer_running_ && (last || !start_writer()))) {
+    write_out(buffer_, count);
+    memmove(buffer_, buffer_ + count, pos_ - count);
+    pos_ -= count;
+    return;
+  }
+  const int next = (slot_ + 1) % slots_;
+  char* next_buffer = storage_ + static_cast<size_t>(next) * size_;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_size_[slot_] = count;
+    ++queued_;
+    changed_.notify_all();
+    // The next buffer is free once every buffer is no longer queued.
+    changed_.wait(lock, [this] { return queued_ < slots_; });
+  }
+  memcpy(next_buffer, buffer_ + count, pos_ - count);
+  pos_ -= count;
+  slot_ = next;
+  buffer_ = next_buffer;
 }
 
 // Once a write has failed the file is incomplete anyway; later blocks are
@@ -131,17 +173,65 @@ void OutStream::write_out(const char* data, size_t size) {
     failed_ = 1;
 }
 
-void OutStream::flush() {
-  write_out(buffer_, pos_);
-  pos_ = 0;
+void OutStream::flush() { hand_over(pos_, 0); }
+
+// 1 when the writer thread runs; 0 when no thread could be made, and the
+// caller writes.
+int OutStream::start_writer() {
+  stopping_ = 0;
+  next_written_ = slot_;
+  queued_ = 0;
+  try {
+    writer_ = std::thread(&OutStream::writer_loop, this);
+  } catch (const std::system_error&) {
+    return 0;
+  }
+  writer_running_ = 1;
+  return 1;
+}
+
+void OutStream::writer_loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+    if (queued_ == 0) return;
+    const int slot = next_written_;
+    const size_t size = job_size_[slot];
+    lock.unlock();
+    write_out(storage_ + static_cast<size_t>(slot) * size_, size);
+    lock.lock();
+    next_written_ = (slot + 1) % slots_;
+    --queued_;
+    changed_.notify_all();
+  }
+}
+
+void OutStream::wait_for_writes() {
+  if (!writer_running_) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queued_ == 0; });
+}
+
+// Ends the writer thread once it has written everything handed to it.
+void OutStream::stop_writer() {
+  if (!writer_running_) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = 1;
+    changed_.notify_all();
+  }
+  writer_.join();
+  writer_running_ = 0;
 }
 
 int OutStream::close() {
   if (handle_ == kNoFile) {
+    stop_writer();
     pos_ = 0;
     return 0;
   }
-  flush();
+  hand_over(pos_, 1);
+  stop_writer();
   if (!platform().close(handle_)) failed_ = 1;
   handle_ = kNoFile;
   return failed_ ? -1 : 0;

@@ -7,6 +7,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/platform.h"
 
 /// The size of the blocks the streams read and write by default: large
@@ -36,6 +41,10 @@ class InStream {
   /// 1 when `path` was opened, else 0. With `state`, the file's state as
   /// it opened goes there too.
   int open(const char* path, FileState* state = nullptr);
+
+  /// Reads `file`, already open for reading, whose state as it opened was
+  /// `state`; the stream closes it.
+  void adopt(FileHandle file, const FileState& state);
 
   /// The next byte (0-255), or -1 at the end of the file or after an error.
   int get() {
@@ -102,8 +111,17 @@ class InStream {
   unsigned char own_[kStreamBlock + 1];
 };
 
+/// The most buffers an OutStream writes through.
+const int kMaxOutSlots = 4;
+
 /// A file created for binary writing. Write failures are remembered and
 /// reported by close(), as a buffered stream reports them.
+///
+/// With more than one buffer, a full buffer is written by a second thread
+/// while the caller fills the next: the thread starts when the first buffer
+/// is handed over before close(), so that a file smaller than a buffer is
+/// written by the caller alone; every write has ended when copy_start(),
+/// a write larger than a buffer, or close() proceeds.
 class OutStream {
  public:
   OutStream() {}
@@ -111,9 +129,10 @@ class OutStream {
   OutStream(const OutStream&) = delete;
   OutStream& operator=(const OutStream&) = delete;
 
-  /// Writes through `storage` (`size` bytes, the caller's, outliving the
-  /// stream) instead of the stream's own block.
-  void use_storage(char* storage, size_t size);
+  /// Writes through `storage`: `slots` buffers of `size` bytes each, one
+  /// after the other, the caller's and outliving the stream, instead of the
+  /// stream's own block.
+  void use_storage(char* storage, size_t size, int slots = 1);
 
   /// Creates `path` exclusively. 1 on success; 0 on failure, with *exists
   /// set to 1 when the name was taken.
@@ -147,14 +166,34 @@ class OutStream {
 
  private:
   void flush();
+  void hand_over(size_t count, int last);
   void write_out(const char* data, size_t size);
+  int start_writer();
+  void wait_for_writes();
+  void stop_writer();
+  void writer_loop();
 
   FileHandle handle_ = kNoFile;
+  char* storage_ = own_;  // the first buffer
+  int slots_ = 1;
+  int slot_ = 0;  // the buffer being filled
   char* buffer_ = own_;
   size_t size_ = kStreamBlock;
   size_t pos_ = 0;
-  int failed_ = 0;
+  // Set by whichever thread saw a write fail.
+  std::atomic<int> failed_{0};
   char own_[kStreamBlock];
+
+  // The buffers handed to the writer thread and not written yet: `queued`
+  // of them, in order from `next_written`, with their byte counts.
+  std::thread writer_;
+  int writer_running_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t job_size_[kMaxOutSlots] = {};
+  int next_written_ = 0;
+  int queued_ = 0;
+  int stopping_ = 0;
 };
 
 #endif  // MORVELIN_STREAM_FILE_STREAM_H_

@@ -11,13 +11,10 @@
 
 #include "convert/line_reader.h"
 #include "gtest/gtest.h"
+#include "support/iconv_pairs.h"
 #include "support/lines_reference.h"
 #include "support/run_fixture.h"
 
-#if __has_include(<iconv.h>)
-#include <iconv.h>
-#define MORVELIN_HAVE_ICONV 1
-#endif
 
 namespace {
 
@@ -282,38 +279,27 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
   }
 }
 
-#ifdef MORVELIN_HAVE_ICONV
 // Every pair of bytes 0xA1-0xFE that the system's converter knows, in
 // lines of runs of every length and offset, converts through the block
 // converter as iconv converts it.
 TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
-  iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
-  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no iconv EUC-JP";
+  const std::vector<IconvPair> pairs = iconv_euc_pairs();
+  if (pairs.empty()) GTEST_SKIP() << "no iconv EUC-JP";
   std::string in, expected;
   unsigned in_line = 0;
-  for (unsigned a = 0xA1; a <= 0xFE; ++a) {
-    for (unsigned b = 0xA1; b <= 0xFE; ++b) {
-      char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
-      char sjis[8];
-      char* in_p = pair;
-      char* out_p = sjis;
-      size_t in_left = 2, out_left = sizeof sjis;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == (size_t)-1 ||
-          in_left != 0)
-        continue;
-      in.append(pair, 2);
-      expected.append(sjis, out_p - sjis);
-      // Runs of 1 to 40 characters, then a line end or an ASCII byte.
-      if (++in_line == 1 + (a * 7 + b) % 40) {
-        const char* end = (a + b) % 3 ? "\n" : " ";
-        in += end;
-        expected += end;
-        in_line = 0;
-      }
+  for (const IconvPair& pair : pairs) {
+    in += pair.euc;
+    expected += pair.shift_jis;
+    // Runs of 1 to 40 characters, then a line end or an ASCII byte.
+    unsigned a = static_cast<unsigned char>(pair.euc[0]);
+    unsigned b = static_cast<unsigned char>(pair.euc[1]);
+    if (++in_line == 1 + (a * 7 + b) % 40) {
+      const char* end = (a + b) % 3 ? "\n" : " ";
+      in += end;
+      expected += end;
+      in_line = 0;
     }
   }
-  iconv_close(cd);
   in += "\n";
   expected += "\n";
   for (const std::string& kind : kinds_) {
@@ -330,6 +316,5 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
         << kind << ": differs from iconv";
   }
 }
-#endif
 
 }  // namespace

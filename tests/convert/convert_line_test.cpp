@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/iconv_pairs.h"
 
-#if __has_include(<iconv.h>)
-#include <iconv.h>
-#define MORVELIN_HAVE_ICONV 1
-#endif
 
 namespace {
 
@@ -181,47 +178,30 @@ TEST(ConvertLine, FirstCharacterOfTheFileDecides) {
   }
 }
 
-#ifdef MORVELIN_HAVE_ICONV
 // Every pair of bytes 0xA1-0xFE converts as the system's EUC-JP to
 // Shift JIS converter has it, wherever that converter knows the pair: one
 // pair to a line, and all of them in one long line.
 TEST(ConvertLine, AgreesWithIconv) {
-  iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
-  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no iconv EUC-JP";
-  int compared = 0;
+  const std::vector<IconvPair> pairs = iconv_euc_pairs();
+  if (pairs.empty()) GTEST_SKIP() << "no iconv EUC-JP";
   std::string all_in, all_expected;
-  for (unsigned a = 0xA1; a <= 0xFE; ++a) {
-    for (unsigned b = 0xA1; b <= 0xFE; ++b) {
-      char in[2] = {static_cast<char>(a), static_cast<char>(b)};
-      char expected[8];
-      char* in_p = in;
-      char* out_p = expected;
-      size_t in_left = 2, out_left = sizeof expected;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == (size_t)-1 ||
-          in_left != 0)
-        continue;
-      ++compared;
-      std::string pair(in, 2), shift_jis(expected, out_p - expected);
-      all_in += pair;
-      all_expected += shift_jis;
-      int euc_seen = 1;
-      std::string out;
-      EXPECT_EQ(convert(pair, &out, &euc_seen), LINE_CONVERTED);
-      EXPECT_EQ(hex(out), hex(shift_jis)) << "EUC " << hex(pair);
-    }
+  for (const IconvPair& pair : pairs) {
+    all_in += pair.euc;
+    all_expected += pair.shift_jis;
+    int euc_seen = 1;
+    std::string out;
+    EXPECT_EQ(convert(pair.euc, &out, &euc_seen), LINE_CONVERTED);
+    EXPECT_EQ(hex(out), hex(pair.shift_jis)) << "EUC " << hex(pair.euc);
   }
-  iconv_close(cd);
   // JIS X 0208 has 6879 characters; iconv must have known most of them.
-  EXPECT_GT(compared, 6800);
-  RecordProperty("iconv_pairs", compared);
-  std::printf("iconv converted %d pairs\n", compared);
+  EXPECT_GT(pairs.size(), 6800u);
+  RecordProperty("iconv_pairs", static_cast<int>(pairs.size()));
+  std::printf("iconv converted %zu pairs\n", pairs.size());
   int euc_seen = 0;
   std::string out;
   EXPECT_EQ(convert(all_in, &out, &euc_seen), LINE_CONVERTED);
   EXPECT_TRUE(out == all_expected) << "the long line differs";
 }
-#endif
 
 // Long lines take a faster road through runs of two-byte characters; it
 // must agree with the conversion of each character alone, wherever a run

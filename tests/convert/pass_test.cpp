@@ -285,11 +285,16 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
   const FakeOp none = FAKE_OP_COUNT;
   const std::string in = kEucA + "\n";
   const std::string converted = kSjisA + "\n";
+  // Large enough that its blocks are written by the writer thread.
+  std::string large;
+  while (large.size() < 4 * 1024 * 1024) large += in;
   const Row rows[] = {
       {"temp close fails", in, FAKE_CLOSE, "morvelin", none,
        "作業用一時ファイル出力失敗", in, ""},
       {"temp write fails", in, FAKE_WRITE, "morvelin", none,
        "作業用一時ファイル出力失敗", in, ""},
+      {"temp write of a large file fails", large, FAKE_WRITE, "morvelin",
+       none, "作業用一時ファイル出力失敗", large, ""},
       {"copying the unchanged start fails", "a\n" + in, FAKE_COPY,
        "morvelin", none, "作業用一時ファイル出力失敗", "a\n" + in, ""},
       {"refused file, temp close fails", in + "\x01\n", FAKE_CLOSE,

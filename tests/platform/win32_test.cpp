@@ -115,21 +115,24 @@ TEST(Win32Environment, AnsiCodePageIs932) {
 
 TEST_F(Win32PlatformTest, OpenExclusiveTellsSharingFromOtherFailures) {
   write_file("a.txt", "x");
-  EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_OK);
+  EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
   {
     // A reader that shares nothing, and one that shares reading only: an
     // exclusive open conflicts with both.
     HeldFile unshared("a.txt", 0);
     ASSERT_NE(unshared.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_SHARING);
+    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr),
+              EXCLUSIVE_SHARING);
   }
   {
     HeldFile reader("a.txt", FILE_SHARE_READ);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_SHARING);
+    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr),
+              EXCLUSIVE_SHARING);
   }
-  EXPECT_EQ(system.open_exclusive("a.txt"), EXCLUSIVE_OK);
-  EXPECT_EQ(system.open_exclusive("missing.txt"), EXCLUSIVE_FAILED);
+  EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
+  EXPECT_EQ(system.open_exclusive("missing.txt", nullptr, nullptr),
+            EXCLUSIVE_FAILED);
 }
 
 TEST_F(Win32PlatformTest, AttributesAreTheWin32Word) {

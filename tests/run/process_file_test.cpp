@@ -149,6 +149,54 @@ TEST_F(ProcessFileTest, InUse) {
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
+// Where nothing comes between the in-use check and the pass, the pass reads
+// through the handle the check opened (where the system keeps it); after
+// the inquiry or making a read-only file writable it opens the file itself.
+// Injected read failures reach either handle.
+TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
+  // POSIX keeps the check's descriptor; Windows closes its exclusive one.
+  const int plain_opens =
+      system_platform().name_syntax() == NAMES_POSIX ? 0 : 1;
+  struct Row {
+    const char* what;
+    int inquire;
+    int read_only;
+    int read_fails;
+    int opens;  // of the pass
+    FileOutcome outcome;
+    const char* shown;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"nothing between", 0, 0, 0, plain_opens, OUTCOME_DONE, "1\n",
+       kSjis},
+      {"nothing between, the read fails", 0, 0, 1, plain_opens,
+       OUTCOME_FAILED, ":アクセス不能\n", kEuc},
+      {"the inquiry between", 1, 0, 0, 1, OUTCOME_DONE, "1\n", kSjis},
+      {"read-only made writable", 0, 1, 0, 1, OUTCOME_DONE, "1\n",
+       kSjis},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    AttributeLog row_fake;
+    write_file("a.txt", kEuc);
+    if (row.read_only) make_read_only("a.txt");
+    settings.process_read_only = 1;
+    RunState run;
+    run.name_column_width = 5;
+    run.inquiring = row.inquire;
+    row_fake.keys = "y";
+    if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
+    FileStop stop;
+    EXPECT_EQ(row.outcome, process_file("a.txt", settings, run, buffer, &stop));
+    EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
+    EXPECT_NE(std::string::npos, row_fake.out.find(row.shown));
+    EXPECT_EQ(row.after, read_file("a.txt"));
+    std::filesystem::permissions("a.txt", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+}
+
 TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");

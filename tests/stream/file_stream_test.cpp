@@ -1,6 +1,9 @@
 #include "stream/file_stream.h"
 
+#include <string.h>
+
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "support/fake_platform.h"
@@ -128,6 +131,67 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
       EXPECT_EQ(row.skip + 1, fake.calls(FAKE_WRITE));
     }
   }
+}
+
+// The pass's way of writing: room reserved and filled, through one buffer
+// or through several, the full ones written by a second thread, with
+// direct writes and a copy of a file's start in between.
+TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
+  const size_t kSlot = 8 * kPageSize;
+  const std::string start = pattern(3000);
+  write_file("start", start);
+  for (int slots : {1, 2, 3}) {
+    SCOPED_TRACE(slots);
+    std::vector<char> storage(slots * kSlot);
+    OutStream out;
+    out.use_storage(storage.data(), kSlot, slots);
+    int exists = 0;
+    ASSERT_EQ(1, out.create(("out" + std::to_string(slots)).c_str(), &exists));
+    InStream source;
+    ASSERT_EQ(1, source.open("start"));
+    ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
+    std::string expected = start;
+    const std::string bytes = pattern(20 * kSlot);
+    size_t pos = 0;
+    for (size_t piece = 1; pos + piece <= bytes.size();
+         piece = piece * 3 % 9001 + 1) {
+      if (piece % 5 == 0) {
+        out.write(bytes.data() + pos, piece);  // larger than a buffer, too
+      } else {
+        char* room = out.reserve(piece);
+        ASSERT_NE(nullptr, room);
+        memcpy(room, bytes.data() + pos, piece);
+        out.commit(piece);
+      }
+      expected.append(bytes, pos, piece);
+      pos += piece;
+    }
+    EXPECT_EQ(nullptr, out.reserve(kSlot + 1));
+    EXPECT_EQ(0, out.close());
+    EXPECT_EQ(expected, read_file("out" + std::to_string(slots)));
+  }
+}
+
+// A write that fails on the second thread is reported by close(), and
+// nothing is written after it.
+TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
+  const size_t kSlot = 4 * kPageSize;
+  std::vector<char> storage(3 * kSlot);
+  FakePlatform fake;
+  fake.fail(FAKE_WRITE, 2);
+  OutStream out;
+  out.use_storage(storage.data(), kSlot, 3);
+  int exists = 0;
+  ASSERT_EQ(1, out.create("out", &exists));
+  for (int i = 0; i < 40; ++i) {
+    char* room = out.reserve(kPageSize);
+    ASSERT_NE(nullptr, room);
+    memset(room, 'a' + i % 26, kPageSize);
+    out.commit(kPageSize);
+  }
+  EXPECT_EQ(-1, out.close());
+  EXPECT_EQ(3, fake.calls(FAKE_WRITE));
+  EXPECT_EQ(2 * 4 * kPageSize, read_file("out").size());
 }
 
 }  // namespace

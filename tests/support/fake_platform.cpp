@@ -19,7 +19,12 @@ void FakePlatform::fail(FakeOp op, int skip, int times, const char* path_part) {
   rule.path_part = path_part ? path_part : "";
 }
 
+bool FakePlatform::should_fail(FakeOp op, const std::string& path) {
+  return should_fail(op, path.c_str());
+}
+
 bool FakePlatform::should_fail(FakeOp op, const char* path) {
+  std::lock_guard<std::mutex> lock(mutex_);
   Rule& rule = rules_[op];
   if (!rule.path_part.empty() &&
       (!path || !strstr(path, rule.path_part.c_str())))
@@ -35,9 +40,10 @@ bool FakePlatform::should_fail(FakeOp op, const char* path) {
   return true;
 }
 
-const char* FakePlatform::path_of(FileHandle file) const {
+std::string FakePlatform::path_of(FileHandle file) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   for (int i = 0; i < kHandles; ++i)
-    if (handles_[i] == file) return handle_paths_[i].c_str();
+    if (handles_[i] == file) return handle_paths_[i];
   return "";
 }
 
@@ -46,13 +52,13 @@ void* FakePlatform::allocate(size_t size) {
   return real_.allocate(size);
 }
 
-static void remember(FileHandle* handles, std::string* paths, int count,
-                     FileHandle file, const char* path) {
+void FakePlatform::remember(FileHandle file, const char* path) {
   if (file == kNoFile) return;
-  for (int i = 0; i < count; ++i) {
-    if (handles[i] == kNoFile) {
-      handles[i] = file;
-      paths[i] = path;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int i = 0; i < kHandles; ++i) {
+    if (handles_[i] == kNoFile) {
+      handles_[i] = file;
+      handle_paths_[i] = path;
       return;
     }
   }
@@ -62,7 +68,7 @@ FileHandle FakePlatform::open_read(const char* path, FileState* state) {
   if (should_fail(FAKE_OPEN_READ, path)) return kNoFile;
   if (state && should_fail(FAKE_FILE_STATE, path)) return kNoFile;
   FileHandle file = real_.open_read(path, state);
-  remember(handles_, handle_paths_, kHandles, file, path);
+  remember(file, path);
   return file;
 }
 
@@ -72,7 +78,7 @@ FileHandle FakePlatform::create_new(const char* path, int* exists) {
     return kNoFile;
   }
   FileHandle file = real_.create_new(path, exists);
-  remember(handles_, handle_paths_, kHandles, file, path);
+  remember(file, path);
   return file;
 }
 
@@ -90,8 +96,8 @@ bool FakePlatform::write(FileHandle file, const void* data,
 CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
                                     uint64_t size) {
   const std::string& part = rules_[FAKE_COPY].path_part;
-  const char* source = path_of(from);
-  bool on_source = !part.empty() && strstr(source, part.c_str());
+  const std::string source = path_of(from);
+  bool on_source = !part.empty() && strstr(source.c_str(), part.c_str());
   if (should_fail(FAKE_COPY, on_source ? source : path_of(to)))
     return on_source ? COPY_READ_FAILED : COPY_WRITE_FAILED;
   return real_.copy_start(from, to, size);
@@ -99,8 +105,11 @@ CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
 
 bool FakePlatform::close(FileHandle file) {
   bool failing = should_fail(FAKE_CLOSE, path_of(file));
-  for (int i = 0; i < kHandles; ++i)
-    if (handles_[i] == file) handles_[i] = kNoFile;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int i = 0; i < kHandles; ++i)
+      if (handles_[i] == file) handles_[i] = kNoFile;
+  }
   bool closed = real_.close(file);
   return !failing && closed;
 }
@@ -157,9 +166,23 @@ bool FakePlatform::set_file_attributes(const char* path, uint32_t attributes) {
   return real_.set_file_attributes(path, attributes);
 }
 
-ExclusiveOpen FakePlatform::open_exclusive(const char* path) {
+ExclusiveOpen FakePlatform::open_exclusive(const char* path,
+                                           FileHandle* kept,
+                                           FileState* state) {
+  if (kept) *kept = kNoFile;
   if (should_fail(FAKE_OPEN_EXCLUSIVE, path)) return EXCLUSIVE_SHARING;
-  return real_.open_exclusive(path);
+  // Where a test fails the opening or the state, the pass meets that
+  // failure in an open of its own.
+  bool keep;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keep = kept && !rules_[FAKE_OPEN_READ].active &&
+           !rules_[FAKE_FILE_STATE].active;
+  }
+  ExclusiveOpen result =
+      real_.open_exclusive(path, keep ? kept : nullptr, state);
+  if (keep) remember(*kept, path);
+  return result;
 }
 
 bool FakePlatform::slash_argument_is_file(const char* argument) {

@@ -6,6 +6,7 @@
 #define MORVELIN_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,10 @@ class FakePlatform : public Platform {
             const char* path_part = nullptr);
 
   /// How often `op` was called (counted calls only, see fail).
-  int calls(FakeOp op) const { return rules_[op].seen; }
+  int calls(FakeOp op) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rules_[op].seen;
+  }
 
   std::string out;  // what went to standard output
   std::string err;  // what went to standard error
@@ -80,7 +84,8 @@ class FakePlatform : public Platform {
   bool write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
-  ExclusiveOpen open_exclusive(const char* path) override;
+  ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
+                               FileState* state) override;
   bool slash_argument_is_file(const char* argument) override;
   NameSyntax name_syntax() override;
   int text_columns(const char* text, size_t size) override;
@@ -141,10 +146,15 @@ class FakePlatform : public Platform {
     int seen = 0;
   };
   // 1 when this call of `op` on `path` is to fail.
+  bool should_fail(FakeOp op, const std::string& path);
   bool should_fail(FakeOp op, const char* path);
-  const char* path_of(FileHandle file) const;
+  std::string path_of(FileHandle file) const;
+  void remember(FileHandle file, const char* path);
   void note_timed_text(const char* data, size_t size);
 
+  // The pass writes from a second thread: the rules and the handles are
+  // taken under this lock.
+  mutable std::mutex mutex_;
   Rule rules_[FAKE_OP_COUNT];
   Platform* previous_;
   Platform& real_;
