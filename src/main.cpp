@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
   // wildcards expanded.
   int count = 0;
   char** arguments = nullptr;
-  setup_arguments(argc, argv, &count, &arguments);
+  if (!setup_arguments(argc, argv, &count, &arguments)) {
+    out_of_argument_space();
+    platform().exit_process(255);
+  }
   OwnedString program_path;
   int code = run_entry(count, arguments, &program_path);
   free(arguments);

@@ -21,11 +21,9 @@ void out_of_argument_space() {
   static const char kMessage[] =
       "\r\nruntime error R6008\r\n- not enough space for arguments\r\n";
   platform().write_error_raw(kMessage, sizeof kMessage - 1);
-  platform().exit_process(255);
-  abort();  // exit_process does not return; this tells the compiler so
 }
 
-void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
+bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
   if (platform().module_file_name(module_path, kModulePathSize) == 0)
     module_path[0] = '\0';
   const char* line = platform().command_line();
@@ -37,9 +35,7 @@ void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
       argc = 1;
       argv = module_only;
     }
-    if (expand_wildcards(argc, argv, out_argc, out_argv) != 0)
-      out_of_argument_space();
-    return;
+    return expand_wildcards(argc, argv, out_argc, out_argv) == 0;
   }
   if (line[0] == '\0') line = module_path;
 
@@ -47,12 +43,12 @@ void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
   SplitSize size = split_command_line(line, nullptr, nullptr);
   size_t pointers = static_cast<size_t>(size.slots) * sizeof(char*);
   char* block = static_cast<char*>(platform().allocate(pointers + size.bytes));
-  if (!block) out_of_argument_space();
+  if (!block) return false;
   char** split = reinterpret_cast<char**>(block);
   split_command_line(line, split, block + pointers);
 
   int expanded = expand_wildcards(size.slots - 1, split, out_argc, out_argv);
   // The final vector holds copies of the texts it keeps.
   free(block);
-  if (expanded != 0) out_of_argument_space();
+  return expanded == 0;
 }

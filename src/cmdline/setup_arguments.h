@@ -8,12 +8,11 @@
 /// are where the system hands over no line of its own, and expands the
 /// wildcards; sets *out_argc and *out_argv to the final vector, one block
 /// that holds its texts too and that the caller releases with free().
-/// Exhausted memory ends the process with exit code 255
-/// (out_of_argument_space); this then never returns.
-void setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv);
+/// Returns false when memory is exhausted: the caller then writes
+/// out_of_argument_space() and ends with exit code 255.
+bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv);
 
-/// Writes the runtime error R6008 to standard error, byte for byte, and
-/// ends the process with exit code 255.
-[[noreturn]] void out_of_argument_space();
+/// Writes the runtime error R6008 to standard error, byte for byte.
+void out_of_argument_space();
 
 #endif  // MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_

@@ -3,18 +3,18 @@
 #include "console/pager_prompt.h"
 #include "platform/platform.h"
 
-int help_pager_setup(HelpPager& pager, int quit_code) {
+int help_pager_setup(HelpPager& pager) {
   pager.timer.wait(TICK_RESET);
-  pager.quit_code = quit_code;
   int height = platform().console_window_height();
   if (height < 0) height = 0;
   pager.active = height != 0;
   return height;
 }
 
-void help_pager_prompt(HelpPager& pager, const char* prompt) {
-  if (!pager.active) return;
+PagerKey help_pager_prompt(HelpPager& pager, const char* prompt) {
+  if (!pager.active) return PAGER_CONTINUE;
   // The help chooses its page breaks; the pager counts no lines.
-  if (pager_prompt(pager.timer, pager.quit_code, prompt))
-    pager.active = 0;
+  PagerKey key = pager_prompt(pager.timer, prompt);
+  if (key == PAGER_ALL) pager.active = 0;
+  return key;
 }

@@ -3,19 +3,21 @@
 #ifndef MORVELIN_CONSOLE_HELP_PAGER_H_
 #define MORVELIN_CONSOLE_HELP_PAGER_H_
 
+#include "console/pager_prompt.h"
 #include "console/tick_timer.h"
 
 struct HelpPager {
   int active = 0;
-  int quit_code = 1;
   TickTimer timer;
 };
 
-/// Resets the pager's timer, stores `quit_code`, and switches prompting on
-/// when standard output is a console. Returns the window height, or 0.
-int help_pager_setup(HelpPager& pager, int quit_code);
+/// Resets the pager's timer and switches prompting on when standard output
+/// is a console. Returns the window height, or 0.
+int help_pager_setup(HelpPager& pager);
 
-/// Shows `prompt` and acts on the key, while the pager is active.
-void help_pager_prompt(HelpPager& pager, const char* prompt);
+/// Shows `prompt` and acts on the key, while the pager is active. Returns
+/// the key's PagerKey (PAGER_CONTINUE when no prompt was shown); the help
+/// ends at PAGER_QUIT.
+PagerKey help_pager_prompt(HelpPager& pager, const char* prompt);
 
 #endif  // MORVELIN_CONSOLE_HELP_PAGER_H_

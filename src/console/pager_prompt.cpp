@@ -4,7 +4,6 @@
 
 #include "console/key_reader.h"
 #include "console/output.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ const uint32_t kPromptSpacing = 500;
 
 }  // namespace
 
-int pager_prompt(TickTimer& timer, int quit_code, const char* prompt) {
+PagerKey pager_prompt(TickTimer& timer, const char* prompt) {
   timer.wait(kPromptSpacing);
   // No line feed: the cursor waits behind the prompt, which must be on the
   // screen before the key is read.
@@ -27,7 +26,6 @@ int pager_prompt(TickTimer& timer, int quit_code, const char* prompt) {
   out_printf(OUTPUT_STDOUT, "\r");
   put_repeated(OUTPUT_STDOUT, ' ', static_cast<unsigned>(strlen(prompt)));
   out_printf(OUTPUT_STDOUT, "\r");
-  // The normal exit flushes what is buffered.
-  if (is_quit_key(key)) platform().exit_process(quit_code);
-  return is_all_key(key);
+  if (is_quit_key(key)) return PAGER_QUIT;
+  return is_all_key(key) ? PAGER_ALL : PAGER_CONTINUE;
 }

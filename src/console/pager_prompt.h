@@ -8,10 +8,16 @@
 /// The prompt of both pagers between pages.
 const char kContinuePrompt[] = "(Continue,/All/Quit)";
 
+/// What the key at a pager prompt asks for.
+enum PagerKey {
+  PAGER_CONTINUE,  // the next page (any key that is neither of the others)
+  PAGER_ALL,       // no more prompts
+  PAGER_QUIT,      // the end of the program, with nothing more printed
+};
+
 /// Shows `prompt` on standard output no sooner than half a second after
 /// `timer` last started, waits for a key and erases the prompt again.
-/// Quit ends the process with `quit_code`. Returns 1 for All, 0 for any
-/// other key (Continue).
-int pager_prompt(TickTimer& timer, int quit_code, const char* prompt);
+/// Returns what the key asks for.
+PagerKey pager_prompt(TickTimer& timer, const char* prompt);
 
 #endif  // MORVELIN_CONSOLE_PAGER_PROMPT_H_

@@ -13,10 +13,11 @@ namespace {
 const int kScreenColumns = 80;
 
 // The prompt of a full page; All turns paging off for the rest of the run.
-void prompt_for_next_page(ReportPager& pager, const char* prompt) {
+PagerKey prompt_for_next_page(ReportPager& pager, const char* prompt) {
   pager.line_count = 0;
-  if (pager_prompt(pager.timer, pager.quit_code, prompt))
-    pager.page_lines = 0;
+  PagerKey key = pager_prompt(pager.timer, prompt);
+  if (key == PAGER_ALL) pager.page_lines = 0;
+  return key;
 }
 
 }  // namespace
@@ -30,9 +31,8 @@ int screen_lines(int bytes) {
   return bytes / kScreenColumns + (bytes % kScreenColumns != 0);
 }
 
-int report_pager_setup(ReportPager& pager, int enable, int quit_code) {
+int report_pager_setup(ReportPager& pager, int enable) {
   pager.timer.wait(TICK_RESET);
-  pager.quit_code = quit_code;
   // The lines counted so far stay: the entry counts one before any result.
   int height = enable ? platform().console_window_height() : 0;
   if (height <= 0) {
@@ -46,28 +46,29 @@ int report_pager_setup(ReportPager& pager, int enable, int quit_code) {
   return height;
 }
 
-void report_pager_count(ReportPager& pager, int bytes, const char* prompt) {
-  if (pager.page_lines < 1) return;
+PagerKey report_pager_count(ReportPager& pager, int bytes,
+                            const char* prompt) {
+  if (pager.page_lines < 1) return PAGER_CONTINUE;
   pager.line_count += screen_lines(bytes);
-  if (pager.line_count <= pager.page_lines) return;
+  if (pager.line_count <= pager.page_lines) return PAGER_CONTINUE;
   // The lines that overflowed the page are not carried over.
-  prompt_for_next_page(pager, prompt);
+  return prompt_for_next_page(pager, prompt);
 }
 
-void report_pager_reserve(ReportPager& pager, int bytes, const char* prompt) {
-  if (pager.page_lines < 1 || pager.line_count == 0) return;
+PagerKey report_pager_reserve(ReportPager& pager, int bytes,
+                              const char* prompt) {
+  if (pager.page_lines < 1 || pager.line_count == 0) return PAGER_CONTINUE;
   // Text of one screen line is left to the count after it is printed.
   int lines = screen_lines(bytes);
-  if (lines < 2) return;
-  if (pager.line_count + lines <= pager.page_lines) return;
-  prompt_for_next_page(pager, prompt);
+  if (lines < 2) return PAGER_CONTINUE;
+  if (pager.line_count + lines <= pager.page_lines) return PAGER_CONTINUE;
+  return prompt_for_next_page(pager, prompt);
 }
 
-int report_printf(ReportPager& pager, const char* format, ...) {
+PagerKey report_printf(ReportPager& pager, const char* format, ...) {
   va_list args;
   va_start(args, format);
   int written = out_vprintf(OUTPUT_STDOUT, format, args);
   va_end(args);
-  report_pager_count(pager, written, kContinuePrompt);
-  return written;
+  return report_pager_count(pager, written, kContinuePrompt);
 }

@@ -3,12 +3,12 @@
 #ifndef MORVELIN_CONSOLE_REPORT_PAGER_H_
 #define MORVELIN_CONSOLE_REPORT_PAGER_H_
 
+#include "console/pager_prompt.h"
 #include "console/tick_timer.h"
 
 struct ReportPager {
   int page_lines = 0;  // lines a page may take without a prompt; < 1: off
   int line_count = 0;  // screen lines counted since the last prompt
-  int quit_code = 1;
   TickTimer timer;
 };
 
@@ -18,18 +18,23 @@ int screen_lines(int bytes);
 
 /// Sets the pager up: on when `enable` and standard output is a console.
 /// Returns the window height, or 0 when paging is off.
-int report_pager_setup(ReportPager& pager, int enable, int quit_code);
+int report_pager_setup(ReportPager& pager, int enable);
+
+// The three below return the key of the prompt they showed, PAGER_CONTINUE
+// when they showed none; at PAGER_QUIT the caller prints nothing more and
+// the program ends.
 
 /// Counts the screen lines of `bytes` just printed; prompts with `prompt`
 /// when the page is over-full.
-void report_pager_count(ReportPager& pager, int bytes, const char* prompt);
+PagerKey report_pager_count(ReportPager& pager, int bytes, const char* prompt);
 
 /// Prompts first when text of `bytes` (two screen lines or more) would not
 /// fit on the page.
-void report_pager_reserve(ReportPager& pager, int bytes, const char* prompt);
+PagerKey report_pager_reserve(ReportPager& pager, int bytes,
+                              const char* prompt);
 
-/// Prints to standard output and counts the columns written; returns them.
-int report_printf(ReportPager& pager, const char* format, ...)
+/// Prints to standard output and counts the columns written.
+PagerKey report_printf(ReportPager& pager, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif

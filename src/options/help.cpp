@@ -299,14 +299,19 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   const char* name = command.text[0] ? command.text : "morvelin";
 
   HelpPager pager;
-  help_pager_setup(pager, 1);
+  help_pager_setup(pager);
+  // Quit at a prompt ends the screen there, with nothing more printed and
+  // nothing wrong.
+  auto quit = [&pager] {
+    return help_pager_prompt(pager, kContinuePrompt) == PAGER_QUIT;
+  };
   print_page(kPage1, name, [] {
     out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
                build_date());
   });
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage2, name);
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage3, name, [] {
     if (platform().name_syntax() != NAMES_POSIX) return;
     out_printf(OUTPUT_STDOUT,
@@ -319,21 +324,21 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   out_printf(OUTPUT_STDOUT, "%d:エラーなし、実行成功\n", 0);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行中断\n", 1);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行継続\n", 2);
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage4, name);
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage5, name, [] {
     out_printf(OUTPUT_STDOUT,
                "　作業用の一時ファイル「%s数字列.$$$」を作成し、終了時に削除します。\n",
                kTempPrefix);
   });
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage6, name);
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage7, name);
   ConfigError error = print_settings_report(program_path, settings);
   if (error.fault != CONFIG_OK) return error;
-  help_pager_prompt(pager, kContinuePrompt);
+  if (quit()) return ConfigError();
   print_page(kPage8, name);
   return error;
 }

@@ -10,7 +10,8 @@
 /// of `settings`, in eight pages through the help pager; the entry then
 /// ends the program with exit code 1. With no path (null or empty) the
 /// report names no configuration file. A damaged configuration file or
-/// exhausted memory ends the screen early and is returned.
+/// exhausted memory ends the screen early and is returned; Quit at a
+/// prompt ends it early too, and returns CONFIG_OK.
 ConfigError show_help(const char* program_path, const RunSettings& settings);
 
 /// A new string with the command's name for `program_path`: the part after

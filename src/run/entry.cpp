@@ -69,7 +69,8 @@ char* find_program_path(const char* command_name) {
 
 namespace {
 
-// Shows the help, and what stopped it early; the exit code of the help.
+// Shows the help, and what stopped it early; the exit code of the help,
+// also after Quit at one of its prompts.
 int help(const char* program_path, const RunSettings& settings) {
   print_config_error(show_help(program_path, settings));
   return 1;
@@ -108,8 +109,10 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
   if (run.inquiring) run.inquiry_timer.wait(TICK_RESET);
 
   // With paging on, one screen row counts as used before the first line.
-  report_pager_setup(run.pager, settings.pause, 1);
-  if (settings.pause) report_pager_count(run.pager, 80, kContinuePrompt);
+  report_pager_setup(run.pager, settings.pause);
+  if (settings.pause &&
+      report_pager_count(run.pager, 80, kContinuePrompt) == PAGER_QUIT)
+    return 1;
 
   LineBuffer buffer;
   if (!buffer.allocate(settings.line_buffer_size)) {
@@ -128,6 +131,8 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return 0;
+    // Quit at the result pager ends it with exit code 1.
+    if (outcome == OUTCOME_PAGER_QUIT) return 1;
     if (outcome == OUTCOME_STOPPED) {
       print_file_stop(stop, run.name_column_width);
       return 1;

@@ -8,9 +8,9 @@
 /// Runs the command on an expanded argument vector (argv[0] the command name
 /// as typed). argv[0] is replaced by the running executable's full path,
 /// which goes to `program_path`: the caller keeps it as long as argv.
-/// Returns the exit code: 0 or 2 after the files, 1 after the help screen
-/// or a failure that ends the run, whose message it prints. Only Quit at a
-/// pager prompt ends the process from within.
+/// Returns the exit code: 0 or 2 after the files, 0 after Quit at the
+/// inquiry, 1 after the help screen, after Quit at a pager prompt, or after
+/// a failure that ends the run, whose message it prints.
 int run_entry(int argc, char** argv, OwnedString* program_path);
 
 /// A new string with the full path of the running executable, or null.

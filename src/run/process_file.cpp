@@ -28,6 +28,12 @@ int on_skip_list(const RunSettings& settings, const char* long_name) {
   return 0;
 }
 
+// `outcome`, unless `key`, from the pager's prompt after a result line, is
+// Quit: that ends the run.
+FileOutcome unless_quit(PagerKey key, FileOutcome outcome) {
+  return key == PAGER_QUIT ? OUTCOME_PAGER_QUIT : outcome;
+}
+
 }  // namespace
 
 int is_switch_argument(const char* argument, unsigned char switch_char) {
@@ -49,8 +55,9 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   if (!long_name.text) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
-    report_outcome(settings, run, REPORT_NOT_FOUND, argument);
-    return OUTCOME_FAILED;
+    return unless_quit(
+        report_outcome(settings, run, REPORT_NOT_FOUND, argument),
+        OUTCOME_FAILED);
   }
 
   uint32_t attributes = read_attributes(long_name.text);
@@ -67,13 +74,15 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   display_name(shown.text, long_name.text, name_column_width);
 
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    report_outcome(settings, run, REPORT_NOT_FOUND, shown.text);
-    return OUTCOME_FAILED;
+    return unless_quit(
+        report_outcome(settings, run, REPORT_NOT_FOUND, shown.text),
+        OUTCOME_FAILED);
   }
 
   if (on_skip_list(settings, long_name.text)) {
-    report_outcome(settings, run, REPORT_SKIPPED, shown.text);
-    return OUTCOME_NOT_PROCESSED;
+    return unless_quit(
+        report_outcome(settings, run, REPORT_SKIPPED, shown.text),
+        OUTCOME_NOT_PROCESSED);
   }
 
   // Where nothing comes between the in-use check and the pass (neither the
@@ -84,8 +93,9 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   FileHandle opened = kNoFile;
   FileState opened_state;
   if (is_in_use(argument, keep ? &opened : nullptr, &opened_state)) {
-    report_outcome(settings, run, REPORT_IN_USE, shown.text);
-    return OUTCOME_FAILED;
+    return unless_quit(
+        report_outcome(settings, run, REPORT_IN_USE, shown.text),
+        OUTCOME_FAILED);
   }
 
   // A read-only file is converted only with process_read_only, and then
@@ -93,8 +103,9 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   int marked = 0;
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     if (!settings.process_read_only) {
-      report_outcome(settings, run, REPORT_READ_ONLY, shown.text);
-      return OUTCOME_FAILED;
+      return unless_quit(
+          report_outcome(settings, run, REPORT_READ_ONLY, shown.text),
+          OUTCOME_FAILED);
     }
     marked = 1;
   }
@@ -120,14 +131,18 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
     stop->path = std::move(long_name);
     return OUTCOME_STOPPED;
   }
-  report_outcome(settings, run, REPORT_PASS, shown.text, result);
+  PagerKey key =
+      report_outcome(settings, run, REPORT_PASS, shown.text, result);
 
+  // The attribute is put back even when Quit follows the result line; only
+  // its failure's line is then left out.
   int failed = result.status != PASS_DONE;
   if (marked && !platform().set_file_attributes(argument, attributes)) {
-    report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text);
+    if (key != PAGER_QUIT)
+      key = report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text);
     failed = 1;
   }
-  return failed ? OUTCOME_FAILED : OUTCOME_DONE;
+  return unless_quit(key, failed ? OUTCOME_FAILED : OUTCOME_DONE);
 }
 
 int measure_name_column(int argc, char** argv) {

@@ -15,9 +15,11 @@ enum FileOutcome {
   OUTCOME_FAILED = 1,
   OUTCOME_NOT_PROCESSED = 101,
   // The run ends here: Quit at the inquiry ends it as a success; a stop
-  // ends the program with the message of the FileStop.
+  // ends the program with the message of the FileStop; Quit at the
+  // result pager's prompt ends it with nothing more printed.
   OUTCOME_QUIT = 102,
   OUTCOME_STOPPED = 103,
+  OUTCOME_PAGER_QUIT = 104,
 };
 
 /// 1 when `argument` is a switch argument: it begins with '/' or with

@@ -104,19 +104,24 @@ static unsigned long row_number(ReportRow row, const PassResult& result) {
 
 // Prints `format` followed by the newline to standard output: through the
 // pager for the full form (`name` padded to `width` columns in front),
-// directly for the short form (name null). Returns what the printing
-// returns. The padding is counted in the columns the name takes, which
-// are its bytes except on a UTF-8 console, so the name and its spaces
-// are the bytes "%-*s" gives there.
-static int print_row(ReportPager& pager, const char* format, const char* name,
-                     int width, ReportRow row, const PassResult& result) {
+// directly for the short form (name null). Returns the key of the pager's
+// prompt after the line, PAGER_CONTINUE when there was none. The padding
+// is counted in the columns the name takes, which are its bytes except on
+// a UTF-8 console, so the name and its spaces are the bytes "%-*s" gives
+// there.
+static PagerKey print_row(ReportPager& pager, const char* format,
+                          const char* name, int width, ReportRow row,
+                          const PassResult& result) {
   char line[96];
   snprintf(line, sizeof line, "%s%s\n", name ? "%s%*s:" : "", format);
   const bool count = row_counts(row, result);
   const unsigned long n = row_number(row, result);
   if (!name) {
-    return count ? out_printf(OUTPUT_STDOUT, line, result.converted)
-                 : out_printf(OUTPUT_STDOUT, line, n);
+    if (count)
+      out_printf(OUTPUT_STDOUT, line, result.converted);
+    else
+      out_printf(OUTPUT_STDOUT, line, n);
+    return PAGER_CONTINUE;
   }
   const int pad = name_padding(name, width);
   return count ? report_printf(pager, line, name, pad, "", result.converted)
@@ -142,21 +147,24 @@ int line_estimate(ReportRow row, int printed_column, const PassResult& result) {
   return printed_column + 1 + text + 1;
 }
 
-void report_outcome(const RunSettings& settings, RunState& run, ReportRow row,
-                    const char* name, const PassResult& result) {
-  if (!row_shown(settings, row, result)) return;
+PagerKey report_outcome(const RunSettings& settings, RunState& run,
+                        ReportRow row, const char* name,
+                        const PassResult& result) {
+  if (!row_shown(settings, row, result)) return PAGER_CONTINUE;
   const int width = run.name_column_width;
   const char* format = row_format(row, result);
   // Right after an inquiry prompt the pass's result and the restore
   // failure finish the prompt's line; they bypass the pager.
   if (run.inquiring && (row == REPORT_PASS || row == REPORT_RESTORE_FAILED)) {
-    print_row(run.pager, format, nullptr, width, row, result);
-    return;
+    return print_row(run.pager, format, nullptr, width, row, result);
   }
   // A name wider than the column pushes the colon to the right.
   int name_width = name_columns(name);
   int printed_column = name_width > width ? name_width : width;
-  report_pager_reserve(run.pager, line_estimate(row, printed_column, result),
-                       kContinuePrompt);
-  print_row(run.pager, format, name, width, row, result);
+  // Quit at the prompt that makes room prints not even this line.
+  if (report_pager_reserve(run.pager,
+                           line_estimate(row, printed_column, result),
+                           kContinuePrompt) == PAGER_QUIT)
+    return PAGER_QUIT;
+  return print_row(run.pager, format, name, width, row, result);
 }

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "console/pager_prompt.h"
 #include "convert/pass.h"
 #include "options/settings.h"
 #include "run/run_state.h"
@@ -44,8 +45,10 @@ int line_estimate(ReportRow row, int printed_column, const PassResult& result);
 /// pass's `result`) when its show flag in `settings` is on: the short form
 /// right after an inquiry prompt (pass results and the restore failure
 /// while the run is inquiring), else the full form, "name:text", padded to
-/// the run's name column and paged.
-void report_outcome(const RunSettings& settings, RunState& run, ReportRow row,
-                    const char* name, const PassResult& result = PassResult());
+/// the run's name column and paged. Returns the key of the pager's prompt
+/// (PAGER_CONTINUE when none came); at PAGER_QUIT the run ends.
+PagerKey report_outcome(const RunSettings& settings, RunState& run,
+                        ReportRow row, const char* name,
+                        const PassResult& result = PassResult());
 
 #endif  // MORVELIN_RUN_REPORT_H_

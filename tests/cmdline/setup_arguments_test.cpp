@@ -38,17 +38,26 @@ class SetupArgumentsTest : public TempDirTest {
   // The vector setup_arguments hands to the entry. It is released as the
   // command releases it, with one free(): whatever else splitting and
   // expansion left allocated is a leak the sanitizer build reports.
-  static Words setup(Words given = Words()) {
+  // False when setup_arguments reports exhausted memory; `words` is then
+  // left empty.
+  static bool try_setup(Words given, Words* words) {
     std::vector<char*> argv;
     for (std::string& word : given) argv.push_back(&word[0]);
     argv.push_back(nullptr);
     int count = -1;
     char** vector = nullptr;
-    setup_arguments(static_cast<int>(given.size()), argv.data(), &count,
-                    &vector);
+    if (!setup_arguments(static_cast<int>(given.size()), argv.data(), &count,
+                         &vector))
+      return false;
     EXPECT_EQ(vector[count], nullptr);
-    Words words(vector, vector + count);
+    words->assign(vector, vector + count);
     free(vector);
+    return true;
+  }
+
+  static Words setup(Words given = Words()) {
+    Words words;
+    EXPECT_TRUE(try_setup(given, &words));
     return words;
   }
 };
@@ -70,8 +79,9 @@ TEST_F(SetupArgumentsTest, EmptyLineSplitsTheModulePath) {
   EXPECT_EQ(setup(), (Words{"C:\\my", "tools\\morvelin.exe"}));
 }
 
-// Every allocation of splitting and expansion in turn fails; each gives
-// the runtime error byte for byte and exit code 255.
+// Every allocation of splitting and expansion in turn fails; each is
+// reported to the caller, which writes the runtime error byte for byte and
+// ends with exit code 255.
 TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
   write_file("a1", "");
   write_file("a2", "");
@@ -82,20 +92,22 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
     LinePlatform fake;
     fake.line = "prog a* x";
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    int code = -1;
-    try {
-      EXPECT_EQ(setup(), (Words{"prog", "a1", "a2", "x"}));
-    } catch (const ProcessExit& exit) {
-      code = exit.code;
+    Words words;
+    if (try_setup(Words(), &words)) {
+      EXPECT_EQ(words, (Words{"prog", "a1", "a2", "x"}));
+      break;
     }
-    if (code == -1) break;
-    EXPECT_EQ(code, 255);
-    EXPECT_EQ(fake.err, std::string(kR6008));
+    EXPECT_EQ(fake.err, "");
     EXPECT_EQ(fake.out, "");
     ++failures;
   }
   // The block, the search buffer, two match texts, four nodes, the vector.
   EXPECT_EQ(failures, 9);
+
+  LinePlatform fake;
+  out_of_argument_space();
+  EXPECT_EQ(fake.err, std::string(kR6008));
+  EXPECT_EQ(fake.out, "");
 }
 
 // Where the shell has split the line, each element of argv is one

@@ -30,9 +30,9 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
     fake.keys = "cc";
     fake.key_reads = 0;
     fake.out.clear();
-    EXPECT_EQ(help_pager_setup(help_pager, 1), rows);
-    help_pager_prompt(help_pager, kPrompt);
-    help_pager_prompt(help_pager, kPrompt);
+    EXPECT_EQ(help_pager_setup(help_pager), rows);
+    EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
+    EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
     EXPECT_EQ(fake.key_reads, 2);
     const std::string shown =
         std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r";
@@ -42,23 +42,25 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
 
 TEST_F(HelpPagerTest, RedirectedOutputGetsNoPrompt) {
   fake.window_rows = 0;
-  EXPECT_EQ(help_pager_setup(help_pager, 1), 0);
-  help_pager_prompt(help_pager, kPrompt);
+  EXPECT_EQ(help_pager_setup(help_pager), 0);
+  EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
   EXPECT_EQ(fake.key_reads, 0);
   EXPECT_EQ(fake.out, "");
 }
 
 TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
-  enum Action { QUIT, ALL, CONTINUE };
   struct Case {
     std::string key;  // empty: the end of the input
-    Action action;
+    PagerKey action;
   };
   const Case cases[] = {
-      {"\x1b", QUIT}, {"Q", QUIT},     {"q", QUIT},     {"\xC0", QUIT},
-      {"", QUIT},     {"A", ALL},      {"a", ALL},      {"\xC1", ALL},
-      {"c", CONTINUE}, {"\r", CONTINUE}, {" ", CONTINUE},
-      {std::string(1, '\0'), CONTINUE}, {"y", CONTINUE}, {"\xD0", CONTINUE},
+      {"\x1b", PAGER_QUIT},     {"Q", PAGER_QUIT},
+      {"q", PAGER_QUIT},         {"\xC0", PAGER_QUIT},
+      {"", PAGER_QUIT},          {"A", PAGER_ALL},
+      {"a", PAGER_ALL},          {"\xC1", PAGER_ALL},
+      {"c", PAGER_CONTINUE},     {"\r", PAGER_CONTINUE},
+      {" ", PAGER_CONTINUE},     {std::string(1, '\0'), PAGER_CONTINUE},
+      {"y", PAGER_CONTINUE},     {"\xD0", PAGER_CONTINUE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));
@@ -67,23 +69,17 @@ TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
     fake.keys = c.key.empty() ? "" : c.key + "c";
     fake.key_reads = 0;
     fake.out.clear();
-    help_pager_setup(help_pager, 3);
-    int code = -1;
-    try {
-      help_pager_prompt(help_pager, kPrompt);
-      help_pager_prompt(help_pager, kPrompt);
-    } catch (const ProcessExit& exit) {
-      code = exit.code;
-    }
-    if (c.action == QUIT) {
-      // Nothing follows the erased prompt.
-      EXPECT_EQ(code, 3);
+    help_pager_setup(help_pager);
+    EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), c.action);
+    if (c.action == PAGER_QUIT) {
+      // The pager prints nothing after the erased prompt.
       EXPECT_EQ(fake.out,
                 std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r");
     } else {
-      EXPECT_EQ(code, -1);
-      EXPECT_EQ(fake.key_reads, c.action == ALL ? 1 : 2);
-      EXPECT_EQ(help_pager.active, c.action == ALL ? 0 : 1);
+      // After All the pager shows no prompt and reads no key.
+      EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
+      EXPECT_EQ(fake.key_reads, c.action == PAGER_ALL ? 1 : 2);
+      EXPECT_EQ(help_pager.active, c.action == PAGER_ALL ? 0 : 1);
     }
   }
 }

@@ -34,7 +34,7 @@ class ReportPagerTest : public ::testing::Test {
                                  char key = 'c') {
     fake.window_rows = rows;
     fake.keys = std::string(static_cast<size_t>(results), key);
-    report_pager_setup(report_pager, enable, 1);
+    report_pager_setup(report_pager, enable);
     if (enable) report_pager_count(report_pager, 80, kPrompt);
     std::vector<int> after;
     for (int i = 1; i <= results; ++i) {
@@ -91,13 +91,13 @@ TEST_F(ReportPagerTest, PromptsWhenTheWindowIsFull) {
 TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
   report_pager.line_count = 5;
   fake.window_rows = 25;
-  EXPECT_EQ(report_pager_setup(report_pager, 1, 1), 25);
+  EXPECT_EQ(report_pager_setup(report_pager, 1), 25);
   EXPECT_EQ(report_pager.page_lines, 23);
   EXPECT_EQ(report_pager.line_count, 5);
-  EXPECT_EQ(report_pager_setup(report_pager, 0, 1), 0);
+  EXPECT_EQ(report_pager_setup(report_pager, 0), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   fake.window_rows = 0;
-  EXPECT_EQ(report_pager_setup(report_pager, 1, 1), 0);
+  EXPECT_EQ(report_pager_setup(report_pager, 1), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   EXPECT_EQ(report_pager.line_count, 5);
 }
@@ -105,7 +105,7 @@ TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
 TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
   fake.window_rows = 3;
   fake.keys = "c";
-  report_pager_setup(report_pager, 1, 1);
+  report_pager_setup(report_pager, 1);
   report_pager_count(report_pager, 80, kPrompt);
   report_printf(report_pager, "a.txt:1\n");
   EXPECT_EQ(fake.out, "a.txt:1\n" + shown_prompt());
@@ -114,7 +114,7 @@ TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
 
 TEST_F(ReportPagerTest, CountsTheScreenLinesOfLongText) {
   fake.window_rows = 25;
-  report_pager_setup(report_pager, 1, 1);
+  report_pager_setup(report_pager, 1);
   report_pager_count(report_pager, 161, kPrompt);
   EXPECT_EQ(report_pager.line_count, 3);
   report_pager_count(report_pager, 80, kPrompt);
@@ -139,7 +139,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
       {21, 161, 1},
   };
   fake.window_rows = 25;
-  report_pager_setup(report_pager, 1, 1);
+  report_pager_setup(report_pager, 1);
   ASSERT_EQ(report_pager.page_lines, 23);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_count << " + " << c.estimate);
@@ -156,28 +156,29 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
 }
 
 TEST_F(ReportPagerTest, ReserveDoesNothingWhilePagingIsOff) {
-  report_pager_setup(report_pager, 0, 1);
+  report_pager_setup(report_pager, 0);
   report_pager.line_count = 22;
   report_pager_reserve(report_pager, 1000, kPrompt);
   EXPECT_EQ(fake.key_reads, 0);
 }
 
-TEST_F(ReportPagerTest, QuitEndsTheProcessWithTheQuitCodeAndPrintsNoMore) {
+TEST_F(ReportPagerTest, QuitIsReturnedAndPrintsNoMore) {
   for (const char* key : {"q", "Q", "\x1b", "\xC0", ""}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(key)));
     report_pager = ReportPager();
     fake.window_rows = 25;
     fake.keys = key;  // "" is the end of the input
     fake.out.clear();
-    report_pager_setup(report_pager, 1, 1);
+    report_pager_setup(report_pager, 1);
     report_pager.line_count = 22;
-    try {
-      report_pager_reserve(report_pager, 100, kPrompt);
-      ADD_FAILURE() << "no exit";
-    } catch (const ProcessExit& exit) {
-      EXPECT_EQ(exit.code, 1);
-    }
+    EXPECT_EQ(report_pager_reserve(report_pager, 100, kPrompt), PAGER_QUIT);
     EXPECT_EQ(fake.out, shown_prompt());
+    // The prompt after a printed line passes Quit back as well.
+    fake.keys = key;
+    fake.out.clear();
+    report_pager.line_count = 23;
+    EXPECT_EQ(report_printf(report_pager, "a:1\n"), PAGER_QUIT);
+    EXPECT_EQ(fake.out, "a:1\n" + shown_prompt());
   }
 }
 
@@ -212,7 +213,7 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   fake.ticks = 7000;
   fake.window_rows = 3;
   fake.keys = "cc";
-  report_pager_setup(report_pager, 1, 1);  // reads 7000
+  report_pager_setup(report_pager, 1);  // reads 7000
   report_pager_count(report_pager, 80, kPrompt);
   report_printf(report_pager, "a:1\n");
   report_printf(report_pager, "b:1\n");

@@ -82,15 +82,13 @@ class HelpTest : public TempDirTest {
     fake.fake_ticks = 1;
     fake.tick_step = 1000;
   }
-  // The exit code the help ended with: a pager's Quit ends the process,
-  // else the entry prints what stopped the help and ends with 1.
-  int help() {
-    try {
-      print_config_error(show_help(program_.c_str(), settings));
-      return 1;
-    } catch (const ProcessExit& exit) {
-      return exit.code;
-    }
+  // Shows the help as the entry does: it prints what stopped the help,
+  // if anything, and ends with 1. Returns the fault show_help gave.
+  ConfigFault help() {
+    ConfigError error = show_help(program_.c_str(), settings);
+    ConfigFault fault = error.fault;
+    print_config_error(error);
+    return fault;
   }
 
   // The report's output for the configuration file `bytes`.
@@ -163,7 +161,7 @@ TEST_F(HelpTest, SkipList) {
 TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   fake.window_rows = 25;
   fake.keys = "ccccccc";
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   const std::string prompt =
       "(Continue,/All/Quit)\r                    \r";
   const char* const page_starts[] = {
@@ -204,7 +202,7 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
     fake.out.clear();
     fake.window_rows = c.rows;
     fake.keys = c.keys;
-    EXPECT_EQ(1, help());
+    EXPECT_EQ(CONFIG_OK, help());
     int prompts = 0;
     for (size_t at = 0;
          (at = fake.out.find("(Continue,/All/Quit)\r", at)) !=
@@ -219,7 +217,7 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
 TEST_F(HelpTest, SettingsReport) {
   write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
   read_config(program_.c_str(), settings);
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   const std::string report = "\n・設定ファイル=" + program_ + ".cfg\n"
                              "・現在設定=/f \"/l 500K\"\n"
                              "・処理抑制拡張子=exe,com\n"
@@ -249,12 +247,12 @@ TEST_F(HelpTest, SwitchCharacterLines) {
     write_file("morvelin.cfg", c.file);
     read_config(program_.c_str(), settings);
     fake.out.clear();
-    EXPECT_EQ(1, help());
+    EXPECT_EQ(CONFIG_OK, help());
     EXPECT_NE(std::string::npos, fake.out.find(c.lines)) << fake.out;
   }
   std::filesystem::remove("morvelin.cfg");
   fake.out.clear();
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
             fake.out.find("・現在設定=設定ファイルが存在しません。\n"));
 }
@@ -262,7 +260,7 @@ TEST_F(HelpTest, SwitchCharacterLines) {
 TEST_F(HelpTest, CommandNameInUsageAndExamples) {
   fake.names = NAMES_WIN32;
   program_ = "C:\\tools\\mv2.exe";
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
             fake.out.find("\nmv2 ［△ オプション群］□ ファイル名…\n"));
   EXPECT_NE(std::string::npos, fake.out.find("\n  「mv2 *.TXT」を実行すると"));
@@ -274,7 +272,7 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
 
   program_ = "";
   fake.out.clear();
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
             fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
 }
@@ -289,11 +287,11 @@ TEST_F(HelpTest, AbsolutePathsOnTheSwitchPage) {
       "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n"
       "\n【終了コード】\n";
   fake.names = NAMES_POSIX;
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos, fake.out.find(note));
   fake.names = NAMES_WIN32;
   fake.out.clear();
-  EXPECT_EQ(1, help());
+  EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
             fake.out.find("\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
                           "\n【終了コード】\n"));

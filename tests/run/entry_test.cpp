@@ -35,15 +35,11 @@ class EntryTest : public RunFixture {
  protected:
   uint32_t buffer_size() const override { return 0; }
 
-  // The exit code of a run, whether it returned or ended the process.
+  // The exit code of a run.
   int run(std::vector<std::string> words) {
     Arguments arguments(words);
-    try {
-      OwnedString program_path;
-      return run_entry(arguments.argc(), arguments.argv(), &program_path);
-    } catch (const ProcessExit& exit) {
-      return 1000 + exit.code;
-    }
+    OwnedString program_path;
+    return run_entry(arguments.argc(), arguments.argv(), &program_path);
   }
 
   FakePlatform fake;
@@ -103,6 +99,36 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
     EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
+}
+
+// Quit at the prompt of either pager ends the run with 1 and prints nothing
+// after the erased prompt. A read-only file whose result line came just
+// before is read-only again.
+TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
+  const std::string prompt =
+      "(Continue,/All/Quit)\r" + std::string(20, ' ') + "\r";
+  fake.fake_ticks = 1;
+  fake.tick_step = 1000;
+  fake.window_rows = 25;
+  fake.keys = "q";
+  EXPECT_EQ(1, run({"morvelin"}));
+  EXPECT_EQ(fake.out.size() - prompt.size(), fake.out.find(prompt));
+  EXPECT_EQ(std::string::npos, fake.out.find("【使用例】"));
+
+  // Three rows make a page of one line: the first result fills it.
+  write_file("ro.txt", kEuc);
+  make_read_only("ro.txt");
+  write_file("b.txt", kEuc);
+  fake.window_rows = 3;
+  fake.keys = "q";
+  fake.out.clear();
+  EXPECT_EQ(1, run({"morvelin", "/p", "/o", "ro.txt", "b.txt"}));
+  EXPECT_EQ("ro.txt:1\n" + prompt, fake.out);
+  EXPECT_EQ(kSjis, read_file("ro.txt"));
+  EXPECT_EQ(std::filesystem::perms::none,
+            std::filesystem::status("ro.txt").permissions() &
+                std::filesystem::perms::owner_write);
+  EXPECT_EQ(kEuc, read_file("b.txt"));
 }
 
 TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
