@@ -32,22 +32,6 @@ const char* file_name_part(const char* path) {
   return path;
 }
 
-char* root_directory(char* path) {
-  if (path[0] != '\0' && path[1] == ':') {
-    path[2] = '\\';
-    path[3] = '\0';
-  } else if (starts_with(path, "\\\\")) {
-    char* server_end = const_cast<char*>(mb_strchr(path + 2, '\\'));
-    if (!server_end) return path;
-    char* share_end = const_cast<char*>(mb_strchr(server_end + 1, '\\'));
-    if (share_end)
-      share_end[1] = '\0';
-    else
-      strcat(path, "\\");
-  }
-  return path;
-}
-
 char* dup_string(const char* s) {
   if (!s) return nullptr;
   size_t size = strlen(s) + 1;

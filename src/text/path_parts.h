@@ -15,10 +15,6 @@ size_t name_char_size(const char* p);
 /// "\\server\share". POSIX names: after the last '/'.
 const char* file_name_part(const char* path);
 
-/// Cuts `path` in place to its root ("C:\" or "\\server\share\"); other
-/// paths stay. The caller leaves room for one byte more. Returns `path`.
-char* root_directory(char* path);
-
 /// A heap copy of `s` (released with free), or null for a null `s` or when
 /// memory is exhausted.
 char* dup_string(const char* s);

@@ -68,36 +68,6 @@ TEST(FileNamePart, PosixNames) {
   expect_parts(rows);
 }
 
-TEST(RootDirectory, Rows) {
-  struct Row {
-    const char* path;
-    const char* root;
-  };
-  const Row rows[] = {
-      {"C:\\dir\\f.txt", "C:\\"},
-      {"C:f.txt", "C:\\"},
-      {"C:", "C:\\"},
-      {"\\\\srv\\share\\dir\\f.txt", "\\\\srv\\share\\"},
-      {"\\\\srv\\share\\", "\\\\srv\\share\\"},
-      {"\\\\srv\\share", "\\\\srv\\share\\"},  // the one byte more
-      {"\\\\srv", "\\\\srv"},
-      {"\\\\srv\\sh\x95\x5C\\f", "\\\\srv\\sh\x95\x5C\\"},
-      {"dir\\f.txt", "dir\\f.txt"},
-      {"f.txt", "f.txt"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    // Exactly the room the caller promises, so that a sanitizer build sees
-    // any write beyond it.
-    size_t size = strlen(row.path) + 2;
-    char* path = static_cast<char*>(malloc(size));
-    memcpy(path, row.path, size - 1);
-    EXPECT_EQ(path, root_directory(path));
-    EXPECT_STREQ(row.root, path);
-    free(path);
-  }
-}
-
 TEST(DupString, CopiesAndFails) {
   EXPECT_EQ(nullptr, dup_string(nullptr));
 
