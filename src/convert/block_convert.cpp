@@ -42,6 +42,11 @@ struct WordPairs {
 
 inline uint64_t bit(unsigned i) { return UINT64_C(1) << i; }
 
+// The words that the block converter looks over at once before it
+// converts them: few enough that their masks and bytes stay in the first
+// level cache, and far fewer bytes than the shortest line buffer holds.
+const size_t kRunWords = 128;
+
 // Bits [from, to) of a word; to <= 64.
 inline uint64_t bits_between(unsigned from, unsigned to) {
   uint64_t below_to = to >= 64 ? ~UINT64_C(0) : bit(to) - 1;
@@ -71,13 +76,30 @@ inline int popcount(uint64_t x) {
 // runs that start at even places. Their characters begin at even places,
 // the others' at odd ones; a start whose next byte is no longer high (the
 // byte after the word: `next`) is a byte on its own.
-inline uint64_t kanji_pairs(uint64_t high, unsigned trail_in, int next) {
+inline uint64_t kanji_firsts(uint64_t high, unsigned trail_in,
+                             uint64_t next_trail) {
   const uint64_t h = high & ~static_cast<uint64_t>(trail_in);
   const uint64_t starts = h & ~(h << 1);
   const uint64_t even_runs = h & ~(h + (starts & kEvenBits));
   const uint64_t firsts = (even_runs & kEvenBits) | (h & ~even_runs & ~kEvenBits);
-  const uint64_t next_trail = next >= 0 && is_euc_trail(static_cast<unsigned char>(next));
   return firsts & ((h >> 1) | (next_trail << 63));
+}
+
+// The same, with `next` the byte after the word (-1 when there is none).
+inline uint64_t kanji_pairs(uint64_t high, unsigned trail_in, int next) {
+  return kanji_firsts(
+      high, trail_in,
+      next >= 0 && is_euc_trail(static_cast<unsigned char>(next)));
+}
+
+// The line feeds of a word that end a line with a converted character,
+// given the first bytes of its characters: adding them to the bits that
+// are no line feed carries each line's lowest first byte up to the line
+// feed that ends the line, and no further; `before` adds the first line
+// feed when the line that it ends had a character in an earlier word.
+inline uint64_t converted_line_ends(uint64_t lf, uint64_t pairs,
+                                    uint64_t before) {
+  return ((~lf + pairs) & lf) | (-before & lf & (~lf + 1));
 }
 
 // The characters of a word whose high bytes are 0xA1-0xFE and single
@@ -159,26 +181,6 @@ void walk_word(const unsigned char* p, int next, unsigned trail_in,
   w->pairs = pairs;
   w->drops = drops;
   w->trail_out = trail_out;
-}
-
-// Fills each set bit of `f` upward through the bits of `through`: a bit
-// ends up set when a bit of f lies below it with only bits of `through`
-// between. Each step doubles the distance filled.
-inline uint64_t fill_up(uint64_t f, uint64_t through) {
-  uint64_t g = through;
-  f &= g;
-  f |= g & (f << 1);
-  g &= g << 1;
-  f |= g & (f << 2);
-  g &= g << 2;
-  f |= g & (f << 4);
-  g &= g << 4;
-  f |= g & (f << 8);
-  g &= g << 8;
-  f |= g & (f << 16);
-  g &= g << 16;
-  f |= g & (f << 32);
-  return f;
 }
 
 // Drops the bytes of `drops` from the 64 bytes at dst, moving the rest down.
@@ -420,15 +422,13 @@ struct Avx2Words {
   MORVELIN_AVX2 static void convert(const unsigned char* p, uint64_t leads,
                                     uint64_t trails, unsigned char* dst) {
     for (unsigned k = 0; k < 2; ++k) {
-      __m256i out =
+      const __m256i v =
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-      if ((leads | trails) >> (32 * k) & 0xFFFFFFFFu) {
-        const __m256i before =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k - 1));
-        out = convert32(out, before, lanes32(leads >> (32 * k)),
-                        lanes32(trails >> (32 * k)));
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * k), out);
+      const __m256i before =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k - 1));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * k),
+                          convert32(v, before, lanes32(leads >> (32 * k)),
+                                    lanes32(trails >> (32 * k))));
     }
   }
   MORVELIN_AVX2 static uint64_t equal(const unsigned char* p, unsigned char b) {
@@ -486,7 +486,85 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
   unsigned trail = 0;     // the word's first byte ends a character
   unsigned cr_before = 0;  // the previous word ended in a CR before an LF
   unsigned char edge[1 + 64];
-  for (size_t base = 0; base < end; base += 64) {
+  size_t by_word_until = 0;  // the words before this go one at a time
+  for (size_t base = 0; base < end;) {
+    // A run of whole words after the first is looked over first: when none
+    // of it needs a word-by-word look (no byte that stops, no high byte but
+    // 0xA1-0xFE, one newline kind that the check takes, lines that cannot
+    // be too long, no Shift JIS test pending), it is converted and counted
+    // without a branch per word.
+    if (base >= by_word_until && base > 0 && end - base >= 64) {
+      const size_t words =
+          (end - base) / 64 < kRunWords ? (end - base) / 64 : kRunWords;
+      const size_t run_end = base + 64 * words;
+      uint64_t lfs[kRunWords], highs[kRunWords];
+      uint64_t unusual = line_stops, any_high = line_high, crs = 0;
+      // Bits where a line feed and a CR before it disagree: both are set
+      // for a file of CR LF lines only.
+      uint64_t cr_lf_mismatch = 0;
+      uint64_t cr_last = cr_before;
+      for (size_t k = 0; k < words; ++k) {
+        WordMasks m;
+        W::classify(in + base + 64 * k, &m);
+        lfs[k] = m.lf;
+        highs[k] = m.high;
+        unusual |= m.stop | (m.high & ~m.kanji);
+        any_high |= m.high;
+        crs |= m.cr;
+        cr_lf_mismatch |= m.lf ^ ((m.cr << 1) | cr_last);
+        cr_last = m.cr >> 63;
+      }
+      // A CR that ends the run is a newline byte only before a line feed.
+      cr_lf_mismatch |=
+          cr_last & static_cast<uint64_t>(run_end == end || in[run_end] != 0x0A);
+      const int kind = crs == 0 && cr_before == 0 ? NL_LF
+                       : cr_lf_mismatch == 0     ? NL_CRLF
+                                                 : -1;
+      if (!unusual && kind >= 0 &&
+          (!limits.newline_check || count->remembered == -1 ||
+           count->remembered == kind) &&
+          run_end - line_start < limits.line_buffer_size &&
+          (count->euc_seen || !any_high)) {
+        // Every high byte is a lead and a trail byte of EUC here, so the
+        // next word's first byte ends a character when it is high; after
+        // the run, when it can be a trail byte.
+        const size_t dropped = base - written;
+        uint64_t any_lf = 0;
+        for (size_t k = 0; k < words; ++k) {
+          const size_t at = base + 64 * k;
+          const unsigned char* p = in + at;
+          const uint64_t lf = lfs[k];
+          const uint64_t next_trail =
+              k + 1 < words ? highs[k + 1] & 1
+                            : static_cast<uint64_t>(run_end < end &&
+                                                    is_euc_trail(in[run_end]));
+          const uint64_t pairs = kanji_firsts(highs[k], trail, next_trail);
+          W::convert(p, pairs, (pairs << 1) | (trail && p[-1] != 0x8E ? 1u : 0u),
+                     out + at - dropped);
+          trail = static_cast<unsigned>(pairs >> 63);
+          count->line_number += static_cast<uint32_t>(W::count(lf));
+          count->converted +=
+              W::count(converted_line_ends(lf, pairs, line_pairs != 0));
+          // What the line after the last line feed holds so far.
+          const uint64_t through_last_lf =
+              lf ? ~UINT64_C(0) >> __builtin_clzll(lf) : 0;
+          line_pairs = (lf ? 0 : line_pairs) | (pairs & ~through_last_lf);
+          line_start = lf ? at + 64 - static_cast<unsigned>(__builtin_clzll(lf))
+                          : line_start;
+          any_lf |= lf;
+        }
+        if (any_lf) {
+          count->remembered = kind;
+          done.taken = line_start;
+          done.written = line_start - dropped;
+        }
+        cr_before = static_cast<unsigned>(cr_last);
+        written += run_end - base;
+        base = run_end;
+        continue;
+      }
+      by_word_until = run_end;
+    }
     // The first and the last word are copied, so that the byte before a
     // word and all its 64 bytes can be read; spaces fill the last one.
     const size_t length = end - base < 64 ? end - base : 64;
@@ -549,12 +627,11 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
            count->remembered == kind) &&
           base + 64 - line_start < limits.line_buffer_size &&
           (count->euc_seen || !(line_high | m.high))) {
-        const uint64_t before = line_pairs != 0;
-        const uint64_t filled = fill_up(w.pairs | (before & ~m.lf), ~m.lf);
         const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(m.lf));
         count->line_number += static_cast<uint32_t>(W::count(m.lf));
         count->remembered = kind;
-        count->converted += W::count(m.lf & ((filled << 1) | before));
+        count->converted +=
+            W::count(converted_line_ends(m.lf, w.pairs, line_pairs != 0));
         line_start = base + last + 1;
         done.taken = line_start;
         done.written =
@@ -597,6 +674,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
     line_pairs |= w.pairs & rest;
     cr_before = static_cast<unsigned>(cr_lf >> 63);
     written += length - W::count(w.drops);
+    base += 64;
   }
   return done;
 }

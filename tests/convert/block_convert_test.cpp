@@ -128,6 +128,60 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
   }
 }
 
+// Long stretches of plain kanji and ASCII lines, which the converter takes
+// many words at a time, with a few bytes here and there that send a stretch
+// word by word: where the stretches begin and end, the characters, CR LF
+// pairs and lines that cross from one to the next must come out the same.
+TEST_F(BlockConvertTest, PlainStretchesWithRareInterruptions) {
+  const std::vector<std::string> interruptions = {
+      "\x8E\xB1", "\x8E", "\xA0", "\x8F\xA2\xAF", "\x90\xA1", "\x80",
+      "\xFF", "\x7F", "\x01", "\x1A", "\r", "\n", "\r\n", "\xE0\xA1"};
+  std::mt19937 random(1406);
+  for (int file = 0; file < 400; ++file) {
+    // One newline kind for the file, or both at random.
+    const int newlines = static_cast<int>(random() % 3);
+    const size_t size = 600 + random() % 20000;
+    // Some files begin with a line whose CR ends the first word.
+    std::string bytes = file % 4 ? "" : std::string(63, 'c') + "\r\n";
+    while (bytes.size() < size) {
+      // A line of runs of ASCII and of kanji; now and then one longer than
+      // a stretch, or an odd kanji byte alone before the next ASCII.
+      const size_t length =
+          random() % 40 == 0 ? 9000 + random() % 3000 : random() % 150;
+      // Or a line whose only characters come before whole words of ASCII.
+      std::string line = random() % 10 ? "" : "\xB0\xA1";
+      while (line.size() < length) {
+        if (random() % 2 || line == "\xB0\xA1") {
+          line.append(line == "\xB0\xA1" ? 200 : 1 + random() % 6,
+                      static_cast<char>('a' + random() % 26));
+        } else {
+          for (size_t n = 1 + random() % 8; n > 0; --n) {
+            line += static_cast<char>(0xA1 + random() % 94);
+            line += static_cast<char>(0xA1 + random() % 94);
+          }
+          if (random() % 8 == 0) line += static_cast<char>(0xA1 + random() % 94);
+        }
+        if (random() % 10 == 0) line += '\t';
+      }
+      const bool crlf = newlines == 2 ? random() % 2 : newlines == 1;
+      bytes += line + (crlf ? "\r\n" : "\n");
+    }
+    for (size_t n = random() % 4; n > 0; --n)
+      bytes.insert(random() % bytes.size(),
+                   interruptions[random() % interruptions.size()]);
+    const uint32_t sizes[] = {100, 1000, 9000, 204801};
+    const LineSettings s = {static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 4 != 0),
+                            sizes[random() % 4]};
+    expect_same(bytes, s,
+                {{LINES_BY_BLOCK, 0, 0},
+                 {LINES_BY_BLOCK, 4096 + random() % 4096, 16384},
+                 kSmallReads[random() % kSmallReads.size()]});
+    if (HasFailure()) return;
+  }
+}
+
 // Every byte value in each place of a word that matters: the first and
 // last of a word, either side of a word boundary, beside a CR LF, in the
 // middle of a run of characters, in a line after converted ones; in lines
