@@ -75,7 +75,8 @@ inline int popcount(uint64_t x) {
 // run that starts there and clears it, so h & ~(h + (s & even)) are the
 // runs that start at even places. Their characters begin at even places,
 // the others' at odd ones; a start whose next byte is no longer high (the
-// byte after the word: `next`) is a byte on its own.
+// byte after the word: unless `next_trail` says it is a trail byte) is a
+// byte on its own.
 inline uint64_t kanji_firsts(uint64_t high, unsigned trail_in,
                              uint64_t next_trail) {
   const uint64_t h = high & ~static_cast<uint64_t>(trail_in);
