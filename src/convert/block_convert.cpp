@@ -499,7 +499,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           (end - base) / 64 < kRunWords ? (end - base) / 64 : kRunWords;
       const size_t run_end = base + 64 * words;
       uint64_t lfs[kRunWords], highs[kRunWords];
-      uint64_t unusual = line_stops, any_high = line_high, crs = 0;
+      uint64_t unusual = line_stops, run_high = 0, crs = 0;
       // Bits where a line feed and a CR before it disagree: both are set
       // for a file of CR LF lines only.
       uint64_t cr_lf_mismatch = 0;
@@ -510,7 +510,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
         lfs[k] = m.lf;
         highs[k] = m.high;
         unusual |= m.stop | (m.high & ~m.kanji);
-        any_high |= m.high;
+        run_high |= m.high;
         crs |= m.cr;
         cr_lf_mismatch |= m.lf ^ ((m.cr << 1) | cr_last);
         cr_last = m.cr >> 63;
@@ -525,13 +525,28 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           (!limits.newline_check || count->remembered == -1 ||
            count->remembered == kind) &&
           run_end - line_start < limits.line_buffer_size &&
-          (count->euc_seen || !any_high)) {
+          (count->euc_seen || !(line_high | run_high))) {
         // Every high byte is a lead and a trail byte of EUC here, so the
         // next word's first byte ends a character when it is high; after
         // the run, when it can be a trail byte.
         const size_t dropped = base - written;
         uint64_t any_lf = 0;
-        for (size_t k = 0; k < words; ++k) {
+        // A run of ASCII is its own output, and a line that it ends had a
+        // converted character only in the words before it.
+        if (!run_high) {
+          memcpy(out + base - dropped, in + base, run_end - base);
+          for (size_t k = 0; k < words; ++k) {
+            const uint64_t lf = lfs[k];
+            count->line_number += static_cast<uint32_t>(W::count(lf));
+            line_start = lf ? base + 64 * k + 64 -
+                                  static_cast<unsigned>(__builtin_clzll(lf))
+                            : line_start;
+            any_lf |= lf;
+          }
+          if (any_lf && line_pairs) ++count->converted;
+          if (any_lf) line_pairs = 0;
+        }
+        for (size_t k = 0; run_high && k < words; ++k) {
           const size_t at = base + 64 * k;
           const unsigned char* p = in + at;
           const uint64_t lf = lfs[k];

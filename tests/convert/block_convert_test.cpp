@@ -143,15 +143,23 @@ TEST_F(BlockConvertTest, PlainStretchesWithRareInterruptions) {
     const size_t size = 600 + random() % 20000;
     // Some files begin with a line whose CR ends the first word.
     std::string bytes = file % 4 ? "" : std::string(63, 'c') + "\r\n";
+    size_t ascii_lines = 0;  // lines of ASCII alone still to come
     while (bytes.size() < size) {
       // A line of runs of ASCII and of kanji; now and then one longer than
       // a stretch, or an odd kanji byte alone before the next ASCII.
       const size_t length =
           random() % 40 == 0 ? 9000 + random() % 3000 : random() % 150;
-      // Or a line whose only characters come before whole words of ASCII.
+      // Or a line whose only characters come before whole words of ASCII,
+      // which may begin a stretch of ASCII lines.
       std::string line = random() % 10 ? "" : "\xB0\xA1";
+      if (ascii_lines > 0) {
+        --ascii_lines;
+        line.clear();
+      } else if (!line.empty() && random() % 3 == 0) {
+        ascii_lines = 50 + random() % 200;
+      }
       while (line.size() < length) {
-        if (random() % 2 || line == "\xB0\xA1") {
+        if (random() % 2 || line == "\xB0\xA1" || ascii_lines > 0) {
           line.append(line == "\xB0\xA1" ? 200 : 1 + random() % 6,
                       static_cast<char>('a' + random() % 26));
         } else {
