@@ -120,6 +120,14 @@ class Platform {
   virtual CopyResult copy_start(FileHandle from, FileHandle to,
                                 uint64_t size) = 0;
 
+  /// Starts writing the `size` bytes of `file` from `offset` out to the
+  /// disk and returns at once: it waits for nothing and promises nothing
+  /// (POSIX sync_file_range with SYNC_FILE_RANGE_WRITE; Windows does
+  /// nothing). True when the write-out was started. Its failure may be
+  /// ignored: a real write error still shows in the writes and the close.
+  virtual bool start_flush(FileHandle file, uint64_t offset,
+                           uint64_t size) = 0;
+
   /// Closes the file; true on success, false when the close reports an
   /// error.
   virtual bool close(FileHandle file) = 0;

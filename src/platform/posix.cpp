@@ -318,6 +318,12 @@ class PosixPlatform : public Platform {
     return COPY_DONE;
   }
 
+  bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override {
+    return sync_file_range(static_cast<int>(file), static_cast<off_t>(offset),
+                           static_cast<off_t>(size),
+                           SYNC_FILE_RANGE_WRITE) == 0;
+  }
+
   bool close(FileHandle file) override {
     return ::close(static_cast<int>(file)) == 0;
   }

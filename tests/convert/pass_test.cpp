@@ -8,6 +8,7 @@
 #include "convert/pass_fixture.h"
 #include "gtest/gtest.h"
 #include "options/settings.h"
+#include "stream/file_stream.h"
 #include "support/fake_platform.h"
 
 using namespace std::string_literals;
@@ -267,6 +268,24 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   EXPECT_EQ(refused(PASS_IN_USE), run());
   EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
+TEST_F(PassTest, FailedWriteBehindChangesNothing) {
+  // Large enough that the writer thread starts writing it out twice.
+  const std::string line = kEucA + kEucI + "\n";
+  std::string in, out;
+  long lines = 0;
+  for (; in.size() < kWriteBehindStep * 5 / 2; ++lines) {
+    in += line;
+    out += kSjisA + kSjisI + "\n";
+  }
+  write_file("f.txt", in);
+  FakePlatform fake;
+  fake.fail(FAKE_START_FLUSH);
+  EXPECT_EQ(converted(lines), run());
+  EXPECT_EQ(2, fake.calls(FAKE_START_FLUSH));
+  EXPECT_EQ(out, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
 

@@ -103,13 +103,21 @@ CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
   return real_.copy_start(from, to, size);
 }
 
+bool FakePlatform::start_flush(FileHandle file, uint64_t offset,
+                               uint64_t size) {
+  if (should_fail(FAKE_START_FLUSH, path_of(file))) return false;
+  return real_.start_flush(file, offset, size);
+}
+
+void FakePlatform::forget(FileHandle file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int i = 0; i < kHandles; ++i)
+    if (handles_[i] == file) handles_[i] = kNoFile;
+}
+
 bool FakePlatform::close(FileHandle file) {
   bool failing = should_fail(FAKE_CLOSE, path_of(file));
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int i = 0; i < kHandles; ++i)
-      if (handles_[i] == file) handles_[i] = kNoFile;
-  }
+  forget(file);
   bool closed = real_.close(file);
   return !failing && closed;
 }
