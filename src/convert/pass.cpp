@@ -25,10 +25,11 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
   memcpy(prefix, target, directory);
   memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
   TempFileNamer namer(prefix);
-  // A name found free may be taken before it is created (or be a link that
-  // leads nowhere): then the next name is tried, at most once per number.
+  // The names are not probed first: the exclusive create tells that a name
+  // is taken (a file, or a link that may lead nowhere), and then the next
+  // name is tried, at most once per number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
-    if (!namer.next_name(name)) return 0;
+    if (!namer.next_untried(name)) return 0;
     int exists = 0;
     if (out->create(name, &exists)) return 1;
     if (!exists) return 0;
@@ -137,7 +138,8 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
 
   // The converted file takes everything but the text from the source: its
   // mode, owner and attributes, then its times from before the run.
-  ReplaceMethod method = platform().prepare_replacement(temp_name, target);
+  ReplaceMethod method =
+      platform().prepare_replacement(temp_name, target, start);
   if (method == REPLACE_FAILED) return temp_file_failed(temp_name);
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
     platform().set_file_times(temp_name, start);

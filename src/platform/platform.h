@@ -66,6 +66,12 @@ struct FileState {
   uint64_t size = 0;
   // Creation (Windows only), access, write and change (POSIX only) time.
   FileTime created, accessed, written, changed;
+  // POSIX only: the mode with the set-id and sticky bits, the owner, the
+  // group and the count of hard links, which the replacement is given.
+  uint32_t mode = 0;
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint64_t links = 0;
 };
 
 /// What copy_start did.
@@ -148,12 +154,15 @@ class Platform {
   /// Gives the complete temporary file `temp` what the file `source`
   /// carries besides its text and times (POSIX: mode with the set-id and
   /// sticky bits, owner, group, extended attributes and ACLs), so that it
-  /// can take the source's place. REPLACE_BY_WRITE_BACK when that place
-  /// cannot be taken without changing the file's identity (more than one
-  /// hard link; an owner or group the process cannot give); REPLACE_FAILED
-  /// when the temporary file could not be given what it needs.
+  /// can take the source's place; `start` is the source's state as it
+  /// opened (whatever changed since shows in file_changed afterwards).
+  /// REPLACE_BY_WRITE_BACK when that place cannot be taken without
+  /// changing the file's identity (more than one hard link; an owner or
+  /// group the process cannot give); REPLACE_FAILED when the temporary
+  /// file could not be given what it needs.
   virtual ReplaceMethod prepare_replacement(const char* temp,
-                                            const char* source) = 0;
+                                            const char* source,
+                                            const FileState& start) = 0;
 
   /// Sets the access and write times (and the creation time, where the
   /// system keeps one) of `path` to those of `state`; true on success.

@@ -145,6 +145,10 @@ FileState state_of(const struct stat& st) {
   state.accessed = {st.st_atim.tv_sec, st.st_atim.tv_nsec};
   state.written = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
   state.changed = {st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  state.mode = static_cast<uint32_t>(st.st_mode & 07777);
+  state.owner = static_cast<uint32_t>(st.st_uid);
+  state.group = static_cast<uint32_t>(st.st_gid);
+  state.links = static_cast<uint64_t>(st.st_nlink);
   return state;
 }
 
@@ -355,20 +359,23 @@ class PosixPlatform : public Platform {
     return resolved.size();
   }
 
-  ReplaceMethod prepare_replacement(const char* temp,
-                                    const char* source) override {
-    struct stat st;
-    if (stat(source, &st) != 0) return REPLACE_FAILED;
+  ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                    const FileState& start) override {
+    // The state the open source showed: no stat of its own is needed, as a
+    // change of mode, owner or links since moves the change time, which
+    // file_changed looks at before the replacement.
     // A new file in the place of one with other links would leave them
     // with the old text.
-    if (st.st_nlink > 1) return REPLACE_BY_WRITE_BACK;
+    if (start.links > 1) return REPLACE_BY_WRITE_BACK;
     // The owner first: changing it clears set-id bits, which the mode then
     // puts back. An owner or group this process may not give stays with
     // the source itself.
-    if (chown(temp, st.st_uid, st.st_gid) != 0)
+    if (chown(temp, static_cast<uid_t>(start.owner),
+              static_cast<gid_t>(start.group)) != 0)
       return errno == EPERM || errno == EINVAL ? REPLACE_BY_WRITE_BACK
                                                : REPLACE_FAILED;
-    if (chmod(temp, st.st_mode & 07777) != 0) return REPLACE_FAILED;
+    if (chmod(temp, static_cast<mode_t>(start.mode)) != 0)
+      return REPLACE_FAILED;
     // After the mode: an access ACL sets the group bits as its mask.
     if (!copy_extended_attributes(source, temp)) return REPLACE_FAILED;
     return REPLACE_BY_RENAME;

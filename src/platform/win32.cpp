@@ -189,7 +189,8 @@ class Win32Platform : public Platform {
     return length;
   }
 
-  ReplaceMethod prepare_replacement(const char*, const char*) override {
+  ReplaceMethod prepare_replacement(const char*, const char*,
+                                    const FileState&) override {
     // ReplaceFileA gives the new file the attributes, creation time, ACL
     // and streams of the one it replaces.
     return REPLACE_BY_RENAME;

@@ -57,8 +57,8 @@ class PassFilesTest : public PassTest {
   class IntruderPlatform : public FakePlatform {
    public:
     enum Act { APPEND, RENAME_COPY_OVER } act = APPEND;
-    ReplaceMethod prepare_replacement(const char* temp,
-                                      const char* source) override {
+    ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                      const FileState& start) override {
       if (act == APPEND) {
         int fd = open(source, O_WRONLY | O_APPEND);
         EXPECT_EQ(1, ::write(fd, "+", 1));
@@ -71,7 +71,7 @@ class PassFilesTest : public PassTest {
         EXPECT_EQ(0, utimensat(AT_FDCWD, "copy", times, 0));
         EXPECT_EQ(0, rename("copy", source));
       }
-      return FakePlatform::prepare_replacement(temp, source);
+      return FakePlatform::prepare_replacement(temp, source, start);
     }
   };
 };

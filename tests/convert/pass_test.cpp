@@ -205,10 +205,14 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
 TEST_F(PassTest, NoTemporaryNameLeft) {
   write_file("f.txt", kEucA);
   ProbePlatform fake;
-  fake.answer = ProbePlatform::PROBE_ALL_TAKEN;
+  fake.every_name_exists = 1;
   EXPECT_EQ(refused(PASS_TEMP_FAILED), run());
-  EXPECT_EQ(65536u, fake.probed.size());  // each number once, then no more
-  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+  // Each number once, then no more; the exclusive create alone tells that
+  // a name is taken.
+  ASSERT_EQ(65536u, fake.created.size());
+  EXPECT_EQ("morvelin0.$$$", fake.created.front());
+  EXPECT_EQ("morvelin65535.$$$", fake.created.back());
+  EXPECT_TRUE(fake.probed.empty());
   EXPECT_EQ(kEucA, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -402,13 +406,13 @@ TEST_F(PassTest, TakesTheLowestFreeNumber) {
 }
 
 TEST_F(PassTest, NameTakenBeforeItIsCreated) {
-  // The probe calls morvelin0.$$$ free, but it exists when it is created:
-  // it is never written, and the next number is taken.
+  // No probe asks first: morvelin0.$$$ exists when it is created, it is
+  // never written, and the next number is taken.
   write_file("morvelin0.$$$", "victim");
   write_file("f.txt", kEucA);
   ProbePlatform fake;
-  fake.answer = ProbePlatform::PROBE_ALL_FREE;
   EXPECT_EQ(converted(1), run());
+  EXPECT_TRUE(fake.probed.empty());
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("victim", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));

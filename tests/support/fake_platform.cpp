@@ -138,10 +138,11 @@ size_t FakePlatform::replacement_path(const char* path, char* buffer,
 }
 
 ReplaceMethod FakePlatform::prepare_replacement(const char* temp,
-                                                const char* source) {
+                                                const char* source,
+                                                const FileState& start) {
   if (should_fail(FAKE_PREPARE_REPLACEMENT, source)) return REPLACE_FAILED;
   if (write_back_instead) return REPLACE_BY_WRITE_BACK;
-  return real_.prepare_replacement(temp, source);
+  return real_.prepare_replacement(temp, source, start);
 }
 
 bool FakePlatform::set_file_times(const char* path, const FileState& state) {

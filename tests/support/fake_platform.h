@@ -78,8 +78,8 @@ class FakePlatform : public Platform {
   bool remove_file(const char* path) override;
   size_t replacement_path(const char* path, char* buffer,
                           size_t size) override;
-  ReplaceMethod prepare_replacement(const char* temp,
-                                    const char* source) override;
+  ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                    const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
   bool file_changed(const char* path, const FileState& start) override;
   bool replace_file(const char* target, const char* temp) override;
