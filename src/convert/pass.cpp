@@ -128,10 +128,10 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   if (!temp.created) return result;
   const char* target = temp.target;
   const char* temp_name = temp.name;
-  // The source stays open until the temporary file is complete, so that on
-  // Windows nobody writes to it meanwhile.
+  // The source stays open until the temporary file takes its place, so
+  // that on Windows nobody writes to it meanwhile, and so that on POSIX
+  // its last close comes after the rename.
   if (out.close() != 0) return temp_file_failed(temp_name);
-  in.close();
 
   if (result.status != PASS_DONE || result.converted == 0)
     return remove_temp_file(temp_name, result);
@@ -150,7 +150,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
     return remove_temp_file(temp_name, failure(PASS_IN_USE));
 
   if (method == REPLACE_BY_RENAME) {
-    if (!platform().replace_file(target, temp_name)) {
+    if (!platform().replace_file(target, temp_name, in.release())) {
       // Should the source be gone after all, the temporary file holds the
       // only copy of the text and stays.
       if (platform().get_file_attributes(target) != kInvalidAttributes)
@@ -162,6 +162,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
 
   // Written back into the source itself, which keeps its links and owner.
   // Interrupted, the complete temporary file is still there.
+  in.close();
   if (!platform().write_back(target, temp_name))
     return failure(PASS_RENAME_FAILED);
   if (settings.keep_file_time) platform().set_file_times(target, start);

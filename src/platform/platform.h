@@ -178,8 +178,13 @@ class Platform {
   /// Puts `temp` in the place of `target` in one step, so that the name
   /// always holds the old or the new text; the result keeps the target's
   /// attributes where the system has them. True on success; on failure
-  /// `target` is as it was.
-  virtual bool replace_file(const char* target, const char* temp) = 0;
+  /// `target` is as it was. `source`, the target opened for reading (or
+  /// kNoFile), is closed as the system needs: on Windows before the
+  /// replacement, which the open file would block; on POSIX after it, by a
+  /// background thread, so that freeing the old text's blocks (which the
+  /// last close of the replaced file does) overlaps the next file.
+  virtual bool replace_file(const char* target, const char* temp,
+                            FileHandle source) = 0;
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
@@ -269,7 +274,8 @@ class Platform {
   /// stream's newline translation (after flushing what is buffered).
   virtual void write_error_raw(const char* data, size_t size) = 0;
 
-  /// Ends the process with `code` after flushing the standard streams.
+  /// Ends the process with `code` after flushing the standard streams and
+  /// waiting for the closes that replace_file left to the background.
   [[noreturn]] virtual void exit_process(int code) = 0;
 
   /// The number of visible rows of the console window that standard output

@@ -28,7 +28,11 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,6 +216,81 @@ bool copy_over(int in, int out) {
   }
   return ftruncate(out, total) == 0;
 }
+
+// Closes descriptors on a thread of its own. The last close of a file
+// whose name was renamed over frees its blocks (on a file system mounted
+// with discard, after the device has discarded them), which costs about as
+// much as writing the file; closed here, that overlaps the next file. At
+// most kMaxQueued descriptors wait, since a process may hold only so many;
+// finish() waits for all of them before the process ends.
+class BackgroundCloser {
+ public:
+  BackgroundCloser() {}
+  ~BackgroundCloser() { finish(); }
+  BackgroundCloser(const BackgroundCloser&) = delete;
+  BackgroundCloser& operator=(const BackgroundCloser&) = delete;
+
+  // Closes `fd` later, or at once when no thread can be had.
+  void close_later(int fd) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_) {
+      try {
+        thread_ = std::thread(&BackgroundCloser::loop, this);
+      } catch (const std::system_error&) {
+        lock.unlock();
+        ::close(fd);
+        return;
+      }
+      running_ = true;
+    }
+    changed_.wait(lock, [this] { return count_ < kMaxQueued; });
+    queue_[(first_ + count_) % kMaxQueued] = fd;
+    ++count_;
+    changed_.notify_all();
+  }
+
+  // Closes what is queued and ends the thread.
+  void finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!running_) return;
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;
+    stopping_ = false;
+  }
+
+ private:
+  static const int kMaxQueued = 32;
+
+  void loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return count_ > 0 || stopping_; });
+      if (count_ == 0) return;
+      int fd = queue_[first_];
+      lock.unlock();
+      // A read-only descriptor: its close has nothing left to report.
+      ::close(fd);
+      lock.lock();
+      first_ = (first_ + 1) % kMaxQueued;
+      --count_;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  bool running_ = false;
+  bool stopping_ = false;
+  int queue_[kMaxQueued] = {};
+  int first_ = 0;
+  int count_ = 0;
+};
 
 // The terminal settings to put back when a signal ends the process while
 // a key is awaited.
@@ -402,10 +481,16 @@ class PosixPlatform : public Platform {
            !same_time(now.changed, start.changed);
   }
 
-  bool replace_file(const char* target, const char* temp) override {
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override {
     // No fsync first: a rename over an existing file is ordered after its
     // data on ext4, and a file a moment older is what other tools risk too.
-    return rename(temp, target) == 0;
+    bool replaced = rename(temp, target) == 0;
+    // The open source keeps the replaced file alive past the rename: its
+    // blocks are freed at the last close, which the background thread
+    // does while the next file converts.
+    if (source != kNoFile) closer_.close_later(static_cast<int>(source));
+    return replaced;
   }
 
   bool write_back(const char* target, const char* temp) override {
@@ -668,7 +753,10 @@ class PosixPlatform : public Platform {
     fflush(stderr);
   }
 
-  void exit_process(int code) override { exit(code); }
+  void exit_process(int code) override {
+    closer_.finish();
+    exit(code);
+  }
 
   int console_window_height() override {
     struct winsize size;
@@ -754,6 +842,7 @@ class PosixPlatform : public Platform {
   std::string found_;
   struct stat found_stat_;
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
+  BackgroundCloser closer_;
   // The character classes of the environment's locale, and the variables
   // they were made from: made again when those change.
   locale_t ctype_ = static_cast<locale_t>(0);

@@ -212,7 +212,10 @@ class Win32Platform : public Platform {
     return false;
   }
 
-  bool replace_file(const char* target, const char* temp) override {
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override {
+    // The open source shares no deletion: it is closed first.
+    if (source != kNoFile) CloseHandle(to_handle(source));
     DWORD attributes = GetFileAttributesA(target);
     if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
         !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))

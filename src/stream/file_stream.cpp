@@ -79,6 +79,14 @@ void InStream::close() {
   end_ = 0;
 }
 
+FileHandle InStream::release() {
+  FileHandle file = handle_;
+  handle_ = kNoFile;
+  pos_ = 0;
+  end_ = 0;
+  return file;
+}
+
 void OutStream::use_storage(char* storage, size_t size, int slots) {
   close();
   storage_ = storage;

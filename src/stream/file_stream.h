@@ -92,6 +92,10 @@ class InStream {
   /// Closes the file; nothing happens when it is not open.
   void close();
 
+  /// Gives up the open file without closing it: the caller closes the
+  /// handle returned (kNoFile when none was open).
+  FileHandle release();
+
  private:
   int refill();
   int read_block();

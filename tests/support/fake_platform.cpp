@@ -155,9 +155,16 @@ bool FakePlatform::file_changed(const char* path, const FileState& start) {
   return real_.file_changed(path, start);
 }
 
-bool FakePlatform::replace_file(const char* target, const char* temp) {
-  if (should_fail(FAKE_REPLACE, temp)) return false;
-  return real_.replace_file(target, temp);
+bool FakePlatform::replace_file(const char* target, const char* temp,
+                                FileHandle source) {
+  // The system closes the source, failing or not; its number may come
+  // back for another file.
+  forget(source);
+  if (should_fail(FAKE_REPLACE, temp)) {
+    if (source != kNoFile) real_.close(source);
+    return false;
+  }
+  return real_.replace_file(target, temp, source);
 }
 
 bool FakePlatform::write_back(const char* target, const char* temp) {

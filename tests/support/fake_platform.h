@@ -82,7 +82,8 @@ class FakePlatform : public Platform {
                                     const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp) override;
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override;
   bool write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
