@@ -219,8 +219,8 @@ bool copy_over(int in, int out) {
 
 // Closes descriptors on a thread of its own. The last close of a file
 // whose name was renamed over frees its blocks (on a file system mounted
-// with discard, after the device has discarded them), which costs about as
-// much as writing the file; closed here, that overlaps the next file. At
+// with discard, after the device has discarded them), which takes tens of
+// milliseconds for a large file; closed here, that overlaps the next file. At
 // most kMaxQueued descriptors wait, since a process may hold only so many;
 // finish() waits for all of them before the process ends.
 class BackgroundCloser {
