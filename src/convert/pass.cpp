@@ -25,10 +25,11 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
   memcpy(prefix, target, directory);
   memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
   TempFileNamer namer(prefix);
-  // A name found free may be taken before it is created (or be a link that
-  // leads nowhere): then the next name is tried, at most once per number.
+  // The names are not probed first: the exclusive create tells that a name
+  // is taken (a file, or a link that may lead nowhere), and then the next
+  // name is tried, at most once per number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
-    if (!namer.next_name(name)) return 0;
+    if (!namer.next_untried(name)) return 0;
     int exists = 0;
     if (out->create(name, &exists)) return 1;
     if (!exists) return 0;
@@ -127,17 +128,18 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   if (!temp.created) return result;
   const char* target = temp.target;
   const char* temp_name = temp.name;
-  // The source stays open until the temporary file is complete, so that on
-  // Windows nobody writes to it meanwhile.
+  // The source stays open until the temporary file takes its place, so
+  // that on Windows nobody writes to it meanwhile, and so that on POSIX
+  // its last close comes after the rename.
   if (out.close() != 0) return temp_file_failed(temp_name);
-  in.close();
 
   if (result.status != PASS_DONE || result.converted == 0)
     return remove_temp_file(temp_name, result);
 
   // The converted file takes everything but the text from the source: its
   // mode, owner and attributes, then its times from before the run.
-  ReplaceMethod method = platform().prepare_replacement(temp_name, target);
+  ReplaceMethod method =
+      platform().prepare_replacement(temp_name, target, start);
   if (method == REPLACE_FAILED) return temp_file_failed(temp_name);
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
     platform().set_file_times(temp_name, start);
@@ -148,7 +150,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
     return remove_temp_file(temp_name, failure(PASS_IN_USE));
 
   if (method == REPLACE_BY_RENAME) {
-    if (!platform().replace_file(target, temp_name)) {
+    if (!platform().replace_file(target, temp_name, in.release())) {
       // Should the source be gone after all, the temporary file holds the
       // only copy of the text and stays.
       if (platform().get_file_attributes(target) != kInvalidAttributes)
@@ -160,6 +162,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
 
   // Written back into the source itself, which keeps its links and owner.
   // Interrupted, the complete temporary file is still there.
+  in.close();
   if (!platform().write_back(target, temp_name))
     return failure(PASS_RENAME_FAILED);
   if (settings.keep_file_time) platform().set_file_times(target, start);

@@ -20,7 +20,13 @@ TempFileNamer::TempFileNamer(const char* given) {
   prefix[d + n] = '\0';
 }
 
-char* TempFileNamer::next_name(char* buffer) {
+char* TempFileNamer::next_name(char* buffer) { return next(buffer, true); }
+
+char* TempFileNamer::next_untried(char* buffer) { return next(buffer, false); }
+
+// The next number's name that fits the buffer, and with `probe` also does
+// not open for reading.
+char* TempFileNamer::next(char* buffer, bool probe) {
   if (!fits_) {
     buffer[0] = '\0';
     return nullptr;
@@ -44,7 +50,7 @@ char* TempFileNamer::next_name(char* buffer) {
     // A name that does not fit the buffer is no name; a shorter number may
     // still fit after the wrap.
     if (length < 0 || length >= kTempNameSize) continue;
-    if (!platform().can_open_for_reading(buffer)) {
+    if (!probe || !platform().can_open_for_reading(buffer)) {
       counter = number;
       return buffer;
     }

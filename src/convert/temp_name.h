@@ -29,10 +29,17 @@ class TempFileNamer {
   /// for reading, or null with an empty buffer when no number is left.
   char* next_name(char* buffer);
 
+  /// As next_name, without asking whether the name exists: for a caller
+  /// whose exclusive create tells that a name is taken, and that asks for
+  /// the next name then. Null with an empty buffer when no number fits.
+  char* next_untried(char* buffer);
+
   uint16_t counter = 0;
   char prefix[kTempNameSize + kTempNamePart];
 
  private:
+  char* next(char* buffer, bool probe);
+
   bool fits_ = true;  // the prefix leaves room for a name
 };
 

@@ -66,6 +66,12 @@ struct FileState {
   uint64_t size = 0;
   // Creation (Windows only), access, write and change (POSIX only) time.
   FileTime created, accessed, written, changed;
+  // POSIX only: the mode with the set-id and sticky bits, the owner, the
+  // group and the count of hard links, which the replacement is given.
+  uint32_t mode = 0;
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint64_t links = 0;
 };
 
 /// What copy_start did.
@@ -120,6 +126,14 @@ class Platform {
   virtual CopyResult copy_start(FileHandle from, FileHandle to,
                                 uint64_t size) = 0;
 
+  /// Starts writing the `size` bytes of `file` from `offset` out to the
+  /// disk and returns at once: it waits for nothing and promises nothing
+  /// (POSIX sync_file_range with SYNC_FILE_RANGE_WRITE; Windows does
+  /// nothing). True when the write-out was started. Its failure may be
+  /// ignored: a real write error still shows in the writes and the close.
+  virtual bool start_flush(FileHandle file, uint64_t offset,
+                           uint64_t size) = 0;
+
   /// Closes the file; true on success, false when the close reports an
   /// error.
   virtual bool close(FileHandle file) = 0;
@@ -140,12 +154,15 @@ class Platform {
   /// Gives the complete temporary file `temp` what the file `source`
   /// carries besides its text and times (POSIX: mode with the set-id and
   /// sticky bits, owner, group, extended attributes and ACLs), so that it
-  /// can take the source's place. REPLACE_BY_WRITE_BACK when that place
-  /// cannot be taken without changing the file's identity (more than one
-  /// hard link; an owner or group the process cannot give); REPLACE_FAILED
-  /// when the temporary file could not be given what it needs.
+  /// can take the source's place; `start` is the source's state as it
+  /// opened (whatever changed since shows in file_changed afterwards).
+  /// REPLACE_BY_WRITE_BACK when that place cannot be taken without
+  /// changing the file's identity (more than one hard link; an owner or
+  /// group the process cannot give); REPLACE_FAILED when the temporary
+  /// file could not be given what it needs.
   virtual ReplaceMethod prepare_replacement(const char* temp,
-                                            const char* source) = 0;
+                                            const char* source,
+                                            const FileState& start) = 0;
 
   /// Sets the access and write times (and the creation time, where the
   /// system keeps one) of `path` to those of `state`; true on success.
@@ -161,8 +178,13 @@ class Platform {
   /// Puts `temp` in the place of `target` in one step, so that the name
   /// always holds the old or the new text; the result keeps the target's
   /// attributes where the system has them. True on success; on failure
-  /// `target` is as it was.
-  virtual bool replace_file(const char* target, const char* temp) = 0;
+  /// `target` is as it was. `source`, the target opened for reading (or
+  /// kNoFile), is closed as the system needs: on Windows before the
+  /// replacement, which the open file would block; on POSIX after it, by a
+  /// background thread, so that freeing the old text's blocks (which the
+  /// last close of the replaced file does) overlaps the next file.
+  virtual bool replace_file(const char* target, const char* temp,
+                            FileHandle source) = 0;
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
@@ -252,7 +274,8 @@ class Platform {
   /// stream's newline translation (after flushing what is buffered).
   virtual void write_error_raw(const char* data, size_t size) = 0;
 
-  /// Ends the process with `code` after flushing the standard streams.
+  /// Ends the process with `code` after flushing the standard streams and
+  /// waiting for the closes that replace_file left to the background.
   [[noreturn]] virtual void exit_process(int code) = 0;
 
   /// The number of visible rows of the console window that standard output

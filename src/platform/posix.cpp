@@ -28,7 +28,11 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,6 +149,10 @@ FileState state_of(const struct stat& st) {
   state.accessed = {st.st_atim.tv_sec, st.st_atim.tv_nsec};
   state.written = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
   state.changed = {st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  state.mode = static_cast<uint32_t>(st.st_mode & 07777);
+  state.owner = static_cast<uint32_t>(st.st_uid);
+  state.group = static_cast<uint32_t>(st.st_gid);
+  state.links = static_cast<uint64_t>(st.st_nlink);
   return state;
 }
 
@@ -208,6 +216,81 @@ bool copy_over(int in, int out) {
   }
   return ftruncate(out, total) == 0;
 }
+
+// Closes descriptors on a thread of its own. The last close of a file
+// whose name was renamed over frees its blocks (on a file system mounted
+// with discard, after the device has discarded them), which takes tens of
+// milliseconds for a large file; closed here, that overlaps the next file. At
+// most kMaxQueued descriptors wait, since a process may hold only so many;
+// finish() waits for all of them before the process ends.
+class BackgroundCloser {
+ public:
+  BackgroundCloser() {}
+  ~BackgroundCloser() { finish(); }
+  BackgroundCloser(const BackgroundCloser&) = delete;
+  BackgroundCloser& operator=(const BackgroundCloser&) = delete;
+
+  // Closes `fd` later, or at once when no thread can be had.
+  void close_later(int fd) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_) {
+      try {
+        thread_ = std::thread(&BackgroundCloser::loop, this);
+      } catch (const std::system_error&) {
+        lock.unlock();
+        ::close(fd);
+        return;
+      }
+      running_ = true;
+    }
+    changed_.wait(lock, [this] { return count_ < kMaxQueued; });
+    queue_[(first_ + count_) % kMaxQueued] = fd;
+    ++count_;
+    changed_.notify_all();
+  }
+
+  // Closes what is queued and ends the thread.
+  void finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!running_) return;
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;
+    stopping_ = false;
+  }
+
+ private:
+  static const int kMaxQueued = 32;
+
+  void loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return count_ > 0 || stopping_; });
+      if (count_ == 0) return;
+      int fd = queue_[first_];
+      lock.unlock();
+      // A read-only descriptor: its close has nothing left to report.
+      ::close(fd);
+      lock.lock();
+      first_ = (first_ + 1) % kMaxQueued;
+      --count_;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  bool running_ = false;
+  bool stopping_ = false;
+  int queue_[kMaxQueued] = {};
+  int first_ = 0;
+  int count_ = 0;
+};
 
 // The terminal settings to put back when a signal ends the process while
 // a key is awaited.
@@ -318,6 +401,12 @@ class PosixPlatform : public Platform {
     return COPY_DONE;
   }
 
+  bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override {
+    return sync_file_range(static_cast<int>(file), static_cast<off_t>(offset),
+                           static_cast<off_t>(size),
+                           SYNC_FILE_RANGE_WRITE) == 0;
+  }
+
   bool close(FileHandle file) override {
     return ::close(static_cast<int>(file)) == 0;
   }
@@ -349,20 +438,23 @@ class PosixPlatform : public Platform {
     return resolved.size();
   }
 
-  ReplaceMethod prepare_replacement(const char* temp,
-                                    const char* source) override {
-    struct stat st;
-    if (stat(source, &st) != 0) return REPLACE_FAILED;
+  ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                    const FileState& start) override {
+    // The state the open source showed: no stat of its own is needed, as a
+    // change of mode, owner or links since moves the change time, which
+    // file_changed looks at before the replacement.
     // A new file in the place of one with other links would leave them
     // with the old text.
-    if (st.st_nlink > 1) return REPLACE_BY_WRITE_BACK;
+    if (start.links > 1) return REPLACE_BY_WRITE_BACK;
     // The owner first: changing it clears set-id bits, which the mode then
     // puts back. An owner or group this process may not give stays with
     // the source itself.
-    if (chown(temp, st.st_uid, st.st_gid) != 0)
+    if (chown(temp, static_cast<uid_t>(start.owner),
+              static_cast<gid_t>(start.group)) != 0)
       return errno == EPERM || errno == EINVAL ? REPLACE_BY_WRITE_BACK
                                                : REPLACE_FAILED;
-    if (chmod(temp, st.st_mode & 07777) != 0) return REPLACE_FAILED;
+    if (chmod(temp, static_cast<mode_t>(start.mode)) != 0)
+      return REPLACE_FAILED;
     // After the mode: an access ACL sets the group bits as its mask.
     if (!copy_extended_attributes(source, temp)) return REPLACE_FAILED;
     return REPLACE_BY_RENAME;
@@ -389,10 +481,16 @@ class PosixPlatform : public Platform {
            !same_time(now.changed, start.changed);
   }
 
-  bool replace_file(const char* target, const char* temp) override {
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override {
     // No fsync first: a rename over an existing file is ordered after its
     // data on ext4, and a file a moment older is what other tools risk too.
-    return rename(temp, target) == 0;
+    bool replaced = rename(temp, target) == 0;
+    // The open source keeps the replaced file alive past the rename: its
+    // blocks are freed at the last close, which the background thread
+    // does while the next file converts.
+    if (source != kNoFile) closer_.close_later(static_cast<int>(source));
+    return replaced;
   }
 
   bool write_back(const char* target, const char* temp) override {
@@ -655,7 +753,10 @@ class PosixPlatform : public Platform {
     fflush(stderr);
   }
 
-  void exit_process(int code) override { exit(code); }
+  void exit_process(int code) override {
+    closer_.finish();
+    exit(code);
+  }
 
   int console_window_height() override {
     struct winsize size;
@@ -741,6 +842,7 @@ class PosixPlatform : public Platform {
   std::string found_;
   struct stat found_stat_;
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
+  BackgroundCloser closer_;
   // The character classes of the environment's locale, and the variables
   // they were made from: made again when those change.
   locale_t ctype_ = static_cast<locale_t>(0);

@@ -159,6 +159,11 @@ class Win32Platform : public Platform {
     return COPY_DONE;
   }
 
+  bool start_flush(FileHandle, uint64_t, uint64_t) override {
+    // The cache manager writes behind on its own.
+    return false;
+  }
+
   bool close(FileHandle file) override {
     return CloseHandle(to_handle(file)) != 0;
   }
@@ -184,7 +189,8 @@ class Win32Platform : public Platform {
     return length;
   }
 
-  ReplaceMethod prepare_replacement(const char*, const char*) override {
+  ReplaceMethod prepare_replacement(const char*, const char*,
+                                    const FileState&) override {
     // ReplaceFileA gives the new file the attributes, creation time, ACL
     // and streams of the one it replaces.
     return REPLACE_BY_RENAME;
@@ -206,7 +212,10 @@ class Win32Platform : public Platform {
     return false;
   }
 
-  bool replace_file(const char* target, const char* temp) override {
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override {
+    // The open source shares no deletion: it is closed first.
+    if (source != kNoFile) CloseHandle(to_handle(source));
     DWORD attributes = GetFileAttributesA(target);
     if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
         !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))

@@ -79,6 +79,14 @@ void InStream::close() {
   end_ = 0;
 }
 
+FileHandle InStream::release() {
+  FileHandle file = handle_;
+  handle_ = kNoFile;
+  pos_ = 0;
+  end_ = 0;
+  return file;
+}
+
 void OutStream::use_storage(char* storage, size_t size, int slots) {
   close();
   storage_ = storage;
@@ -93,6 +101,8 @@ int OutStream::create(const char* path, int* exists) {
   *exists = 0;
   failed_ = 0;
   pos_ = 0;
+  written_ = 0;
+  flushed_ = 0;
   handle_ = platform().create_new(path, exists);
   return handle_ != kNoFile;
 }
@@ -107,6 +117,7 @@ int OutStream::copy_start(FileHandle source, uint64_t size) {
   }
   CopyResult copied = platform().copy_start(source, handle_, size);
   if (copied == COPY_WRITE_FAILED) failed_ = 1;
+  written_ += size;
   return copied == COPY_READ_FAILED ? -1 : 0;
 }
 
@@ -171,6 +182,20 @@ void OutStream::write_out(const char* data, size_t size) {
     failed_ = 1;
   else if (!failed_ && !platform().write(handle_, data, size))
     failed_ = 1;
+  written_ += size;
+}
+
+// Once kWriteBehindStep bytes more are written, has the system start
+// writing them out to the disk. Otherwise a file system that allocates
+// blocks late (ext4) writes the whole file out when it is renamed over its
+// source, in the thread that renames: started here, the writing overlaps
+// the conversion. It runs on the writer thread, after the write it follows:
+// on a thread of its own it was no faster. A failure here changes nothing;
+// a real write error still shows in the writes and the close.
+void OutStream::write_behind() {
+  if (failed_ || written_ - flushed_ < kWriteBehindStep) return;
+  platform().start_flush(handle_, flushed_, written_ - flushed_);
+  flushed_ = written_;
 }
 
 void OutStream::flush() { hand_over(pos_, 0); }
@@ -199,6 +224,7 @@ void OutStream::writer_loop() {
     const size_t size = job_size_[slot];
     lock.unlock();
     write_out(storage_ + static_cast<size_t>(slot) * size_, size);
+    write_behind();
     lock.lock();
     next_written_ = (slot + 1) % slots_;
     --queued_;

@@ -92,6 +92,10 @@ class InStream {
   /// Closes the file; nothing happens when it is not open.
   void close();
 
+  /// Gives up the open file without closing it: the caller closes the
+  /// handle returned (kNoFile when none was open).
+  FileHandle release();
+
  private:
   int refill();
   int read_block();
@@ -114,6 +118,10 @@ class InStream {
 /// The most buffers an OutStream writes through.
 const int kMaxOutSlots = 4;
 
+/// How much the writer thread of an OutStream writes before it has the
+/// system start writing that part out to the disk.
+const uint64_t kWriteBehindStep = 4u << 20;
+
 /// A file created for binary writing. Write failures are remembered and
 /// reported by close(), as a buffered stream reports them.
 ///
@@ -121,7 +129,9 @@ const int kMaxOutSlots = 4;
 /// while the caller fills the next: the thread starts when the first buffer
 /// is handed over before close(), so that a file smaller than a buffer is
 /// written by the caller alone; every write has ended when copy_start(),
-/// a write larger than a buffer, or close() proceeds.
+/// a write larger than a buffer, or close() proceeds. The thread also has
+/// the system start writing the file out to the disk, kWriteBehindStep
+/// bytes at a time.
 class OutStream {
  public:
   OutStream() {}
@@ -168,6 +178,7 @@ class OutStream {
   void flush();
   void hand_over(size_t count, int last);
   void write_out(const char* data, size_t size);
+  void write_behind();
   int start_writer();
   void wait_for_writes();
   void stop_writer();
@@ -182,6 +193,10 @@ class OutStream {
   size_t pos_ = 0;
   // Set by whichever thread saw a write fail.
   std::atomic<int> failed_{0};
+  // The bytes in the file, and how many of them the write-behind started
+  // to write out; taken by one thread at a time, as the writes are.
+  uint64_t written_ = 0;
+  uint64_t flushed_ = 0;
   char own_[kStreamBlock];
 
   // The buffers handed to the writer thread and not written yet: `queued`

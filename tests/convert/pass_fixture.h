@@ -20,8 +20,9 @@
 #include "support/run_fixture.h"
 
 /// FakePlatform that records every probe of a temporary name, can answer
-/// the probe as "taken" or "free" against the truth, and can open one real
-/// file whatever path is asked for.
+/// the probe as "taken" or "free" against the truth, can answer every
+/// exclusive create as a name that exists, and can open one real file
+/// whatever path is asked for.
 class ProbePlatform : public FakePlatform {
  public:
   enum Answer { PROBE_REAL, PROBE_ALL_TAKEN, PROBE_ALL_FREE };
@@ -29,6 +30,15 @@ class ProbePlatform : public FakePlatform {
   std::set<std::string> taken;     // answered "taken" besides the truth
   std::vector<std::string> probed;  // every name probed, in order
   std::string open_instead;         // opened in place of any path
+  int every_name_exists = 0;        // create_new finds each name taken
+  std::vector<std::string> created;  // every name create_new was given
+
+  FileHandle create_new(const char* path, int* exists) override {
+    created.push_back(path);
+    if (!every_name_exists) return FakePlatform::create_new(path, exists);
+    *exists = 1;
+    return kNoFile;
+  }
 
   bool can_open_for_reading(const char* path) override {
     probed.push_back(path);

@@ -45,10 +45,17 @@ class PassFilesTest : public PassTest {
    public:
     struct stat temp_then;
     std::string text_then;
-    bool replace_file(const char* target, const char* temp) override {
+    struct stat target_then;
+    struct stat source_then;  // the source handle's file, at the rename
+    FileHandle source_handle = kNoFile;
+    bool replace_file(const char* target, const char* temp,
+                      FileHandle source) override {
       EXPECT_EQ(0, lstat(temp, &temp_then));
       text_then = read_file(temp);
-      return FakePlatform::replace_file(target, temp);
+      EXPECT_EQ(0, stat(target, &target_then));
+      source_handle = source;
+      EXPECT_EQ(0, fstat(static_cast<int>(source), &source_then));
+      return FakePlatform::replace_file(target, temp, source);
     }
   };
 
@@ -57,8 +64,8 @@ class PassFilesTest : public PassTest {
   class IntruderPlatform : public FakePlatform {
    public:
     enum Act { APPEND, RENAME_COPY_OVER } act = APPEND;
-    ReplaceMethod prepare_replacement(const char* temp,
-                                      const char* source) override {
+    ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                      const FileState& start) override {
       if (act == APPEND) {
         int fd = open(source, O_WRONLY | O_APPEND);
         EXPECT_EQ(1, ::write(fd, "+", 1));
@@ -71,10 +78,29 @@ class PassFilesTest : public PassTest {
         EXPECT_EQ(0, utimensat(AT_FDCWD, "copy", times, 0));
         EXPECT_EQ(0, rename("copy", source));
       }
-      return FakePlatform::prepare_replacement(temp, source);
+      return FakePlatform::prepare_replacement(temp, source, start);
     }
   };
 };
+
+// The source's descriptor is still open when its name is renamed over, so
+// that the old text's blocks are freed by its last close, which follows
+// on another thread.
+TEST_F(PassFilesTest, SourceIsClosedAfterItsReplacement) {
+  write_file("f.txt", kEucA);
+  ReplacePlatform fake;
+  EXPECT_EQ(converted(1), run());
+  EXPECT_EQ(kSjisA, read_file("f.txt"));
+  ASSERT_NE(kNoFile, fake.source_handle);
+  EXPECT_EQ(fake.target_then.st_ino, fake.source_then.st_ino);
+  EXPECT_EQ(fake.target_then.st_dev, fake.source_then.st_dev);
+  int open = 1;
+  for (int i = 0; i < 500 && open; ++i) {
+    open = fcntl(static_cast<int>(fake.source_handle), F_GETFD) != -1;
+    if (open) usleep(10000);
+  }
+  EXPECT_FALSE(open) << "the replaced source stays open";
+}
 
 TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   write_file("f.txt", kEucA);

@@ -8,6 +8,7 @@
 #include "convert/pass_fixture.h"
 #include "gtest/gtest.h"
 #include "options/settings.h"
+#include "stream/file_stream.h"
 #include "support/fake_platform.h"
 
 using namespace std::string_literals;
@@ -204,10 +205,14 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
 TEST_F(PassTest, NoTemporaryNameLeft) {
   write_file("f.txt", kEucA);
   ProbePlatform fake;
-  fake.answer = ProbePlatform::PROBE_ALL_TAKEN;
+  fake.every_name_exists = 1;
   EXPECT_EQ(refused(PASS_TEMP_FAILED), run());
-  EXPECT_EQ(65536u, fake.probed.size());  // each number once, then no more
-  EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+  // Each number once, then no more; the exclusive create alone tells that
+  // a name is taken.
+  ASSERT_EQ(65536u, fake.created.size());
+  EXPECT_EQ("morvelin0.$$$", fake.created.front());
+  EXPECT_EQ("morvelin65535.$$$", fake.created.back());
+  EXPECT_TRUE(fake.probed.empty());
   EXPECT_EQ(kEucA, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -267,6 +272,24 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   EXPECT_EQ(refused(PASS_IN_USE), run());
   EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
+TEST_F(PassTest, FailedWriteBehindChangesNothing) {
+  // Large enough that the writer thread starts writing it out twice.
+  const std::string line = kEucA + kEucI + "\n";
+  std::string in, out;
+  long lines = 0;
+  for (; in.size() < kWriteBehindStep * 5 / 2; ++lines) {
+    in += line;
+    out += kSjisA + kSjisI + "\n";
+  }
+  write_file("f.txt", in);
+  FakePlatform fake;
+  fake.fail(FAKE_START_FLUSH);
+  EXPECT_EQ(converted(lines), run());
+  EXPECT_EQ(2, fake.calls(FAKE_START_FLUSH));
+  EXPECT_EQ(out, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
 
@@ -383,13 +406,13 @@ TEST_F(PassTest, TakesTheLowestFreeNumber) {
 }
 
 TEST_F(PassTest, NameTakenBeforeItIsCreated) {
-  // The probe calls morvelin0.$$$ free, but it exists when it is created:
-  // it is never written, and the next number is taken.
+  // No probe asks first: morvelin0.$$$ exists when it is created, it is
+  // never written, and the next number is taken.
   write_file("morvelin0.$$$", "victim");
   write_file("f.txt", kEucA);
   ProbePlatform fake;
-  fake.answer = ProbePlatform::PROBE_ALL_FREE;
   EXPECT_EQ(converted(1), run());
+  EXPECT_TRUE(fake.probed.empty());
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("victim", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));

@@ -6,6 +6,9 @@ finds it and converts it normally.
 strace's fault injection stops the command: a SIGKILL on entering the n-th
 call of one system call kills it before that call and after every call
 before it, so one run for each call of a normal run covers every point.
+A file larger than the step of the write-behind is also killed at the calls
+of the command's other threads: where the writer thread starts the write-out
+and where the replaced source is closed after the rename.
 """
 
 import collections
@@ -26,8 +29,14 @@ NEW = sjis("".join(LINE % i for i in range(9000)))
 # A start that needs no change, longer than a read block, which is copied
 # from the source into the temporary file when the first change is found.
 PLAIN = b"".join(b"unchanged line %05d\n" % i for i in range(16000))
+# Larger than the 4 MiB after which the writer thread has the temporary
+# file written out to the disk.
+LARGE_LINES = 140000
+LARGE_OLD = euc("".join(LINE % i for i in range(LARGE_LINES)))
+LARGE_NEW = sjis("".join(LINE % i for i in range(LARGE_LINES)))
 
-SYSCALL = re.compile(r"^([a-z0-9_]+)\(")
+SYSCALL = re.compile(r"^(?:\d+ +)?([a-z0-9_]+)\(")
+PID = re.compile(r"^(\d+) ")
 
 
 class CrashTest(E2ETestCase):
@@ -57,35 +66,47 @@ class CrashTest(E2ETestCase):
                               env=command_environment(), timeout=60)
         return done.returncode, done.stdout
 
-    def syscall_counts(self, path):
-        """How often a normal conversion of `path` makes each system call."""
+    def syscall_counts(self, path, threads=False):
+        """How often a normal conversion of `path` makes each system call;
+        with `threads`, in the thread that makes it most often (strace
+        counts the calls of each thread for its injections)."""
         log = os.path.join(self.dir, "strace.log")
-        subprocess.run(["strace", "-qq", "-o", log, CONFIG.exe, path],
+        follow = ["-f"] if threads else []
+        subprocess.run(["strace", "-qq", "-o", log] + follow + [CONFIG.exe, path],
                        cwd=self.work, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=command_environment(), timeout=60, check=True)
-        counts = collections.Counter()
+        per_thread = collections.Counter()
         with open(log) as f:
             for line in f:
                 match = SYSCALL.match(line)
                 if match:
-                    counts[match.group(1)] += 1
+                    pid = PID.match(line)
+                    per_thread[(pid.group(1) if pid else "", match.group(1))] += 1
         os.remove(log)
+        counts = collections.Counter()
+        for (_, name), count in per_thread.items():
+            counts[name] = max(counts[name], count)
         return counts
 
     def folder_names(self, folder):
         return sorted(n for n in os.listdir(folder)
                       if not n.startswith("morvelin"))
 
-    def check_crashes(self, folder, write_back=False, start=b""):
+    def check_crashes(self, folder, write_back=False, start=b"", large=False):
         """Converts data.txt in `folder` once for every system call of a
         normal run, killed at that call, and once for each write or copy
         failing with ENOSPC and with EIO. With `write_back` the file has a
         second link and is written back in place: while that runs, the
         complete text is in the temporary file instead. `start` goes before
-        the text that changes."""
+        the text that changes. A `large` file is killed only at the calls
+        that its size brings, in every thread: each start of the
+        write-behind (whose failure must change nothing), the rename, and
+        the last close of the replaced source after it."""
         path = os.path.join(folder, "data.txt")
-        old, new = start + OLD, start + NEW
+        old = start + (LARGE_OLD if large else OLD)
+        new = start + (LARGE_NEW if large else NEW)
+        lines = LARGE_LINES if large else 9000
         refused = sjis("第%d行シフトJIS検出" % (start.count(b"\n") + 1))
 
         def prepare():
@@ -97,28 +118,58 @@ class CrashTest(E2ETestCase):
                 os.link(path, os.path.join(folder, "link.txt"))
 
         prepare()
-        counts = self.syscall_counts(path)
+        counts = self.syscall_counts(path, threads=large)
         with open(path, "rb") as f:
             self.assertEqual(f.read(), new, "the normal run converts")
         self.assertGreater(counts["read"], 2, "more than one read block")
         expected_names = self.folder_names(folder)
 
-        runs = [("%s #%d killed" % (name, n),
-                 "inject=%s:signal=KILL:when=%d" % (name, n))
-                for name, count in sorted(counts.items())
-                for n in range(1, count + 1)]
-        runs += [("%s #%d %s" % (name, n, error),
-                  "inject=%s:error=%s:when=%d" % (name, error, n))
-                 for name in ("write", "copy_file_range")
-                 for error in ("ENOSPC", "EIO")
-                 for n in range(1, counts[name] + 1)]
-        for what, inject in runs:
+        ignored = ()
+        after = {}
+        if large:
+            self.assertGreater(counts["sync_file_range"], 0,
+                               "the write-behind runs")
+            runs = [("%s #%d killed" % (name, n),
+                     ["-f", "-e", "inject=%s:signal=KILL:when=%d" % (name, n)])
+                    for name in ("sync_file_range", "rename")
+                    for n in range(1, counts[name] + 1)]
+            # The first close of the source after its open is the one on
+            # the background thread, after the rename.
+            runs.append(("the replaced source's close killed",
+                         ["-f", "-P", path,
+                          "-e", "inject=close:signal=KILL:when=1"]))
+            # Killed there, the name holds the text of the step it was at.
+            after = {"rename #1 killed": old,
+                     "the replaced source's close killed": new}
+            ignored = [("sync_file_range #%d EIO" % n,
+                        ["-f", "-e", "inject=sync_file_range:error=EIO:when=%d"
+                         % n])
+                       for n in range(1, counts["sync_file_range"] + 1)]
+            runs += ignored
+        else:
+            runs = [("%s #%d killed" % (name, n),
+                     ["-e", "inject=%s:signal=KILL:when=%d" % (name, n)])
+                    for name, count in sorted(counts.items())
+                    for n in range(1, count + 1)]
+            runs += [("%s #%d %s" % (name, n, error),
+                      ["-e", "inject=%s:error=%s:when=%d" % (name, error, n)])
+                     for name in ("write", "copy_file_range")
+                     for error in ("ENOSPC", "EIO")
+                     for n in range(1, counts[name] + 1)]
+        for what, options in runs:
+            inject = options[-1]
             with self.subTest(what):
                 prepare()
-                code, _ = self.command(path, ["-e", inject])
+                code, _ = self.command(path, options)
+                if (what, options) in ignored:
+                    # Starting the write-out only starts it early; when it
+                    # fails, the rename writes the file out as it would.
+                    self.assertEqual(code, 0, "a failed write-behind fails")
                 self.assertTrue(os.path.exists(path), "no file has the name")
                 with open(path, "rb") as f:
                     text = f.read()
+                if what in after:
+                    self.assertEqual(text, after[what], "killed at another step")
                 temps = {}
                 for name in os.listdir(folder):
                     if name.startswith("morvelin"):
@@ -142,7 +193,8 @@ class CrashTest(E2ETestCase):
                 # The run that follows finds the file as it is.
                 code, out = self.command(path)
                 if text == old:
-                    self.assertEqual((code, out), (0, path.encode() + b":9000\n"))
+                    self.assertEqual((code, out),
+                                     (0, path.encode() + b":%d\n" % lines))
                 else:
                     self.assertEqual((code, out),
                                      (2, path.encode() + b":" + refused + b"\n"))
@@ -159,6 +211,10 @@ class CrashTest(E2ETestCase):
     @posix_only("strace traces Linux system calls")
     def test_killed_while_the_unchanged_start_is_copied(self):
         self.check_crashes(self.data, start=PLAIN)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_while_a_large_file_is_written_out_and_replaced(self):
+        self.check_crashes(self.data, large=True)
 
     @posix_only("strace traces Linux system calls")
     def test_killed_on_another_file_system(self):

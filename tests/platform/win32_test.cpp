@@ -201,14 +201,17 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
   write_file("a.txt", "old");
   write_file("new.tmp", "new");
   ASSERT_TRUE(SetFileAttributesA("a.txt", kHiddenSystem));
-  EXPECT_TRUE(system.replace_file("a.txt", "new.tmp"));
+  // The source, open as the pass holds it, is closed before it is replaced.
+  FileHandle source = system.open_read("a.txt", nullptr);
+  ASSERT_NE(kNoFile, source);
+  EXPECT_TRUE(system.replace_file("a.txt", "new.tmp", source));
   EXPECT_FALSE(exists("new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_EQ(GetFileAttributesA("a.txt") & ~FILE_ATTRIBUTE_ARCHIVE,
             kHiddenSystem);
   SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
 
-  EXPECT_FALSE(system.replace_file("a.txt", "missing"));
+  EXPECT_FALSE(system.replace_file("a.txt", "missing", kNoFile));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_TRUE(system.remove_file("a.txt"));
   EXPECT_FALSE(exists("a.txt"));

@@ -1,5 +1,6 @@
 #include "stream/file_stream.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -192,6 +193,68 @@ TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
   EXPECT_EQ(-1, out.close());
   EXPECT_EQ(3, fake.calls(FAKE_WRITE));
   EXPECT_EQ(2 * 4 * kPageSize, read_file("out").size());
+}
+
+// Records where the write-behind starts writing out, and fails it where
+// a rule says so.
+class FlushPlatform : public FakePlatform {
+ public:
+  struct Range {
+    uint64_t offset, size;
+  };
+  std::vector<Range> ranges;
+  bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override {
+    ranges.push_back({offset, size});
+    return FakePlatform::start_flush(file, offset, size);
+  }
+};
+
+// The writer thread has the file written out in steps of at least
+// kWriteBehindStep bytes, one after the other from the file's start (the
+// copied start included); whether that fails changes nothing. The caller
+// alone, writing a file through one buffer, leaves it to the system.
+TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
+  const size_t kSlot = 16 * kPageSize;
+  const std::string start = pattern(3000);
+  write_file("start", start);
+  const std::string bytes = pattern(kWriteBehindStep * 5 / 2);
+  struct Row {
+    int slots;
+    int fail;
+    size_t ranges;
+  };
+  const Row rows[] = {{2, 0, 2}, {2, 1, 2}, {1, 0, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.slots) + " slots, fail " +
+                 std::to_string(row.fail));
+    FlushPlatform fake;
+    if (row.fail) fake.fail(FAKE_START_FLUSH);
+    std::vector<char> storage(row.slots * kSlot);
+    OutStream out;
+    out.use_storage(storage.data(), kSlot, row.slots);
+    int exists = 0;
+    ASSERT_EQ(1, out.create("out", &exists));
+    InStream source;
+    ASSERT_EQ(1, source.open("start"));
+    ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
+    for (size_t pos = 0; pos < bytes.size(); pos += kPageSize) {
+      char* room = out.reserve(kPageSize);
+      ASSERT_NE(nullptr, room);
+      memcpy(room, bytes.data() + pos, kPageSize);
+      out.commit(kPageSize);
+    }
+    EXPECT_EQ(0, out.close());
+    EXPECT_EQ(start + bytes, read_file("out"));
+    ASSERT_EQ(row.ranges, fake.ranges.size());
+    uint64_t next = 0;
+    for (const FlushPlatform::Range& range : fake.ranges) {
+      EXPECT_EQ(next, range.offset);
+      EXPECT_GE(range.size, kWriteBehindStep);
+      next = range.offset + range.size;
+    }
+    EXPECT_LE(next, start.size() + bytes.size());
+    EXPECT_EQ(0, ::remove("out"));
+  }
 }
 
 }  // namespace

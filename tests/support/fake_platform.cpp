@@ -103,13 +103,21 @@ CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
   return real_.copy_start(from, to, size);
 }
 
+bool FakePlatform::start_flush(FileHandle file, uint64_t offset,
+                               uint64_t size) {
+  if (should_fail(FAKE_START_FLUSH, path_of(file))) return false;
+  return real_.start_flush(file, offset, size);
+}
+
+void FakePlatform::forget(FileHandle file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int i = 0; i < kHandles; ++i)
+    if (handles_[i] == file) handles_[i] = kNoFile;
+}
+
 bool FakePlatform::close(FileHandle file) {
   bool failing = should_fail(FAKE_CLOSE, path_of(file));
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int i = 0; i < kHandles; ++i)
-      if (handles_[i] == file) handles_[i] = kNoFile;
-  }
+  forget(file);
   bool closed = real_.close(file);
   return !failing && closed;
 }
@@ -130,10 +138,11 @@ size_t FakePlatform::replacement_path(const char* path, char* buffer,
 }
 
 ReplaceMethod FakePlatform::prepare_replacement(const char* temp,
-                                                const char* source) {
+                                                const char* source,
+                                                const FileState& start) {
   if (should_fail(FAKE_PREPARE_REPLACEMENT, source)) return REPLACE_FAILED;
   if (write_back_instead) return REPLACE_BY_WRITE_BACK;
-  return real_.prepare_replacement(temp, source);
+  return real_.prepare_replacement(temp, source, start);
 }
 
 bool FakePlatform::set_file_times(const char* path, const FileState& state) {
@@ -146,9 +155,16 @@ bool FakePlatform::file_changed(const char* path, const FileState& start) {
   return real_.file_changed(path, start);
 }
 
-bool FakePlatform::replace_file(const char* target, const char* temp) {
-  if (should_fail(FAKE_REPLACE, temp)) return false;
-  return real_.replace_file(target, temp);
+bool FakePlatform::replace_file(const char* target, const char* temp,
+                                FileHandle source) {
+  // The system closes the source, failing or not; its number may come
+  // back for another file.
+  forget(source);
+  if (should_fail(FAKE_REPLACE, temp)) {
+    if (source != kNoFile) real_.close(source);
+    return false;
+  }
+  return real_.replace_file(target, temp, source);
 }
 
 bool FakePlatform::write_back(const char* target, const char* temp) {

@@ -23,6 +23,7 @@ enum FakeOp {
   FAKE_CREATE_NEW,
   FAKE_READ,
   FAKE_WRITE,
+  FAKE_START_FLUSH,
   FAKE_CLOSE,
   // copy_start: fails as a read when bound to a part of the path copied
   // from, else as a write of the file copied to
@@ -71,16 +72,18 @@ class FakePlatform : public Platform {
   bool write(FileHandle file, const void* data, unsigned long size) override;
   CopyResult copy_start(FileHandle from, FileHandle to,
                         uint64_t size) override;
+  bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override;
   bool close(FileHandle file) override;
   bool can_open_for_reading(const char* path) override;
   bool remove_file(const char* path) override;
   size_t replacement_path(const char* path, char* buffer,
                           size_t size) override;
-  ReplaceMethod prepare_replacement(const char* temp,
-                                    const char* source) override;
+  ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                    const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp) override;
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override;
   bool write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
@@ -150,6 +153,7 @@ class FakePlatform : public Platform {
   bool should_fail(FakeOp op, const char* path);
   std::string path_of(FileHandle file) const;
   void remember(FileHandle file, const char* path);
+  void forget(FileHandle file);
   void note_timed_text(const char* data, size_t size);
 
   // The pass writes from a second thread: the rules and the handles are
