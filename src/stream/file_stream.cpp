@@ -188,14 +188,59 @@ void OutStream::write_out(const char* data, size_t size) {
 // Once kWriteBehindStep bytes more are written, has the system start
 // writing them out to the disk. Otherwise a file system that allocates
 // blocks late (ext4) writes the whole file out when it is renamed over its
-// source, in the thread that renames: started here, the writing overlaps
-// the conversion. It runs on the writer thread, after the write it follows:
-// on a thread of its own it was no faster. A failure here changes nothing;
-// a real write error still shows in the writes and the close.
+// source, in the thread that renames. Started here, on a thread of its own
+// (the flusher), the writing out overlaps the writes and the conversion;
+// on the writer thread it would delay the next write by as long. Without
+// a thread the writer thread does it. A failure here changes nothing: a
+// real write error still shows in the writes and the close.
 void OutStream::write_behind() {
   if (failed_ || written_ - flushed_ < kWriteBehindStep) return;
-  platform().start_flush(handle_, flushed_, written_ - flushed_);
+  if (!flusher_running_) {
+    flush_stopping_ = 0;
+    flush_target_ = 0;
+    try {
+      flusher_ = std::thread(&OutStream::flusher_loop, this);
+      flusher_running_ = 1;
+    } catch (const std::system_error&) {
+    }
+  }
+  if (flusher_running_) {
+    std::lock_guard<std::mutex> lock(flush_mutex_);
+    flush_target_ = written_;
+    flush_changed_.notify_all();
+  } else {
+    platform().start_flush(handle_, flushed_, written_ - flushed_);
+  }
   flushed_ = written_;
+}
+
+// Starts the writing out of each part of the file that write_behind()
+// names, from where the last one ended; several named meanwhile go as one.
+void OutStream::flusher_loop() {
+  std::unique_lock<std::mutex> lock(flush_mutex_);
+  uint64_t done = 0;
+  for (;;) {
+    flush_changed_.wait(
+        lock, [&] { return flush_target_ > done || flush_stopping_; });
+    if (flush_target_ <= done) return;
+    const uint64_t target = flush_target_;
+    lock.unlock();
+    platform().start_flush(handle_, done, target - done);
+    done = target;
+    lock.lock();
+  }
+}
+
+// Ends the flusher once it has started everything named to it.
+void OutStream::stop_flusher() {
+  if (!flusher_running_) return;
+  {
+    std::lock_guard<std::mutex> lock(flush_mutex_);
+    flush_stopping_ = 1;
+    flush_changed_.notify_all();
+  }
+  flusher_.join();
+  flusher_running_ = 0;
 }
 
 void OutStream::flush() { hand_over(pos_, 0); }
@@ -258,6 +303,7 @@ int OutStream::close() {
   }
   hand_over(pos_, 1);
   stop_writer();
+  stop_flusher();
   if (!platform().close(handle_)) failed_ = 1;
   handle_ = kNoFile;
   return failed_ ? -1 : 0;

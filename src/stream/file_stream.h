@@ -130,8 +130,8 @@ const uint64_t kWriteBehindStep = 4u << 20;
 /// is handed over before close(), so that a file smaller than a buffer is
 /// written by the caller alone; every write has ended when copy_start(),
 /// a write larger than a buffer, or close() proceeds. The thread also has
-/// the system start writing the file out to the disk, kWriteBehindStep
-/// bytes at a time.
+/// a third one start the system writing the file out to the disk,
+/// kWriteBehindStep bytes at a time or more.
 class OutStream {
  public:
   OutStream() {}
@@ -179,6 +179,8 @@ class OutStream {
   void hand_over(size_t count, int last);
   void write_out(const char* data, size_t size);
   void write_behind();
+  void flusher_loop();
+  void stop_flusher();
   int start_writer();
   void wait_for_writes();
   void stop_writer();
@@ -209,6 +211,15 @@ class OutStream {
   int next_written_ = 0;
   int queued_ = 0;
   int stopping_ = 0;
+
+  // The flusher thread, and how far the writer thread has named the file
+  // to it for writing out.
+  std::thread flusher_;
+  int flusher_running_ = 0;
+  std::mutex flush_mutex_;
+  std::condition_variable flush_changed_;
+  uint64_t flush_target_ = 0;
+  int flush_stopping_ = 0;
 };
 
 #endif  // MORVELIN_STREAM_FILE_STREAM_H_

@@ -211,8 +211,9 @@ class FlushPlatform : public FakePlatform {
 
 // The writer thread has the file written out in steps of at least
 // kWriteBehindStep bytes, one after the other from the file's start (the
-// copied start included); whether that fails changes nothing. The caller
-// alone, writing a file through one buffer, leaves it to the system.
+// copied start included), which the flusher thread may join into fewer;
+// whether that fails changes nothing. The caller alone, writing a file
+// through one buffer, leaves it to the system.
 TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
   const size_t kSlot = 16 * kPageSize;
   const std::string start = pattern(3000);
@@ -221,9 +222,9 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
   struct Row {
     int slots;
     int fail;
-    size_t ranges;
+    bool written_out;
   };
-  const Row rows[] = {{2, 0, 2}, {2, 1, 2}, {1, 0, 0}};
+  const Row rows[] = {{2, 0, true}, {2, 1, true}, {1, 0, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.slots) + " slots, fail " +
                  std::to_string(row.fail));
@@ -245,7 +246,7 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     }
     EXPECT_EQ(0, out.close());
     EXPECT_EQ(start + bytes, read_file("out"));
-    ASSERT_EQ(row.ranges, fake.ranges.size());
+    ASSERT_EQ(row.written_out, !fake.ranges.empty());
     uint64_t next = 0;
     for (const FlushPlatform::Range& range : fake.ranges) {
       EXPECT_EQ(next, range.offset);
