@@ -79,6 +79,9 @@ class TempOutput : public OutputStart {
     if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
     if (!create_temp_file(target, name, out_)) return PASS_TEMP_FAILED;
     created = 1;
+    // The output never holds more bytes than were read, and the source
+    // is to be replaced: its cache can go as the output is written out.
+    out_->drop_behind(in_->handle());
     // A read error counts as one of the line loop would.
     if (out_->copy_start(in_->handle(), unchanged) != 0)
       return PASS_OPEN_FAILED;

@@ -134,6 +134,13 @@ class Platform {
   virtual bool start_flush(FileHandle file, uint64_t offset,
                            uint64_t size) = 0;
 
+  /// Lets the system drop the cached pages of the `size` bytes of `file`
+  /// from `offset`, which were read and will not be read again (POSIX
+  /// posix_fadvise with POSIX_FADV_DONTNEED; Windows does nothing). Only
+  /// the cache changes; true when the system took the advice.
+  virtual bool drop_cached(FileHandle file, uint64_t offset,
+                           uint64_t size) = 0;
+
   /// Closes the file; true on success, false when the close reports an
   /// error.
   virtual bool close(FileHandle file) = 0;

@@ -401,6 +401,11 @@ class PosixPlatform : public Platform {
     return COPY_DONE;
   }
 
+  bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override {
+    return posix_fadvise(static_cast<int>(file), static_cast<off_t>(offset),
+                         static_cast<off_t>(size), POSIX_FADV_DONTNEED) == 0;
+  }
+
   bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override {
     return sync_file_range(static_cast<int>(file), static_cast<off_t>(offset),
                            static_cast<off_t>(size),

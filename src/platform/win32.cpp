@@ -159,6 +159,11 @@ class Win32Platform : public Platform {
     return COPY_DONE;
   }
 
+  bool drop_cached(FileHandle, uint64_t, uint64_t) override {
+    // The cache manager decides alone.
+    return false;
+  }
+
   bool start_flush(FileHandle, uint64_t, uint64_t) override {
     // The cache manager writes behind on its own.
     return false;

@@ -103,6 +103,7 @@ int OutStream::create(const char* path, int* exists) {
   pos_ = 0;
   written_ = 0;
   flushed_ = 0;
+  source_ = kNoFile;
   handle_ = platform().create_new(path, exists);
   return handle_ != kNoFile;
 }
@@ -209,7 +210,7 @@ void OutStream::write_behind() {
     flush_target_ = written_;
     flush_changed_.notify_all();
   } else {
-    platform().start_flush(handle_, flushed_, written_ - flushed_);
+    write_out_part(flushed_, written_);
   }
   flushed_ = written_;
 }
@@ -225,10 +226,17 @@ void OutStream::flusher_loop() {
     if (flush_target_ <= done) return;
     const uint64_t target = flush_target_;
     lock.unlock();
-    platform().start_flush(handle_, done, target - done);
+    write_out_part(done, target);
     done = target;
     lock.lock();
   }
+}
+
+// Starts the write-out of the bytes [from, to) of the file, and lets the
+// source's cached copy of as many go.
+void OutStream::write_out_part(uint64_t from, uint64_t to) {
+  platform().start_flush(handle_, from, to - from);
+  if (source_ != kNoFile) platform().drop_cached(source_, from, to - from);
 }
 
 // Ends the flusher once it has started everything named to it.

@@ -153,6 +153,13 @@ class OutStream {
   /// 0, or -1 when `source` could not be read.
   int copy_start(FileHandle source, uint64_t size);
 
+  /// Has the system drop the cached pages of `source` as the write-out of
+  /// this file proceeds, up to as many bytes as are written here: for a
+  /// source whose bytes, as many as the output holds and more, were read
+  /// and will not be read again, and that the file written replaces, so
+  /// that the replaced file has less to give up when it goes.
+  void drop_behind(FileHandle source) { source_ = source; }
+
   /// Appends `size` bytes.
   void write(const char* data, size_t size);
 
@@ -180,6 +187,7 @@ class OutStream {
   void write_out(const char* data, size_t size);
   void write_behind();
   void flusher_loop();
+  void write_out_part(uint64_t from, uint64_t to);
   void stop_flusher();
   int start_writer();
   void wait_for_writes();
@@ -199,6 +207,7 @@ class OutStream {
   // to write out; taken by one thread at a time, as the writes are.
   uint64_t written_ = 0;
   uint64_t flushed_ = 0;
+  FileHandle source_ = kNoFile;  // whose cache goes with the write-out
   char own_[kStreamBlock];
 
   // The buffers handed to the writer thread and not written yet: `queued`

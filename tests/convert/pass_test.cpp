@@ -275,6 +275,9 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   EXPECT_EQ("f.txt", list_dir());
 }
 
+// The write-out started early and the source's cache let go are advice
+// to the system: refused, they change nothing. A file that needs no change
+// is never written, and its cache stays.
 TEST_F(PassTest, FailedWriteBehindChangesNothing) {
   // Large enough that the writer thread starts writing it out twice.
   const std::string line = kEucA + kEucI + "\n";
@@ -287,10 +290,21 @@ TEST_F(PassTest, FailedWriteBehindChangesNothing) {
   write_file("f.txt", in);
   FakePlatform fake;
   fake.fail(FAKE_START_FLUSH);
+  fake.fail(FAKE_DROP_CACHED);
   EXPECT_EQ(converted(lines), run());
-  EXPECT_EQ(2, fake.calls(FAKE_START_FLUSH));
+  // The flusher thread may start two steps as one.
+  EXPECT_LE(1, fake.calls(FAKE_START_FLUSH));
+  EXPECT_EQ(fake.calls(FAKE_START_FLUSH), fake.calls(FAKE_DROP_CACHED));
   EXPECT_EQ(out, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
+
+  const int dropped = fake.calls(FAKE_DROP_CACHED);
+  std::string plain;
+  while (plain.size() < in.size()) plain += "plain ASCII line\n";
+  write_file("f.txt", plain);
+  EXPECT_EQ(converted(0), run());
+  EXPECT_EQ(dropped, fake.calls(FAKE_DROP_CACHED));
+  EXPECT_EQ(plain, read_file("f.txt"));
 }
 
 TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {

@@ -7,8 +7,9 @@ strace's fault injection stops the command: a SIGKILL on entering the n-th
 call of one system call kills it before that call and after every call
 before it, so one run for each call of a normal run covers every point.
 A file larger than the step of the write-behind is also killed at the calls
-of the command's other threads: where the writer thread starts the write-out
-and where the replaced source is closed after the rename.
+of the command's other threads that read, write or replace it: the writer
+thread's writes, where the write-out starts and the source's cache is let
+go, and where the replaced source is closed after the rename.
 """
 
 import collections
@@ -99,10 +100,12 @@ class CrashTest(E2ETestCase):
         failing with ENOSPC and with EIO. With `write_back` the file has a
         second link and is written back in place: while that runs, the
         complete text is in the temporary file instead. `start` goes before
-        the text that changes. A `large` file is killed only at the calls
-        that its size brings, in every thread: each start of the
-        write-behind (whose failure must change nothing), the rename, and
-        the last close of the replaced source after it."""
+        the text that changes. A `large` file is killed only
+        at the calls that read, write or replace it, in every thread: each
+        read and write, each start of the write-behind and each letting go
+        of the source's cache (whose failures must change nothing), the
+        rename, and the last close of the replaced source after it; and
+        each write fails with ENOSPC and with EIO."""
         path = os.path.join(folder, "data.txt")
         old = start + (LARGE_OLD if large else OLD)
         new = start + (LARGE_NEW if large else NEW)
@@ -129,10 +132,17 @@ class CrashTest(E2ETestCase):
         if large:
             self.assertGreater(counts["sync_file_range"], 0,
                                "the write-behind runs")
+            self.assertGreater(counts["fadvise64"], 0,
+                               "the source's cache goes with it")
             runs = [("%s #%d killed" % (name, n),
                      ["-f", "-e", "inject=%s:signal=KILL:when=%d" % (name, n)])
-                    for name in ("sync_file_range", "rename")
+                    for name in ("read", "write", "sync_file_range",
+                                 "fadvise64", "rename")
                     for n in range(1, counts[name] + 1)]
+            runs += [("write #%d %s" % (n, error),
+                      ["-f", "-e", "inject=write:error=%s:when=%d" % (error, n)])
+                     for error in ("ENOSPC", "EIO")
+                     for n in range(1, counts["write"] + 1)]
             # The first close of the source after its open is the one on
             # the background thread, after the rename.
             runs.append(("the replaced source's close killed",
@@ -141,10 +151,10 @@ class CrashTest(E2ETestCase):
             # Killed there, the name holds the text of the step it was at.
             after = {"rename #1 killed": old,
                      "the replaced source's close killed": new}
-            ignored = [("sync_file_range #%d EIO" % n,
-                        ["-f", "-e", "inject=sync_file_range:error=EIO:when=%d"
-                         % n])
-                       for n in range(1, counts["sync_file_range"] + 1)]
+            ignored = [("%s #%d EIO" % (name, n),
+                        ["-f", "-e", "inject=%s:error=EIO:when=%d" % (name, n)])
+                       for name in ("sync_file_range", "fadvise64")
+                       for n in range(1, counts[name] + 1)]
             runs += ignored
         else:
             runs = [("%s #%d killed" % (name, n),
@@ -162,8 +172,9 @@ class CrashTest(E2ETestCase):
                 prepare()
                 code, _ = self.command(path, options)
                 if (what, options) in ignored:
-                    # Starting the write-out only starts it early; when it
-                    # fails, the rename writes the file out as it would.
+                    # Starting the write-out only starts it early, and the
+                    # cache is the system's; when either fails, the rename
+                    # writes the file out as it would.
                     self.assertEqual(code, 0, "a failed write-behind fails")
                 self.assertTrue(os.path.exists(path), "no file has the name")
                 with open(path, "rb") as f:

@@ -202,17 +202,24 @@ class FlushPlatform : public FakePlatform {
   struct Range {
     uint64_t offset, size;
   };
-  std::vector<Range> ranges;
+  std::vector<Range> ranges, dropped;
+  FileHandle dropped_file = kNoFile;
   bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override {
     ranges.push_back({offset, size});
     return FakePlatform::start_flush(file, offset, size);
+  }
+  bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override {
+    dropped.push_back({offset, size});
+    dropped_file = file;
+    return FakePlatform::drop_cached(file, offset, size);
   }
 };
 
 // The writer thread has the file written out in steps of at least
 // kWriteBehindStep bytes, one after the other from the file's start (the
 // copied start included), which the flusher thread may join into fewer;
-// whether that fails changes nothing. The caller alone, writing a file
+// whether that fails changes nothing. The source named to drop_behind()
+// loses its cache range for range. The caller alone, writing a file
 // through one buffer, leaves it to the system.
 TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
   const size_t kSlot = 16 * kPageSize;
@@ -238,6 +245,7 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     InStream source;
     ASSERT_EQ(1, source.open("start"));
     ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
+    out.drop_behind(source.handle());
     for (size_t pos = 0; pos < bytes.size(); pos += kPageSize) {
       char* room = out.reserve(kPageSize);
       ASSERT_NE(nullptr, room);
@@ -254,6 +262,14 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
       next = range.offset + range.size;
     }
     EXPECT_LE(next, start.size() + bytes.size());
+    ASSERT_EQ(fake.ranges.size(), fake.dropped.size());
+    for (size_t i = 0; i < fake.ranges.size(); ++i) {
+      EXPECT_EQ(fake.ranges[i].offset, fake.dropped[i].offset);
+      EXPECT_EQ(fake.ranges[i].size, fake.dropped[i].size);
+    }
+    if (!fake.dropped.empty()) {
+      EXPECT_EQ(source.handle(), fake.dropped_file);
+    }
     EXPECT_EQ(0, ::remove("out"));
   }
 }

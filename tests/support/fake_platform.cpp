@@ -103,6 +103,12 @@ CopyResult FakePlatform::copy_start(FileHandle from, FileHandle to,
   return real_.copy_start(from, to, size);
 }
 
+bool FakePlatform::drop_cached(FileHandle file, uint64_t offset,
+                               uint64_t size) {
+  if (should_fail(FAKE_DROP_CACHED, path_of(file))) return false;
+  return real_.drop_cached(file, offset, size);
+}
+
 bool FakePlatform::start_flush(FileHandle file, uint64_t offset,
                                uint64_t size) {
   if (should_fail(FAKE_START_FLUSH, path_of(file))) return false;

@@ -24,6 +24,7 @@ enum FakeOp {
   FAKE_READ,
   FAKE_WRITE,
   FAKE_START_FLUSH,
+  FAKE_DROP_CACHED,
   FAKE_CLOSE,
   // copy_start: fails as a read when bound to a part of the path copied
   // from, else as a write of the file copied to
@@ -73,6 +74,7 @@ class FakePlatform : public Platform {
   CopyResult copy_start(FileHandle from, FileHandle to,
                         uint64_t size) override;
   bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override;
+  bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override;
   bool close(FileHandle file) override;
   bool can_open_for_reading(const char* path) override;
   bool remove_file(const char* path) override;
