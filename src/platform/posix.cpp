@@ -217,12 +217,13 @@ bool copy_over(int in, int out) {
   return ftruncate(out, total) == 0;
 }
 
-// Closes descriptors on a thread of its own. The last close of a file
+// Closes descriptors on threads of their own. The last close of a file
 // whose name was renamed over frees its blocks (on a file system mounted
 // with discard, after the device has discarded them), which takes tens of
-// milliseconds for a large file; closed here, that overlaps the next file. At
-// most kMaxQueued descriptors wait, since a process may hold only so many;
-// finish() waits for all of them before the process ends.
+// milliseconds for a large file and most of the time of a small one;
+// closed here, that overlaps the next files. At most kMaxQueued
+// descriptors wait, since a process may hold only so many; finish() waits
+// for all of them before the process ends.
 class BackgroundCloser {
  public:
   BackgroundCloser() {}
@@ -233,15 +234,17 @@ class BackgroundCloser {
   // Closes `fd` later, or at once when no thread can be had.
   void close_later(int fd) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!running_) {
+    if (threads_ == 0) {
       try {
-        thread_ = std::thread(&BackgroundCloser::loop, this);
+        for (; threads_ < kThreads; ++threads_)
+          thread_[threads_] = std::thread(&BackgroundCloser::loop, this);
       } catch (const std::system_error&) {
+      }
+      if (threads_ == 0) {
         lock.unlock();
         ::close(fd);
         return;
       }
-      running_ = true;
     }
     changed_.wait(lock, [this] { return count_ < kMaxQueued; });
     queue_[(first_ + count_) % kMaxQueued] = fd;
@@ -249,22 +252,27 @@ class BackgroundCloser {
     changed_.notify_all();
   }
 
-  // Closes what is queued and ends the thread.
+  // Closes what is queued and ends the threads.
   void finish() {
+    int threads;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!running_) return;
+      threads = threads_;
+      if (threads == 0) return;
       stopping_ = true;
       changed_.notify_all();
     }
-    thread_.join();
+    for (int i = 0; i < threads; ++i) thread_[i].join();
     std::lock_guard<std::mutex> lock(mutex_);
-    running_ = false;
+    threads_ = 0;
     stopping_ = false;
   }
 
  private:
   static const int kMaxQueued = 32;
+  // Each close may wait for the device's discard: several threads keep
+  // several of them in flight.
+  static const int kThreads = 4;
 
   void loop() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -272,20 +280,20 @@ class BackgroundCloser {
       changed_.wait(lock, [this] { return count_ > 0 || stopping_; });
       if (count_ == 0) return;
       int fd = queue_[first_];
+      first_ = (first_ + 1) % kMaxQueued;
+      --count_;
+      changed_.notify_all();
       lock.unlock();
       // A read-only descriptor: its close has nothing left to report.
       ::close(fd);
       lock.lock();
-      first_ = (first_ + 1) % kMaxQueued;
-      --count_;
-      changed_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread thread_;
-  bool running_ = false;
+  std::thread thread_[kThreads];
+  int threads_ = 0;  // running
   bool stopping_ = false;
   int queue_[kMaxQueued] = {};
   int first_ = 0;
