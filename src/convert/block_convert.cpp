@@ -498,7 +498,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
       const size_t words =
           (end - base) / 64 < kRunWords ? (end - base) / 64 : kRunWords;
       const size_t run_end = base + 64 * words;
-      uint64_t lfs[kRunWords], highs[kRunWords];
+      uint64_t lfs[kRunWords], highs[kRunWords + 1];
       uint64_t unusual = line_stops, run_high = 0, crs = 0;
       // Bits where a line feed and a CR before it disagree: both are set
       // for a file of CR LF lines only.
@@ -528,9 +528,14 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           (count->euc_seen || !(line_high | run_high))) {
         // Every high byte is a lead and a trail byte of EUC here, so the
         // next word's first byte ends a character when it is high; after
-        // the run, when it can be a trail byte.
+        // the run, when it can be a trail byte: highs[words] says that.
         const size_t dropped = base - written;
         uint64_t any_lf = 0;
+        highs[words] = run_end < end && is_euc_trail(in[run_end]);
+        // The first byte of the run ends a character that is converted,
+        // unless that is a half-width katakana; later words follow words
+        // of the run, which hold no 0x8E.
+        unsigned trail_converts = trail && in[base - 1] != 0x8E;
         // A run of ASCII is its own output, and a line that it ends had a
         // converted character only in the words before it.
         if (!run_high) {
@@ -550,14 +555,10 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           const size_t at = base + 64 * k;
           const unsigned char* p = in + at;
           const uint64_t lf = lfs[k];
-          const uint64_t next_trail =
-              k + 1 < words ? highs[k + 1] & 1
-                            : static_cast<uint64_t>(run_end < end &&
-                                                    is_euc_trail(in[run_end]));
-          const uint64_t pairs = kanji_firsts(highs[k], trail, next_trail);
-          W::convert(p, pairs, (pairs << 1) | (trail && p[-1] != 0x8E ? 1u : 0u),
-                     out + at - dropped);
+          const uint64_t pairs = kanji_firsts(highs[k], trail, highs[k + 1] & 1);
+          W::convert(p, pairs, (pairs << 1) | trail_converts, out + at - dropped);
           trail = static_cast<unsigned>(pairs >> 63);
+          trail_converts = trail;
           count->line_number += static_cast<uint32_t>(W::count(lf));
           count->converted +=
               W::count(converted_line_ends(lf, pairs, line_pairs != 0));
