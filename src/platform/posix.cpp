@@ -47,8 +47,13 @@ const uint32_t kNormal = 0x80;
 // terminal the controlling one; -1 unless it is a regular file, whose stat
 // goes to *st. O_NONBLOCK stays set: reads of a regular file never block,
 // so the flag changes nothing there, and clearing it would cost two calls.
+// The reads leave the access time alone where the system lets this process
+// ask for that (the file's owner, or root), so that a file that needs no
+// change is left as it was, and no read has the inode written for it.
 int open_regular(const char* path, struct stat* st) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(path, flags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(path, flags);
   if (fd < 0) return -1;
   if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     ::close(fd);

@@ -63,6 +63,17 @@ class PosixFilesTest(E2ETestCase):
         self.assertEqual(os.listdir(away), ["far.txt"])
         self.assert_no_temp_files()
 
+    @posix_only("access times as POSIX file systems keep them")
+    def test_file_that_needs_no_change_keeps_its_access_time(self):
+        # An access time before the write time is one that reading moves,
+        # even on a file system mounted relatime.
+        path = self.write("plain.txt", b"plain ASCII\n" * 1000)
+        os.utime(path, ns=(1_000_000_000_123, 2_000_000_000_456))
+        self.assertEqual(self.run_command(["plain.txt"]), (0, b"", b""))
+        st = os.stat(path)
+        self.assertEqual((st.st_atime_ns, st.st_mtime_ns),
+                         (1_000_000_000_123, 2_000_000_000_456))
+
     @posix_only("symbolic links, hard links and modes are POSIX file-system "
                 "features")
     def test_links_and_mode_are_kept(self):
