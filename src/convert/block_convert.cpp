@@ -500,8 +500,8 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
       const size_t run_end = base + 64 * words;
       uint64_t lfs[kRunWords], highs[kRunWords + 1];
       uint64_t unusual = line_stops, run_high = 0, crs = 0;
-      // Bits where a line feed and a CR before it disagree: both are set
-      // for a file of CR LF lines only.
+      // Bits where a line feed and a CR right before it disagree: none are
+      // set when every line of the run ends in CR LF.
       uint64_t cr_lf_mismatch = 0;
       uint64_t cr_last = cr_before;
       for (size_t k = 0; k < words; ++k) {
@@ -539,7 +539,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
         // A run of ASCII is its own output, and a line that it ends had a
         // converted character only in the words before it.
         if (!run_high) {
-          memcpy(out + base - dropped, in + base, run_end - base);
+          memcpy(out + written, in + base, run_end - base);
           for (size_t k = 0; k < words; ++k) {
             const uint64_t lf = lfs[k];
             count->line_number += static_cast<uint32_t>(W::count(lf));
