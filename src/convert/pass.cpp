@@ -25,11 +25,11 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
   memcpy(prefix, target, directory);
   memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
   TempFileNamer namer(prefix);
-  // The names are not probed first: the exclusive create tells that a name
-  // is taken (a file, or a link that may lead nowhere), and then the next
-  // name is tried, at most once per number.
+  // The exclusive create tells that a name is taken (a file, or a link that
+  // may lead nowhere), and then the next name is tried, at most once per
+  // number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
-    if (!namer.next_untried(name)) return 0;
+    if (!namer.next_name(name)) return 0;
     int exists = 0;
     if (out->create(name, &exists)) return 1;
     if (!exists) return 0;

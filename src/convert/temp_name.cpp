@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/platform.h"
 #include "text/path_parts.h"
 
 TempFileNamer::TempFileNamer(const char* given) {
@@ -20,13 +19,7 @@ TempFileNamer::TempFileNamer(const char* given) {
   prefix[d + n] = '\0';
 }
 
-char* TempFileNamer::next_name(char* buffer) { return next(buffer, true); }
-
-char* TempFileNamer::next_untried(char* buffer) { return next(buffer, false); }
-
-// The next number's name that fits the buffer, and with `probe` also does
-// not open for reading.
-char* TempFileNamer::next(char* buffer, bool probe) {
+char* TempFileNamer::next_name(char* buffer) {
   if (!fits_) {
     buffer[0] = '\0';
     return nullptr;
@@ -50,10 +43,8 @@ char* TempFileNamer::next(char* buffer, bool probe) {
     // A name that does not fit the buffer is no name; a shorter number may
     // still fit after the wrap.
     if (length < 0 || length >= kTempNameSize) continue;
-    if (!probe || !platform().can_open_for_reading(buffer)) {
-      counter = number;
-      return buffer;
-    }
+    counter = number;
+    return buffer;
   }
   buffer[0] = '\0';
   return nullptr;

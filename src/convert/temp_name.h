@@ -16,8 +16,9 @@ const int kTempNameSize = kMaxPath;
 /// The longest file-name part a prefix keeps.
 const size_t kTempNamePart = 258;
 
-/// Hands out names "<prefix><number>.$$$" that do not exist yet, trying the
-/// numbers upward from the last one handed out.
+/// Hands out names "<prefix><number>.$$$", the numbers upward from the last
+/// one handed out. Whether a name is taken is for the exclusive create of
+/// the file to tell, after which the caller asks for the next name.
 class TempFileNamer {
  public:
   /// Keeps the directory part of `prefix` and at most kTempNamePart bytes
@@ -25,21 +26,14 @@ class TempFileNamer {
   /// no names.
   explicit TempFileNamer(const char* prefix);
 
-  /// `buffer` (kTempNameSize bytes) holding a name that cannot be opened
-  /// for reading, or null with an empty buffer when no number is left.
+  /// `buffer` (kTempNameSize bytes) holding the next number's name that
+  /// fits it, or null with an empty buffer when no number's name fits.
   char* next_name(char* buffer);
-
-  /// As next_name, without asking whether the name exists: for a caller
-  /// whose exclusive create tells that a name is taken, and that asks for
-  /// the next name then. Null with an empty buffer when no number fits.
-  char* next_untried(char* buffer);
 
   uint16_t counter = 0;
   char prefix[kTempNameSize + kTempNamePart];
 
  private:
-  char* next(char* buffer, bool probe);
-
   bool fits_ = true;  // the prefix leaves room for a name
 };
 

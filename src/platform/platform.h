@@ -145,9 +145,6 @@ class Platform {
   /// error.
   virtual bool close(FileHandle file) = 0;
 
-  /// True when `path` opens for reading (the probe is closed at once).
-  virtual bool can_open_for_reading(const char* path) = 0;
-
   /// Deletes a file; true on success.
   virtual bool remove_file(const char* path) = 0;
 

@@ -429,13 +429,6 @@ class PosixPlatform : public Platform {
     return ::close(static_cast<int>(file)) == 0;
   }
 
-  bool can_open_for_reading(const char* path) override {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-  }
-
   bool remove_file(const char* path) override {
     return unlink(path) == 0;
   }

@@ -173,16 +173,6 @@ class Win32Platform : public Platform {
     return CloseHandle(to_handle(file)) != 0;
   }
 
-  bool can_open_for_reading(const char* path) override {
-    // What opening the name with the C library's "r" would find.
-    HANDLE file = CreateFileA(path, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
-  }
-
   bool remove_file(const char* path) override {
     return DeleteFileA(path) != 0;
   }

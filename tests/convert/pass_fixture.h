@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,16 +18,11 @@
 #include "support/pass_results.h"
 #include "support/run_fixture.h"
 
-/// FakePlatform that records every probe of a temporary name, can answer
-/// the probe as "taken" or "free" against the truth, can answer every
-/// exclusive create as a name that exists, and can open one real file
+/// FakePlatform that records every name created exclusively, can answer
+/// each such create as a name that exists, and can open one real file
 /// whatever path is asked for.
-class ProbePlatform : public FakePlatform {
+class NamesPlatform : public FakePlatform {
  public:
-  enum Answer { PROBE_REAL, PROBE_ALL_TAKEN, PROBE_ALL_FREE };
-  Answer answer = PROBE_REAL;
-  std::set<std::string> taken;     // answered "taken" besides the truth
-  std::vector<std::string> probed;  // every name probed, in order
   std::string open_instead;         // opened in place of any path
   int every_name_exists = 0;        // create_new finds each name taken
   std::vector<std::string> created;  // every name create_new was given
@@ -40,12 +34,6 @@ class ProbePlatform : public FakePlatform {
     return kNoFile;
   }
 
-  bool can_open_for_reading(const char* path) override {
-    probed.push_back(path);
-    if (answer == PROBE_ALL_TAKEN || taken.count(path)) return true;
-    if (answer == PROBE_ALL_FREE) return false;
-    return FakePlatform::can_open_for_reading(path);
-  }
   FileHandle open_read(const char* path, FileState* state) override {
     return FakePlatform::open_read(
         open_instead.empty() ? path : open_instead.c_str(), state);

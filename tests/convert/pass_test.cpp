@@ -204,7 +204,7 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
 
 TEST_F(PassTest, NoTemporaryNameLeft) {
   write_file("f.txt", kEucA);
-  ProbePlatform fake;
+  NamesPlatform fake;
   fake.every_name_exists = 1;
   EXPECT_EQ(refused(PASS_TEMP_FAILED), run());
   // Each number once, then no more; the exclusive create alone tells that
@@ -212,7 +212,6 @@ TEST_F(PassTest, NoTemporaryNameLeft) {
   ASSERT_EQ(65536u, fake.created.size());
   EXPECT_EQ("morvelin0.$$$", fake.created.front());
   EXPECT_EQ("morvelin65535.$$$", fake.created.back());
-  EXPECT_TRUE(fake.probed.empty());
   EXPECT_EQ(kEucA, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -244,12 +243,11 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ProbePlatform fake;
+    NamesPlatform fake;
     fake.open_instead = "f.txt";
     if (row.path == "f.txt") fake.fail(FAKE_REPLACEMENT_PATH);
     EXPECT_EQ(refused(PASS_TEMP_FAILED), run(row.path.c_str()));
-    EXPECT_TRUE(fake.probed.empty());
-    EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+      EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(kEucA, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
@@ -420,13 +418,12 @@ TEST_F(PassTest, TakesTheLowestFreeNumber) {
 }
 
 TEST_F(PassTest, NameTakenBeforeItIsCreated) {
-  // No probe asks first: morvelin0.$$$ exists when it is created, it is
-  // never written, and the next number is taken.
+  // morvelin0.$$$ exists when it is created: it is never written, and the
+  // next number is taken.
   write_file("morvelin0.$$$", "victim");
   write_file("f.txt", kEucA);
-  ProbePlatform fake;
+  NamesPlatform fake;
   EXPECT_EQ(converted(1), run());
-  EXPECT_TRUE(fake.probed.empty());
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("victim", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));

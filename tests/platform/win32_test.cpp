@@ -173,8 +173,6 @@ TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
   EXPECT_EQ(system.open_read("sub", nullptr), kNoFile);
   EXPECT_EQ(system.open_read("NUL", nullptr), kNoFile) << "devices are never read";
   EXPECT_EQ(system.open_read("missing", nullptr), kNoFile);
-  EXPECT_TRUE(system.can_open_for_reading("new.bin"));
-  EXPECT_FALSE(system.can_open_for_reading("missing"));
 }
 
 TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {

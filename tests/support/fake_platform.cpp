@@ -128,10 +128,6 @@ bool FakePlatform::close(FileHandle file) {
   return !failing && closed;
 }
 
-bool FakePlatform::can_open_for_reading(const char* path) {
-  return real_.can_open_for_reading(path);
-}
-
 bool FakePlatform::remove_file(const char* path) {
   if (should_fail(FAKE_REMOVE, path)) return false;
   return real_.remove_file(path);

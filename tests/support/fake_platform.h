@@ -76,7 +76,6 @@ class FakePlatform : public Platform {
   bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override;
   bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override;
   bool close(FileHandle file) override;
-  bool can_open_for_reading(const char* path) override;
   bool remove_file(const char* path) override;
   size_t replacement_path(const char* path, char* buffer,
                           size_t size) override;
