@@ -488,12 +488,16 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
   unsigned cr_before = 0;  // the previous word ended in a CR before an LF
   unsigned char edge[1 + 64];
   size_t by_word_until = 0;  // the words before this go one at a time
+  // Lines with high bytes are taken only once the file is settled as EUC:
+  // past the Shift JIS test and no longer possibly UTF-8. Neither changes
+  // here, as such lines are left to the line-by-line path until then.
+  const int high_settled = count->euc_seen && !count->utf8.well_formed;
   for (size_t base = 0; base < end;) {
     // A run of whole words after the first is looked over first: when none
     // of it needs a word-by-word look (no byte that stops, no high byte but
     // 0xA1-0xFE, one newline kind that the check takes, lines that cannot
-    // be too long, no Shift JIS test pending), it is converted and counted
-    // without a branch per word.
+    // be too long, no Shift JIS test or UTF-8 evidence pending), it is
+    // converted and counted without a branch per word.
     if (base >= by_word_until && base > 0 && end - base >= 64) {
       const size_t words =
           (end - base) / 64 < kRunWords ? (end - base) / 64 : kRunWords;
@@ -525,7 +529,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
           (!limits.newline_check || count->remembered == -1 ||
            count->remembered == kind) &&
           run_end - line_start < limits.line_buffer_size &&
-          (count->euc_seen || !(line_high | run_high))) {
+          (high_settled || !(line_high | run_high))) {
         // Every high byte is a lead and a trail byte of EUC here, so the
         // next word's first byte ends a character when it is high; after
         // the run, when it can be a trail byte: highs[words] says that.
@@ -619,6 +623,10 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
       } else {
         walk_word(p, next, trail, dst, &w);
         if (w.drops) compact(dst, w.drops);
+        // 0x8F is no EUC trail byte, so each one starts a character: a
+        // three-byte one, which refuses the file on the line-by-line path.
+        // Only a word with other high bytes than these can hold it.
+        m.stop |= W::equal(p, 0x8F);
       }
     }
     trail = w.trail_out;
@@ -633,17 +641,18 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
       // The usual word: nothing stops the lines that end in it, all its
       // newlines are of one kind that the check takes, none of its lines
       // can be too long (the first began at line_start, the others in the
-      // word), and no high byte waits for the Shift JIS test. Its lines are
-      // then counted by masks: a line had a character converted when a
-      // first byte lies between its start and its line feed, which filling
-      // the first bytes up to the next line feed shows.
+      // word), and no high byte waits for the Shift JIS test or the UTF-8
+      // evidence. Its lines are then counted by masks: a line had a
+      // character converted when a first byte lies between its start and
+      // its line feed, which filling the first bytes up to the next line
+      // feed shows.
       const uint64_t crlf_ends = m.lf & ((cr_lf << 1) | cr_before);
       const int kind = crlf_ends ? NL_CRLF : NL_LF;
       if (!(line_stops | stops) && (crlf_ends == 0 || crlf_ends == m.lf) &&
           (!limits.newline_check || count->remembered == -1 ||
            count->remembered == kind) &&
           base + 64 - line_start < limits.line_buffer_size &&
-          (count->euc_seen || !(line_high | m.high))) {
+          (high_settled || !(line_high | m.high))) {
         const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(m.lf));
         count->line_number += static_cast<uint32_t>(W::count(m.lf));
         count->remembered = kind;
@@ -668,7 +677,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
               line_length >= limits.line_buffer_size ||
               (limits.newline_check && count->remembered != -1 &&
                line_kind != count->remembered) ||
-              (!count->euc_seen && (line_high | (m.high & range)) != 0);
+              (!high_settled && (line_high | (m.high & range)) != 0);
           if (refused) {
             done.stop = BLOCK_NEEDS_LINE;
             return done;

@@ -13,6 +13,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "convert/utf8_evidence.h"
+
 /// What the pass has learnt of a file so far, kept alike by the block
 /// converter and the line-by-line path; the pass makes one for each file.
 struct LineCount {
@@ -20,6 +22,7 @@ struct LineCount {
   int remembered = -1;       // the newline kind of the latest line with one
   long converted = 0;        // the lines that had a character converted
   int euc_seen = 0;          // an EUC character was met, or force_convert
+  Utf8Evidence utf8;         // what the lines showed of UTF-8
 };
 
 /// The settings that decide which lines the block converter may take.
@@ -47,11 +50,13 @@ const size_t kBlockSlack = 64;
 /// Converts the whole lines at the start of the `size` bytes at `in` into
 /// `out` (room for size + kBlockSlack bytes), up to the first line that is
 /// not ordinary: a line that holds a byte below 0x20 other than tab, a CR
-/// not before its LF, 0x7F or 0xFF; a line of line_buffer_size bytes or
-/// more; a newline kind that newline_check refuses; a line with a byte of
-/// 0x80 or above while count->euc_seen is clear (the Shift JIS test goes
-/// line by line). Updates `count` for the lines taken as the line-by-line
-/// path would. Reads euc_seen, never sets it.
+/// not before its LF, 0x7F, 0xFF or 0x8F; a line of line_buffer_size bytes
+/// or more; a newline kind that newline_check refuses; a line with a byte
+/// of 0x80 or above while count->euc_seen is clear or the file may still be
+/// UTF-8 (count->utf8.well_formed: the Shift JIS test and the UTF-8
+/// evidence go line by line). Updates `count` for the lines taken as the
+/// line-by-line path would. Reads euc_seen and the UTF-8 evidence, never
+/// sets them.
 BlockDone convert_block(const unsigned char* in, size_t size,
                         unsigned char* out, const BlockLimits& limits,
                         LineCount* count);

@@ -109,6 +109,7 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
       unsigned char a = s[r];
       if (is_sjis_lead(a) && (r + 1 == n || is_sjis_trail(s[r + 1])))
         return LINE_SHIFT_JIS;
+      if (a == 0x8F) return LINE_THREE_BYTE;
       // A lone EUC lead byte at the end stays; a lead byte without a
       // trail byte is passed and its second byte looked at afresh.
       if (r + 1 == n) return LINE_UNCHANGED;
@@ -157,13 +158,20 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
         continue;
       }
     }
+    // 0x8F begins a three-byte character, which has no code in code page
+    // 932; its second byte would otherwise be taken for the lead byte of
+    // the next character and the text after it read wrong.
+    if (a == 0x8F) return LINE_THREE_BYTE;
     // Not a character start of EUC: copied, and the next byte is taken as
     // a character start of its own.
     s[w++] = a;
     ++r;
   }
   // A last byte on its own is kept, a lone lead byte included.
-  if (r < n) s[w++] = s[r];
+  if (r < n) {
+    if (s[r] == 0x8F) return LINE_THREE_BYTE;
+    s[w++] = s[r];
+  }
   *length = w;
   return converted ? LINE_CONVERTED : LINE_UNCHANGED;
 }

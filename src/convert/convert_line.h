@@ -10,13 +10,16 @@ enum LineConvResult {
   LINE_UNCHANGED = 0,  // no byte was changed
   LINE_CONVERTED = 1,  // at least one character was converted
   LINE_SHIFT_JIS = 2,  // Shift JIS met before any EUC character of the file
+  LINE_THREE_BYTE = 3,  // 0x8F where a character starts: a three-byte EUC
+                        // character, which code page 932 has no code for
 };
 
 /// Converts the `*length` bytes at `line` (no newline bytes; NUL is an
 /// ordinary byte here) from EUC to Shift JIS in place and stores the new
 /// length, which is never greater. `*euc_seen` tells whether the file has
 /// shown an EUC character yet (the pass seeds it from force_convert before
-/// each file); the converter reads it and sets it, never clears it.
+/// each file); the converter reads it and sets it, never clears it. After
+/// LINE_THREE_BYTE the line's bytes are not to be used: the file is refused.
 LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen);
 
 /// The same for a NUL-terminated line.

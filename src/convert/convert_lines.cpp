@@ -77,6 +77,38 @@ PassResult refused(PassStatus status, uint64_t number) {
   return result;
 }
 
+// Adds the rest of the file to the UTF-8 evidence, reading it without
+// converting or writing anything: a file that may be UTF-8 is refused as
+// such only when all of it is.
+void read_on_for_utf8(InStream* in, LineCount* count) {
+  Utf8Evidence& utf8 = count->utf8;
+  for (;;) {
+    size_t available;
+    const unsigned char* bytes = in->buffered(&available);
+    if (available == 0) {
+      // The next block, or the end of the file.
+      const int byte = in->get();
+      if (byte < 0) break;
+      in->unget(byte);
+      continue;
+    }
+    add_utf8_bytes(&utf8, bytes, available, count->line_number);
+    in->skip(available);
+    if (!utf8.well_formed) return;
+  }
+  end_utf8_line(&utf8);
+}
+
+// The refusal of a file that an encoding test refused at the current line
+// with `status`: UTF-8 instead when the whole file is UTF-8 text.
+PassResult refused_encoding(PassStatus status, InStream* in,
+                            LineCount* count) {
+  if (count->utf8.well_formed) read_on_for_utf8(in, count);
+  if (is_utf8_text(count->utf8))
+    return refused(PASS_UTF8, count->utf8.first_line);
+  return refused(status, count->line_number);
+}
+
 }  // namespace
 
 PassResult convert_lines(InStream* in, OutStream* out,
@@ -108,10 +140,20 @@ PassResult convert_lines(InStream* in, OutStream* out,
     if (read.status == READ_TOO_LONG)
       return refused(PASS_LINE_TOO_LONG, read.length);
     size_t length = static_cast<size_t>(read.length);
+    // Until the file shows a byte that UTF-8 does not allow, its lines go
+    // this way and are looked at as UTF-8 before they are converted.
+    if (count->utf8.well_formed) {
+      add_utf8_bytes(&count->utf8,
+                     reinterpret_cast<const unsigned char*>(buffer.data),
+                     length, count->line_number);
+      end_utf8_line(&count->utf8);
+    }
     LineConvResult converted =
         convert_euc_line(buffer.data, &length, &count->euc_seen);
     if (converted == LINE_SHIFT_JIS)
-      return refused(PASS_SHIFT_JIS, count->line_number);
+      return refused_encoding(PASS_SHIFT_JIS, in, count);
+    if (converted == LINE_THREE_BYTE)
+      return refused_encoding(PASS_THREE_BYTE, in, count);
     count->converted += converted;
     if (output.start) {
       if (!converted) continue;
@@ -122,6 +164,10 @@ PassResult convert_lines(InStream* in, OutStream* out,
     // without one the newline of the nearest line before it.
     write_line(out, buffer.data, length, count->remembered);
   }
+  // UTF-8 is refused even when its bytes passed as EUC, as they do with
+  // force_convert: what they were converted to is garbage.
+  if (is_utf8_text(count->utf8))
+    return refused(PASS_UTF8, count->utf8.first_line);
   PassResult done;
   done.converted = count->converted;
   return done;

@@ -20,6 +20,8 @@ enum PassStatus {
   PASS_BINARY,
   PASS_MIXED_NEWLINE,
   PASS_SHIFT_JIS,
+  PASS_THREE_BYTE,  // a three-byte EUC character, which code page 932 lacks
+  PASS_UTF8,        // UTF-8 text, with or without force_convert
   PASS_IN_USE,  // another process changed the file while it converted
   // The run cannot go on: what is left of the temporary file is named in
   // the message the entry prints before it ends the program.

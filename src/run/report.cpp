@@ -79,6 +79,8 @@ static const char* row_format(ReportRow row, const PassResult& result) {
     case PASS_BINARY: return "第%lu行バイナリ検出";
     case PASS_MIXED_NEWLINE: return "第%lu行 改行コード異常";
     case PASS_SHIFT_JIS: return "第%lu行シフトJIS検出";
+    case PASS_THREE_BYTE: return "第%lu行3バイト文字検出";
+    case PASS_UTF8: return "第%lu行UTF-8検出";
     case PASS_IN_USE: return "オープン中";
     default: break;  // the failures that end the run get no result line
   }

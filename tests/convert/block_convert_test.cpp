@@ -31,6 +31,15 @@ std::string hex(const std::string& bytes, size_t limit = 200) {
   return out;
 }
 
+// What the pass knows of a file once it has shown EUC text that is no
+// UTF-8: the block converter then takes lines with high bytes.
+LineCount settled_euc() {
+  LineCount count;
+  count.euc_seen = 1;
+  count.utf8.well_formed = 0;
+  return count;
+}
+
 // Every choice of the settings that changes what the line loop does.
 struct LineSettings {
   int binary_check;
@@ -105,7 +114,7 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
       "\x8E\xB1", "\x8E", "\xA0", "\x8F\xA2\xAF", "\x90\xA1", "\x9F",
       "\x82\xA0", "\xE0\xA1", "\x80", "\xFF", "\x7F", std::string(1, '\0'),
       "\x01", "\x0C", "\x1B", "\x1A", "\n", "\r\n", "\r", "\r\r\n",
-      std::string(70, 'x'), std::string(66, '\xA4')};
+      std::string(70, 'x'), std::string(66, '\xA4'), "\xE3\x81\x82"};
   std::mt19937 random(14);
   for (int file = 0; file < 1500; ++file) {
     std::string bytes;
@@ -125,6 +134,121 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
                             sizes[random() % 6]};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
+  }
+}
+
+// Files of UTF-8 text, mostly well-formed, with now and then a byte that
+// is not: whether the file is UTF-8 is decided on the whole of it, by both
+// paths alike, also when a refusal or the block boundaries come first.
+TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
+  const std::vector<std::string> pieces = {
+      "a", "abc ", "\n", "\r\n", "\xE3\x81\x82", "\xE3\x81\x8F",
+      "\xE3\x82\xA2", "\xE6\xBC\xA2", "\xEF\xBD\xB1", "\xC3\xA9",
+      "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", std::string(70, 'x'),
+      // Rare: what ends a file's chance of being UTF-8, or refuses it.
+      "\x8F", "\xA4\xA2", "\xE3\x81", "\x80", "\x01", "\r"};
+  const size_t common = pieces.size() - 6;
+  std::mt19937 random(20);
+  int utf8_files = 0;
+  for (int file = 0; file < 800; ++file) {
+    std::string bytes;
+    const int count = static_cast<int>(random() % 150);
+    for (int i = 0; i < count; ++i)
+      bytes += pieces[random() % 40 ? random() % common : random() % pieces.size()];
+    const uint32_t sizes[] = {5, 70, 204801};
+    const LineSettings s = {static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 2), sizes[random() % 3]};
+    expect_same(bytes, s, kSmallReads);
+    if (HasFailure()) return;
+    apply(s);
+    utf8_files += run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, settings,
+                            buffer, s.force_convert)
+                      .result.status == PASS_UTF8;
+  }
+  // The files are UTF-8 often enough that the decision is what is compared.
+  EXPECT_GT(utf8_files, 100);
+}
+
+// Text that is not two-byte EUC-JP, in small files: three-byte characters
+// and UTF-8 refuse the file, through both paths, with every reading.
+TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
+  const std::string a = "\xA4\xA2";          // EUC あ, which settles the file
+  const std::string kanji3 = "\x8F\xB0\xA1";  // a JIS X 0212 kanji
+  // UTF-8: これはUTF-8です, 日本, く (whose last byte is 0x8F), and a BOM.
+  const std::string kore = "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF"
+                           "UTF-8\xE3\x81\xA7\xE3\x81\x99";
+  const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string ku = "\xE3\x81\x8F";
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string word(60, 'w');  // after a line of three bytes
+  struct Case {
+    const char* name;
+    std::string in;
+    int force, binary_check, newline_check;
+    PassResult result;
+  };
+  const Case cases[] = {
+      {"0x8F at a line start", a + "\n" + kanji3 + "\n", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 2)},
+      {"0x8F in the middle", a + kanji3 + "\xA4\xA4\n", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 1)},
+      {"0x8F at a line end", a + "\n" + a + "\x8F\r\nz\r\n", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 2)},
+      {"0x8F at the file end", a + "\nabc\n\x8F", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 3)},
+      {"0x8F after a lone lead byte", a + "\n\xB0\x8F\n", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 2)},
+      {"0x8F ends a word", a + "\n" + word + "\x8F\n" + a + "\n", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 2)},
+      {"0x8F begins a word", a + "\n" + word + "w\x8F\xA2\xAF\n", 0, 1, 0,
+       refused(PASS_THREE_BYTE, 2)},
+      {"with /f", kanji3 + "\n", 1, 1, 0, refused(PASS_THREE_BYTE, 1)},
+      {"with /bin", a + "\n\x1A" + kanji3 + "\n", 0, 0, 0,
+       refused(PASS_THREE_BYTE, 2)},
+      {"with /nl", a + "\r\n" + kanji3 + "\r\n", 0, 1, 1,
+       refused(PASS_THREE_BYTE, 2)},
+      // The trail byte of a Shift JIS pair, met before any EUC character.
+      {"0x8F trails Shift JIS", "x\n\x88\x8F" + a + "\n", 0, 1, 0,
+       refused(PASS_SHIFT_JIS, 2)},
+      {"UTF-8", kore + "\n", 0, 1, 0, refused(PASS_UTF8, 1)},
+      {"UTF-8 with /f", kore + "\n" + nihon + "\n", 1, 1, 0,
+       refused(PASS_UTF8, 1)},
+      {"UTF-8 with BOM", bom + kore + "\n", 0, 1, 0, refused(PASS_UTF8, 1)},
+      {"UTF-8 with BOM and /f", bom + "abc\n" + ku + "\n", 1, 1, 0,
+       refused(PASS_UTF8, 1)},
+      {"UTF-8 after ASCII", "abc\n\n" + nihon + ku + "\n", 0, 1, 0,
+       refused(PASS_UTF8, 3)},
+      {"UTF-8 with CR LF", "abc\r\n" + kore + "\r\n" + nihon + "\r\n", 0,
+       1, 1, refused(PASS_UTF8, 2)},
+      // 0x8F as a continuation byte is UTF-8, not a three-byte character.
+      {"UTF-8 ending in 0x8F, /f", "x\n" + ku + "\n", 1, 1, 0,
+       refused(PASS_UTF8, 2)},
+      // Latin letters of two bytes pass as EUC; a line of them before the
+      // Japanese still counts as the first UTF-8 line.
+      {"Latin UTF-8", "caf\xC3\xA9\n", 0, 1, 0, converted(1)},
+      {"Latin, then Japanese", "caf\xC3\xA9\n" + kore + "\n", 0, 1, 0,
+       refused(PASS_UTF8, 1)},
+      // Not UTF-8 throughout: the first refusal stands.
+      {"EUC after UTF-8", kore + "\n" + a + "\n", 0, 1, 0,
+       refused(PASS_SHIFT_JIS, 1)},
+      {"UTF-8 cut at the end", kore + "\n\xE3\x81", 0, 1, 0,
+       refused(PASS_SHIFT_JIS, 1)},
+      {"no continuation 80-A0", "\xEF\xBD\xB1\n", 0, 1, 0,
+       refused(PASS_SHIFT_JIS, 1)},
+      {"three-byte EUC after UTF-8", kore + "\n" + kanji3 + "\n", 1, 1, 0,
+       refused(PASS_THREE_BYTE, 2)},
+  };
+  std::vector<LinesReading> readings = kSmallReads;
+  readings.push_back({LINES_BY_BLOCK, 64, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineSettings s = {c.binary_check, c.newline_check, c.force, 204801};
+    expect_same(c.in, s, readings);
+    EXPECT_EQ(run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, settings,
+                        buffer, c.force)
+                  .result,
+              c.result);
   }
 }
 
@@ -266,6 +390,7 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
     BlockStop stop;
     uint32_t lines;
     long converted;
+    int utf8_possible = 0;
   };
   const Case cases[] = {
       {"ab\r\ncd\r\n", 0, 1, 100, 8, BLOCK_UNFINISHED, 2, 0},
@@ -280,6 +405,11 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       {"ab\n\x1A\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
       {"ab\n\xFF\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
       {"abcd\nabcde\n", 1, 0, 5, 5, BLOCK_NEEDS_LINE, 1, 0},
+      // A three-byte character; a file that may still be UTF-8.
+      {"ab\n\xA4\xA2\x8F\xA2\xAF\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
+      {"ab\n\xB0\x8F\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
+      {"ab\n\xA4\xA2\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0, 1},
+      {"ab\ncd\n", 1, 0, 100, 6, BLOCK_UNFINISHED, 2, 0, 1},
   };
   for (const std::string& kind : kinds_) {
     choose_block_converter(kind.c_str());
@@ -288,6 +418,7 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       std::vector<unsigned char> out(in.size() + kBlockSlack);
       LineCount count;
       count.euc_seen = c.euc_seen;
+      count.utf8.well_formed = c.utf8_possible;
       BlockDone done = convert_block(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {c.size, c.newline_check}, &count);
@@ -318,7 +449,6 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       {"\xA4\xA2\xE0\xA1", "\x82\xA0\xE0\x9F", 1},
       {"\xA4", "\xA4", 0},
       {"\xA4\x41", "\xA4\x41", 0},
-      {"\x8F\xA2\xAF", "\x8F\x81\xAD", 1},
       {"\x90\xA1", "\xB8\x9F", 1},
       {"\x9F\xFE", "\xC0\x9E", 1},
       {"\xA5\xA0", "\x83\x3F", 1},
@@ -342,8 +472,7 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
         lines_converted += row.converted;
       }
       std::vector<unsigned char> out(in.size() + kBlockSlack);
-      LineCount count;
-      count.euc_seen = 1;
+      LineCount count = settled_euc();
       BlockDone done = convert_block(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {204801, 1}, &count);
@@ -383,8 +512,7 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
   for (const std::string& kind : kinds_) {
     choose_block_converter(kind.c_str());
     std::vector<unsigned char> out(in.size() + kBlockSlack);
-    LineCount count;
-    count.euc_seen = 1;
+    LineCount count = settled_euc();
     BlockDone done =
         convert_block(reinterpret_cast<const unsigned char*>(in.data()),
                       in.size(), out.data(), {204801, 1}, &count);

@@ -70,7 +70,8 @@ const Case kWorkedExamples[] = {
     {"\xE0", 0, "\xE0", LINE_SHIFT_JIS, 0},
     {"\xA4", 1, "\xA4", LINE_UNCHANGED, 1},
     {"\xA4\x41", 1, "\xA4\x41", LINE_UNCHANGED, 1},
-    {"\x8F\xA2\xAF", 1, "\x8F\x81\xAD", LINE_CONVERTED, 1},
+    // A three-byte character refuses the file; nothing before it changed.
+    {"\x8F\xA2\xAF", 1, "\x8F\xA2\xAF", LINE_THREE_BYTE, 1},
     {"\x90\xA1", 1, "\xB8\x9F", LINE_CONVERTED, 1},
     {"\x9F\xFE", 1, "\xC0\x9E", LINE_CONVERTED, 1},
     {"\xA5\xA0", 1, "\x83\x3F", LINE_CONVERTED, 1},
@@ -120,6 +121,34 @@ TEST(ConvertLine, CompactsAroundRunsAndMalformedBytes) {
       {"\x81\x40\x82\xA0", 1, "\x81\x40\x82\xA0", LINE_UNCHANGED, 1},
   };
   for (const Case& c : cases) check(c);
+}
+
+// 0x8F wherever a character starts gives LINE_THREE_BYTE, also at the end
+// of the line and after a lead byte that has no trail byte; before the
+// first EUC character the Shift JIS test comes first, as 0x8F is a Shift
+// JIS lead and trail byte.
+TEST(ConvertLine, ThreeByteCharacters) {
+  struct Row {
+    const char* in;
+    int euc_seen;
+    LineConvResult result;
+  };
+  const Row rows[] = {
+      {"\xA4\xA2\x8F\xB0\xA1\xA4\xA4", 0, LINE_THREE_BYTE},
+      {"abcdefghijklmnop\x8F", 1, LINE_THREE_BYTE},
+      {"\xB0\x8F\xA1\xA1", 1, LINE_THREE_BYTE},
+      {"\x8E\x8F", 1, LINE_THREE_BYTE},
+      {"\x8F\x20", 0, LINE_THREE_BYTE},
+      {"\x8F\xB0\xA1", 0, LINE_SHIFT_JIS},
+      {"\x88\x8F", 0, LINE_SHIFT_JIS},
+      {"\x8F", 0, LINE_SHIFT_JIS},
+      {"\xB0\xA1\xA2\xAF", 1, LINE_CONVERTED},
+  };
+  for (const Row& row : rows) {
+    int euc_seen = row.euc_seen;
+    std::string out;
+    EXPECT_EQ(convert(row.in, &out, &euc_seen), row.result) << hex(row.in);
+  }
 }
 
 TEST(ConvertLine, NulIsAnOrdinaryByte) {

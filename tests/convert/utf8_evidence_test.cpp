@@ -1,0 +1,59 @@
+#include "convert/utf8_evidence.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace {
+
+// The evidence of `lines`, each added as a line of its own.
+Utf8Evidence evidence_of(std::initializer_list<std::string> lines) {
+  Utf8Evidence e;
+  uint32_t number = 0;
+  for (const std::string& line : lines) {
+    add_utf8_bytes(&e, reinterpret_cast<const unsigned char*>(line.data()),
+                   line.size(), ++number);
+    end_utf8_line(&e);
+  }
+  return e;
+}
+
+TEST(Utf8Evidence, WellFormedOnlyAsUnicodeDefinesIt) {
+  struct Row {
+    std::string bytes;
+    int well_formed;
+  };
+  const Row rows[] = {
+      {"abc", 1},
+      {"\xE3\x81\x82", 1},          // あ
+      {"\xF4\x8F\xBF\xBF", 1},      // U+10FFFF
+      {"\xED\x9F\xBF", 1},          // U+D7FF
+      {"\xE0\xA0\x80", 1},          // U+0800
+      {"\xC0\xAF", 0},              // overlong '/'
+      {"\xE0\x9F\xBF", 0},          // overlong
+      {"\xF0\x8F\xBF\xBF", 0},      // overlong
+      {"\xED\xA0\x80", 0},          // a surrogate
+      {"\xF4\x90\x80\x80", 0},      // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+      {"\xA4\xA2", 0},              // EUC あ
+      {"\xE3\x81", 0},              // cut by the line's end
+      {"\xE3\x81\x82\x82", 0},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(evidence_of({row.bytes}).well_formed, row.well_formed)
+        << testing::PrintToString(row.bytes);
+}
+
+TEST(Utf8Evidence, TextNeedsALongCharacterAndALowContinuationByte) {
+  EXPECT_TRUE(is_utf8_text(evidence_of({"abc", "\xE3\x81\x82"})));
+  EXPECT_EQ(evidence_of({"abc", "", "x\xE3\x81\x82"}).first_line, 3u);
+  // A byte order mark alone has neither low byte; é none of three bytes.
+  EXPECT_FALSE(is_utf8_text(evidence_of({"\xEF\xBB\xBF" "abc"})));
+  EXPECT_TRUE(is_utf8_text(evidence_of({"\xEF\xBB\xBF" "abc", "\xE3\x81\x82"})));
+  EXPECT_FALSE(is_utf8_text(evidence_of({"caf\xC3\xA9"})));
+  EXPECT_TRUE(is_utf8_text(evidence_of({"caf\xC3\xA9", "\xEF\xBD\xB1\xC2\x80"})));
+  EXPECT_EQ(evidence_of({"caf\xC3\xA9", "\xE3\x81\x82"}).first_line, 1u);
+  EXPECT_FALSE(is_utf8_text(evidence_of({"\xE3\x81\x82", "\xFF"})));
+}
+
+}  // namespace
