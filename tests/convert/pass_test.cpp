@@ -76,6 +76,13 @@ const Case kCases[] = {
      "="},
     {"Shift JIS converted when forced", "abc\n\x8E\xB1\n", FORCE, converted(1),
      "abc\n\xB1\n"},
+    {"three-byte character after converted lines",
+     kEucA + "\n" + kEucI + "\x8F\xB0\xA1\n", FORCE,
+     refused(PASS_THREE_BYTE, 2), "="},
+    // Converted as EUC up to the end, then found to be UTF-8: "café" and
+    // "あ" in UTF-8.
+    {"UTF-8 decided at the end", "caf\xC3\xA9\nx\xE3\x81\x82\n", FORCE,
+     refused(PASS_UTF8, 1), "="},
     {"longest line accepted", kEucA + kLongest.substr(2) + "\n", 0,
      converted(1), kSjisA + kLongest.substr(2) + "\n"},
     {"one byte more is too long", kEucA + "\n" + kLongest + "x\n", 0,
@@ -129,6 +136,23 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
     EXPECT_EQ(text, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
+  // Also while a file refused as Shift JIS is read on to see whether it is
+  // UTF-8, and while a file converted so far is read on the same way.
+  const std::string utf8_line = "\xE3\x81\x82\xE3\x81\x84 0123456789\n";
+  for (const std::string& first : {std::string(), std::string("caf\xC3\xA9\n")}) {
+    SCOPED_TRACE(first.empty() ? "refused as Shift JIS" : "converted");
+    std::string utf8 = first;
+    while (utf8.size() < 300 * 1024) utf8 += utf8_line;
+    write_file("f.txt", utf8);
+    settings.force_convert = !first.empty();
+    EXPECT_EQ(refused(PASS_UTF8, 1), run());
+    FakePlatform fake;
+    fake.fail(FAKE_READ, 1, -1, "f.txt");
+    EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
+    EXPECT_EQ(utf8, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+  settings.force_convert = 0;
   // Also while the unchanged start is copied to the temporary file.
   text = "abc\n" + text;
   write_file("f.txt", text);

@@ -1,6 +1,9 @@
 #include "convert/utf8_evidence.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 
@@ -54,6 +57,33 @@ TEST(Utf8Evidence, TextNeedsALongCharacterAndALowContinuationByte) {
   EXPECT_TRUE(is_utf8_text(evidence_of({"caf\xC3\xA9", "\xEF\xBD\xB1\xC2\x80"})));
   EXPECT_EQ(evidence_of({"caf\xC3\xA9", "\xE3\x81\x82"}).first_line, 1u);
   EXPECT_FALSE(is_utf8_text(evidence_of({"\xE3\x81\x82", "\xFF"})));
+}
+
+// Real EUC-JP text, Debian's dictionaries of SKK, KAKASI and MeCab: no
+// line of them, taken as a file of its own, is UTF-8 text.
+TEST(Utf8Evidence, NoLineOfTheEucDictionariesIsUtf8Text) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const char* dir : {"/usr/share/skk", "/usr/share/mecab/dic/ipadic"})
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error))
+      if (entry.is_regular_file() &&
+          (entry.path().filename().string().rfind("SKK-JISYO", 0) == 0 ||
+           entry.path().extension() == ".csv"))
+        files.push_back(entry.path());
+  files.push_back("/usr/share/kakasi/itaijidict");
+  size_t lines = 0;
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lines;
+      EXPECT_FALSE(is_utf8_text(evidence_of({line})))
+          << file << ": " << testing::PrintToString(line);
+    }
+  }
+  if (lines == 0) GTEST_SKIP() << "no dictionaries installed";
+  EXPECT_GT(lines, 1000000u);
 }
 
 }  // namespace

@@ -38,6 +38,40 @@ class RefuseTest(E2ETestCase):
                                  (before.st_mode, before.st_mtime_ns))
                 self.assert_no_temp_files()
 
+    def test_text_that_is_not_two_byte_euc_is_refused_whatever_the_switches(self):
+        # あ, a JIS X 0212 kanji (0x8F 0xB0 0xA1), い: the line before it was
+        # converted, the file stays as it was.
+        three_byte = euc("変換済み\n") + b"\xa4\xa2\x8f\xb0\xa1\xa4\xa4\n"
+        utf8 = "これはUTF-8です\r\n日本語\r\n".encode("utf-8")
+        cases = [
+            ("3byte.txt", three_byte, [], "第2行3バイト文字検出"),
+            ("3byte-f.txt", three_byte, ["/f", "/bin", "/nl"],
+             "第2行3バイト文字検出"),
+            ("utf8.txt", utf8, [], "第1行UTF-8検出"),
+            ("utf8-f.txt", utf8, ["/f"], "第1行UTF-8検出"),
+            ("bom-f.txt", b"\xef\xbb\xbfabc\n" + utf8, ["/f"],
+             "第1行UTF-8検出"),
+            ("ascii-first.txt", b"title\n\n" + utf8, ["/f"],
+             "第3行UTF-8検出"),
+        ]
+        for name, content, switches, reason in cases:
+            with self.subTest(name):
+                self.write(name, content)
+                self.write("ok.txt", euc("可\n"))
+                result = self.run_command(switches + [name, "ok.txt", "/c"])
+                self.assertEqual(result, (2, name.encode().ljust(len(name))
+                                          + b":" + sjis(reason) + b"\n"
+                                          + b"ok.txt".ljust(len(name))
+                                          + b":1\n", b""))
+                self.assertEqual(self.read(name), content)
+                self.assert_no_temp_files()
+
+    def test_latin_only_utf8_is_converted_as_euc(self):
+        # No character of three bytes: "é" is an EUC pair.
+        self.write("cafe.txt", "café\n".encode("utf-8"))
+        self.assertEqual(self.run_command(["cafe.txt"]), (0, b"cafe.txt:1\n", b""))
+        self.assertEqual(self.read("cafe.txt"), b"caf\x92\x48\n")
+
     def test_missing_file_ends_the_run(self):
         self.write("later-file.txt", euc("未処理\n"))
         result = self.run_command(["gone.txt", "later-file.txt"])

@@ -60,6 +60,8 @@ const RowCase kRows[] = {
     {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), "第30行 改行コード異常", 1},
     {REPORT_PASS, refused(PASS_SHIFT_JIS, 4294967295u),
      "第4294967295行シフトJIS検出", 1},
+    {REPORT_PASS, refused(PASS_THREE_BYTE, 12), "第12行3バイト文字検出", 1},
+    {REPORT_PASS, refused(PASS_UTF8, 1), "第1行UTF-8検出", 1},
     {REPORT_PASS, refused(PASS_IN_USE), "オープン中", 1},
     {REPORT_RESTORE_FAILED, PassResult(), "属性復帰失敗", 1},
 };
@@ -185,6 +187,8 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
       {REPORT_PASS, refused(PASS_BINARY, 99), 2 + 18},
       {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 100), 3 + 21},
       {REPORT_PASS, refused(PASS_SHIFT_JIS, 5), 1 + 19},
+      {REPORT_PASS, refused(PASS_THREE_BYTE, 44), 2 + 21},
+      {REPORT_PASS, refused(PASS_UTF8, 3), 1 + 15},
       {REPORT_RESTORE_FAILED, PassResult(), 14},
   };
   show_all();
