@@ -12,6 +12,7 @@ packages=(
   locales                                   # ja_JP.UTF-8: code page 932 in wine
   dpkg-dev lintian                          # the Debian package and its checks
   groff-base man-db unzip                   # the manual page and zip checks
+  skkdic skkdic-extra kakasi-dic mecab-ipadic  # real EUC-JP and UTF-8 text: the dictionary tests
 )
 
 missing=()
