@@ -1,7 +1,9 @@
 // Converts arbitrary files by blocks, with every instruction set of the
 // block converter and reads small enough to cut lines anywhere, and one
 // line at a time: bytes, results, report numbers and euc_seen must agree.
-// The first two bytes choose the settings and the reads.
+// The first two bytes choose the settings and the reads, and whether the
+// rest is taken as it is or spelt as mostly well-formed UTF-8, so that the
+// decision on UTF-8 files is met as often as EUC text.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -27,6 +29,45 @@ std::string work_dir() {
   return dir_pattern;
 }
 
+// Appends the UTF-8 form of code point `c`.
+void append_utf8(std::string* out, unsigned c) {
+  if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | c >> 6);
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | c >> 12);
+    *out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | c >> 18);
+    *out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  }
+  *out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The bytes as UTF-8 text: ASCII as it is, 0xFF followed by a byte as that
+// byte (what breaks the form), each other high byte a character: kana,
+// Latin letters, emoji, a byte order mark.
+std::string as_utf8(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (b == 0xFF) {
+      if (++i < bytes.size()) out += bytes[i];
+    } else if (b < 0xE0) {
+      append_utf8(&out, 0x3040 + (b - 0x80));
+    } else if (b < 0xF0) {
+      append_utf8(&out, 0xC0 + (b & 0x0F));
+    } else if (b < 0xF8) {
+      append_utf8(&out, 0x1F600 + (b & 0x07));
+    } else {
+      append_utf8(&out, 0xFEFF);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<std::string> kinds = block_converter_kinds();
   if (size < 2) return 0;
   const unsigned choice = data[0] | data[1] << 8;
-  const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  if ((choice >> 9) & 1) bytes = as_utf8(bytes);
 
   const uint32_t sizes[] = {1, 2, 9, 64, 204801};
   const size_t blocks[] = {1, 3, 64, 200};
