@@ -55,28 +55,31 @@ class CrashTest(E2ETestCase):
         os.mkdir(self.data)
         os.mkdir(self.work)
 
-    def command(self, path, strace=()):
-        """Runs the command on `path` from the work folder, under strace
-        with `strace` options when there are any; (returncode, stdout)."""
+    def command(self, path, strace=(), switches=()):
+        """Runs the command on `path` with `switches` from the work folder,
+        under strace with `strace` options when there are any;
+        (returncode, stdout)."""
         prefix = ["strace", "-qq", "-o", os.devnull] + list(strace) \
             if strace else []
-        done = subprocess.run(prefix + [CONFIG.exe, path], cwd=self.work,
+        done = subprocess.run(prefix + [CONFIG.exe] + list(switches) + [path],
+                              cwd=self.work,
                               stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE,
                               env=command_environment(), timeout=60)
         return done.returncode, done.stdout
 
-    def syscall_counts(self, path, threads=False):
-        """How often a normal conversion of `path` makes each system call;
-        with `threads`, in the thread that makes it most often (strace
-        counts the calls of each thread for its injections)."""
+    def syscall_counts(self, path, threads=False, switches=()):
+        """How often a normal run on `path` makes each system call; with
+        `threads`, in the thread that makes it most often (strace counts
+        the calls of each thread for its injections)."""
         log = os.path.join(self.dir, "strace.log")
         follow = ["-f"] if threads else []
-        subprocess.run(["strace", "-qq", "-o", log] + follow + [CONFIG.exe, path],
+        subprocess.run(["strace", "-qq", "-o", log] + follow + [CONFIG.exe]
+                       + list(switches) + [path],
                        cwd=self.work, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       env=command_environment(), timeout=60, check=True)
+                       env=command_environment(), timeout=60)
         per_thread = collections.Counter()
         with open(log) as f:
             for line in f:
@@ -235,6 +238,48 @@ class CrashTest(E2ETestCase):
     @posix_only("strace traces Linux system calls")
     def test_killed_while_a_file_with_two_links_is_written_back(self):
         self.check_crashes(self.data, write_back=True)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_while_a_utf8_file_is_read_to_its_end(self):
+        # With /f its first line converts as EUC, so the temporary file is
+        # written; only its end shows that all of it is UTF-8, and it is
+        # refused then: whatever happens, the file keeps its text.
+        path = os.path.join(self.data, "data.txt")
+        old = "café\n".encode("utf-8") + "".join(
+            LINE % i for i in range(9000)).encode("utf-8")
+        refused = (2, path.encode() + b":" + sjis("第1行UTF-8検出") + b"\n")
+
+        def prepare():
+            for name in os.listdir(self.data):
+                os.remove(os.path.join(self.data, name))
+            with open(path, "wb") as f:
+                f.write(old)
+
+        prepare()
+        self.assertEqual(self.command(path, switches=["/f"]), refused)
+        counts = self.syscall_counts(path, switches=["/f"])
+        self.assertGreater(counts["read"], 2, "more than one read block")
+        self.assertGreater(counts["write"], 0, "the temporary file is written")
+        runs = [("%s #%d killed" % (name, n),
+                 ["-e", "inject=%s:signal=KILL:when=%d" % (name, n)])
+                for name, count in sorted(counts.items())
+                for n in range(1, count + 1)]
+        runs += [("write #%d %s" % (n, error),
+                  ["-e", "inject=write:error=%s:when=%d" % (error, n)])
+                 for error in ("ENOSPC", "EIO")
+                 for n in range(1, counts["write"] + 1)]
+        for what, options in runs:
+            with self.subTest(what):
+                prepare()
+                code, _ = self.command(path, options, switches=["/f"])
+                self.assertNotEqual(code, 0)
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), old)
+                if code > 0:
+                    # A failure it could report removed the temporary file.
+                    self.assertEqual(os.listdir(self.data), ["data.txt"])
+                self.assertEqual(sorted(os.listdir(self.work)), [])
+                self.assertEqual(self.command(path, switches=["/f"]), refused)
 
     def other_file_system(self):
         """A new folder on another file system than the work folder: a
