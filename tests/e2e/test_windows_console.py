@@ -56,11 +56,14 @@ class ScreenRun:
     screens: one for each expect(), and the last one after the command
     ended."""
 
-    def __init__(self, test, args, rows=25, command=None):
+    def __init__(self, test, args, rows=25, command=None, stdout=None):
         self.test = test
         exe = windows_path(command or CONFIG.exe)
         line = '"%s" %s' % (exe, " ".join(args))
-        self.steps = [b"rows %d" % rows, b"run " + line.encode("cp932")]
+        self.steps = [b"rows %d" % rows]
+        if stdout:
+            self.steps.append(b"stdout " + windows_path(stdout).encode())
+        self.steps.append(b"run " + line.encode("cp932"))
 
     def expect(self, text):
         """Waits until the cursor stands behind `text`; records the screen."""
@@ -82,17 +85,27 @@ class ScreenRun:
         with open(script, "wb") as f:
             f.write(b"".join(step + b"\n" for step in self.steps))
         self._drive(script, result, timeout)
+        if not os.path.exists(result):
+            self.test.fail("the console driver wrote nothing")
         with open(result, "rb") as f:
             lines = f.read().split(b"\n")
         screens = []
+        code = None
+        notes = []
         at = 0
-        while lines[at].startswith(b"screen "):
-            count = int(lines[at].split()[1])
-            screens.append(lines[at + 1:at + 1 + count])
-            at += 1 + count
-        if not lines[at].startswith(b"exit "):
-            self.test.fail("%r; screens: %r" % (lines[at], screens))
-        return int(lines[at].split()[1]), screens
+        while at < len(lines):
+            word, _, rest = lines[at].partition(b" ")
+            at += 1
+            if word == b"screen":
+                screens.append(lines[at:at + int(rest)])
+                at += int(rest)
+            elif word == b"exit":
+                code = int(rest)
+            elif lines[at - 1]:
+                notes.append(lines[at - 1])  # a timeout, a failed start
+        if code is None:
+            self.test.fail("%r; screens: %r" % (notes, screens))
+        return code, screens
 
     def _drive(self, script, result, timeout):
         # Wine gives a program on a terminal a console; the terminal only
@@ -188,6 +201,14 @@ class PagerScreenTest(E2ETestCase):
                                  else euc("漢字\n"))
 
     @windows_only(CONSOLE)
+    def test_no_prompt_with_output_redirected(self):
+        # Standard input and standard error stay on the console.
+        run = ScreenRun(self, ["/p"] + self.names, stdout=self.path("out.log"))
+        self.assertEqual(run.finish(), (0, [window([], 25)]))
+        self.assertEqual(self.read("out.log"),
+                         b"".join(line + b"\r\n" for line in self.lines))
+
+    @windows_only(CONSOLE)
     def test_no_prompt_without_p_or_in_a_window_of_two_rows(self):
         for args, rows in ((self.names[:12], 10), (["/p"] + self.names[:5], 2)):
             with self.subTest(args=args[0], rows=rows):
@@ -239,17 +260,14 @@ class InquiryScreenTest(E2ETestCase):
         for key in (b"y", b"n", b"a"):
             run.expect(INQUIRY_PROMPT)
             run.press(key)
-        code, screens = run.finish()
-        self.assertEqual(code, 0)
-        self.assertEqual(screens[-1], window([
-            b"a.txt" + INQUIRY_PROMPT + b"1",
-            b"b.txt" + INQUIRY_PROMPT,
-            b"c.txt" + INQUIRY_PROMPT,
-            b"c.txt:1",
-            b"d.txt:1",
-            b""], 8))
-        self.assertEqual(screens[1][:2], [b"a.txt" + INQUIRY_PROMPT + b"1",
-                                          b"b.txt" + INQUIRY_PROMPT])
+        answered = [b"a.txt" + INQUIRY_PROMPT + b"1", b"b.txt" + INQUIRY_PROMPT]
+        self.assertEqual(run.finish(), (0, [
+            window([b"a.txt" + INQUIRY_PROMPT], 8),
+            window(answered, 8),
+            window(answered + [b"c.txt" + INQUIRY_PROMPT], 8),
+            # All: no more questions, and full result lines.
+            window(answered + [b"c.txt" + INQUIRY_PROMPT, b"c.txt:1",
+                               b"d.txt:1", b""], 8)]))
         self.assertEqual(self.read("b.txt"), euc("個別\n"))
         self.assertEqual(self.read("d.txt"), sjis("個別\n"))
 

@@ -3,6 +3,8 @@
 //
 // SCRIPT holds one step a line:
 //   rows N       the console window (and its buffer) gets N rows of 80
+//   stdout PATH  the command's standard output goes to the file PATH
+//                rather than to the console
 //   run LINE     starts the command line LINE (code page 932 bytes) on
 //                this console, with a blank screen and the cursor at the top
 //   expect HEX   waits until the cursor stands right behind these bytes on
@@ -202,7 +204,7 @@ void size_console(SHORT rows) {
   }
 }
 
-void start(char* line) {
+void start(char* line, const char* output) {
   CONSOLE_SCREEN_BUFFER_INFO info = screen_info();
   COORD top = {0, 0};
   DWORD filled = 0;
@@ -216,6 +218,12 @@ void start(char* line) {
   startup.hStdInput = keyboard;
   startup.hStdOutput = screen;
   startup.hStdError = screen;
+  if (output[0]) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    startup.hStdOutput =
+        CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   if (!CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &child)) {
     fprintf(result, "cannot start: error %lu\n", GetLastError());
@@ -247,14 +255,17 @@ int main(int argc, char** argv) {
     return 3;
   }
   static char line[32768];
+  static char output[MAX_PATH];
   while (fgets(line, sizeof line, script)) {
     line[strcspn(line, "\r\n")] = '\0';
     char* argument = strchr(line, ' ');
     if (argument) *argument++ = '\0'; else argument = line + strlen(line);
     if (strcmp(line, "rows") == 0) {
       size_console(static_cast<SHORT>(atoi(argument)));
+    } else if (strcmp(line, "stdout") == 0) {
+      snprintf(output, sizeof output, "%s", argument);
     } else if (strcmp(line, "run") == 0) {
-      start(argument);
+      start(argument, output);
     } else if (strcmp(line, "expect") == 0) {
       expect(from_hex(argument), argument);
     } else if (strcmp(line, "key") == 0) {
