@@ -12,6 +12,7 @@ of test_console.py.
 import os
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -38,7 +39,7 @@ CONTINUE_KEYS = (b"\r", b" ", b"\x00", b"c")
 
 def windows_path(path):
     """A Linux path as wine names it on drive Z:."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+    return "Z:" + os.path.realpath(path).replace("/", "\\")
 
 
 def window(history, rows):
@@ -127,17 +128,17 @@ class ScreenRun:
         try:
             while process.poll() is None:
                 if time.monotonic() > deadline:
-                    process.kill()
                     self.test.fail("the console driver did not end")
                 if select.select([master], [], [], 0.1)[0]:
                     try:
                         os.read(master, 65536)
                     except OSError:  # EIO: nobody writes to it any more
-                        pass
+                        time.sleep(0.1)
         finally:
             os.close(master)
             if process.poll() is None:
-                process.kill()
+                # The command runs in the driver's session: both go.
+                os.killpg(process.pid, signal.SIGKILL)
             process.wait()
 
 
@@ -165,7 +166,7 @@ class PagerScreenTest(E2ETestCase):
                 self.write_files()
                 count = prompts[-1] + 4
                 run = ScreenRun(self, ["/p"] + self.names[:count], rows)
-                for prompt, key in zip(prompts, CONTINUE_KEYS):
+                for key in CONTINUE_KEYS[:len(prompts)]:
                     run.expect(PAGE_PROMPT)
                     run.press(key)
                 code, screens = run.finish()
@@ -281,10 +282,10 @@ class InquiryScreenTest(E2ETestCase):
         run.type_ahead(b"q")
         run.expect(INQUIRY_PROMPT)
         run.press(b"y")
-        code, screens = run.finish()
-        self.assertEqual((code, screens[-1]),
-                         (0, window([b"a.txt" + INQUIRY_PROMPT + b"1", b""],
-                                    5)))
+        self.assertEqual(run.finish(), (0, [
+            window([b"a.txt"], 5),
+            window([b"a.txt" + INQUIRY_PROMPT], 5),
+            window([b"a.txt" + INQUIRY_PROMPT + b"1", b""], 5)]))
         self.assertEqual(self.read("a.txt"), sjis("先打ち\n"))
 
     @windows_only(CONSOLE)
@@ -362,7 +363,8 @@ class HelpScreenTest(CopiedCommandTestCase):
         self.install()
         lines, ends = self.help_lines()
         end = [window(lines + [b""], 25)]
-        # (keys at the prompts, the pages shown before a prompt, exit code)
+        # (keys at the prompts, the pages shown before a prompt, the last
+        # screen)
         cases = [((b"\r", b" ", b"c", b"\x00", b"\r", b"\r", b"\r"), ends, end),
                  ((b"a",), ends[:1], end),
                  ((b"\r", b"q"), ends[:2],
