@@ -242,6 +242,13 @@ class Platform {
   /// Ends a search started by find_first.
   virtual void find_close(void* search) = 0;
 
+  /// Looks up the one entry that `name` names and puts its bare name, as
+  /// the file system keeps it, into `found` (kMaxName bytes); true when
+  /// there is one. Windows: FindFirstFileA, which gives the long name in
+  /// its stored case. POSIX: one stat, and the name's last component as
+  /// written: '*' and '?' are bytes of the name here, never a pattern.
+  virtual bool look_up_name(const char* name, char* found) = 0;
+
   /// Writes the full path of the running executable into `buffer` (`size`
   /// bytes with the NUL); its length, or 0 on failure.
   virtual unsigned long module_file_name(char* buffer, unsigned long size) = 0;

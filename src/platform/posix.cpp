@@ -667,6 +667,16 @@ class PosixPlatform : public Platform {
     delete open_search;
   }
 
+  bool look_up_name(const char* name, char* found) override {
+    // Names compare exactly: the name the file system has is the one typed.
+    struct stat st;
+    if (stat(name, &st) != 0) return false;
+    put_name(found, last_component(name));
+    found_ = name;
+    found_stat_ = st;
+    return true;
+  }
+
   unsigned long module_file_name(char* buffer, unsigned long size) override {
     if (size == 0) return 0;
     buffer[0] = '\0';

@@ -298,6 +298,13 @@ class Win32Platform : public Platform {
     if (search) FindClose(static_cast<HANDLE>(search));
   }
 
+  bool look_up_name(const char* name, char* found) override {
+    void* search = find_first(name, found);
+    if (!search) return false;
+    find_close(search);
+    return true;
+  }
+
   unsigned long module_file_name(char* buffer, unsigned long size) override {
     if (size == 0) return 0;
     DWORD length = GetModuleFileNameA(nullptr, buffer, size);

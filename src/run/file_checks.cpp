@@ -9,9 +9,7 @@
 char* resolve_long_name(const char* name) {
   if (!name || name[0] == '\0') return nullptr;
   char found[kMaxName];
-  void* search = platform().find_first(name, found);
-  if (!search) return nullptr;
-  platform().find_close(search);
+  if (!platform().look_up_name(name, found)) return nullptr;
 
   // The directory as typed, the reported name, a separator and the NUL.
   size_t size = strlen(name) + strlen(found) + 2;

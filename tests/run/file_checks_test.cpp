@@ -31,6 +31,10 @@ TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
       {"sub/missing.txt", nullptr},
       {"missing.txt", nullptr},
       {"", nullptr},
+      // A POSIX name is the file of that name, never what it matches as a
+      // pattern; a Windows search matches it.
+      {"sub/a.*",
+       system_platform().name_syntax() == NAMES_POSIX ? nullptr : "sub/a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

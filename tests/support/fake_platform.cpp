@@ -224,6 +224,10 @@ bool FakePlatform::find_next(void* search, char* name) {
 
 void FakePlatform::find_close(void* search) { real_.find_close(search); }
 
+bool FakePlatform::look_up_name(const char* name, char* found) {
+  return real_.look_up_name(name, found);
+}
+
 unsigned long FakePlatform::module_file_name(char* buffer,
                                              unsigned long size) {
   return real_.module_file_name(buffer, size);

@@ -96,6 +96,7 @@ class FakePlatform : public Platform {
   void* find_first(const char* pattern, char* name) override;
   bool find_next(void* search, char* name) override;
   void find_close(void* search) override;
+  bool look_up_name(const char* name, char* found) override;
   unsigned long module_file_name(char* buffer, unsigned long size) override;
   char* executable_path() override;
   unsigned long search_path(const char* name, char* buffer,
