@@ -28,6 +28,10 @@ TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
       {"./sub/a.txt", "./sub/a.txt"},
       {"a.txt", "a.txt"},
       {"sub", "sub"},
+      // Only a directory can be named with a separator at its end.
+      {"sub/", "sub/"},
+      {"a.txt/", nullptr},
+      {"missing/", nullptr},
       {"sub/missing.txt", nullptr},
       {"missing.txt", nullptr},
       {"", nullptr},
