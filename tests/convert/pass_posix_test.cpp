@@ -186,6 +186,35 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
   }
 }
 
+// Plays a writer that stays ahead of the reader: before each read of the
+// source it appends a block, at most `appends` times.
+class GrowingPlatform : public FakePlatform {
+ public:
+  int appends = 64;
+  uint64_t bytes_read = 0;
+  long read(FileHandle file, void* buffer, unsigned long size) override {
+    if (appends > 0) {
+      --appends;
+      int fd = open("f.txt", O_WRONLY | O_APPEND);
+      const std::string more(65536, 'a');
+      EXPECT_EQ(65536, ::write(fd, more.data(), more.size()));
+      ::close(fd);
+    }
+    long got = FakePlatform::read(file, buffer, size);
+    if (got > 0) bytes_read += static_cast<uint64_t>(got);
+    return got;
+  }
+};
+
+TEST_F(PassTest, GrowingFileIsReadNoFurtherThanItsSizeAtTheOpen) {
+  const std::string in = kEucA + "\n";
+  write_file("f.txt", in);
+  GrowingPlatform fake;
+  EXPECT_EQ(refused(PASS_IN_USE), run());
+  EXPECT_EQ(in.size(), fake.bytes_read);
+  EXPECT_EQ("f.txt", list_dir());
+}
+
 TEST_F(PassTest, FifoIsNeverOpened) {
   ASSERT_EQ(0, mkfifo("f.txt", 0600));
   EXPECT_EQ(refused(PASS_OPEN_FAILED), run());

@@ -11,7 +11,7 @@ import threading
 import time
 
 from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
-                          posix_only, sjis)
+                          posix_only, sjis, unsanitized_only)
 
 
 class PosixFilesTest(E2ETestCase):
@@ -171,3 +171,69 @@ class PosixFilesTest(E2ETestCase):
                                   b""))
         self.assertEqual(self.read("log.txt"), original + b"".join(written))
         self.assert_no_temp_files()
+
+    @posix_only("nothing keeps a POSIX writer out; its writes show in the "
+                "file's state")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_growing_meanwhile_is_read_no_further_than_its_size(self):
+        # A writer that stays ahead of the reader from the moment the file
+        # opened. What it appends holds a binary byte, which the command
+        # would refuse had it read that far; it reads what the file held at
+        # the open and leaves the file to the writer.
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        original = euc("伸び続ける文書\n" * 20_000)
+        path = self.write("grow.txt", original)
+        # The command is held right after the open that takes the file's
+        # state, before its first read, until the writer has begun.
+        process = subprocess.Popen(
+            ["strace", "-qq", "-o", os.devnull,
+             "-e", "inject=flock:delay_exit=1500000:when=1",
+             CONFIG.exe, "grow.txt"], cwd=self.dir, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=command_environment())
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        deadline = time.monotonic() + 30
+        while not self._opened_by_a_child(process.pid, path):
+            self.assertLess(time.monotonic(), deadline, "the file never opened")
+            time.sleep(0.005)
+        time.sleep(0.3)
+        fd = os.open(path, os.O_WRONLY | os.O_APPEND)
+        appended = []
+        stop = threading.Event()
+
+        def append():
+            chunk = b"\x01 appended\n" * 4096
+            # At most 256 MiB, should the command follow it after all.
+            while not stop.is_set() and len(appended) < 6000:
+                os.write(fd, chunk)
+                appended.append(chunk)
+                time.sleep(0.001)
+
+        writer = threading.Thread(target=append)
+        writer.start()
+        try:
+            out, err = process.communicate(timeout=60)
+        finally:
+            stop.set()
+            writer.join()
+            os.close(fd)
+        self.assertEqual((process.returncode, out, err),
+                         (2, b"grow.txt:" + sjis("オープン中") + b"\n", b""))
+        self.assertEqual(self.read("grow.txt"), original + b"".join(appended))
+        self.assert_no_temp_files()
+
+    @staticmethod
+    def _opened_by_a_child(pid, path):
+        """True when a child of process `pid` holds `path` open."""
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+            for child in children:
+                fds = "/proc/%s/fd" % child
+                for fd in os.listdir(fds):
+                    if os.readlink(os.path.join(fds, fd)) == path:
+                        return True
+        except OSError:
+            pass
+        return False
