@@ -143,7 +143,13 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // mode, owner and attributes, then its times from before the run.
   ReplaceMethod method =
       platform().prepare_replacement(temp_name, target, start);
-  if (method == REPLACE_FAILED) return temp_file_failed(temp_name);
+  if (method == REPLACE_FAILED) {
+    // A source that was deleted or renamed away meanwhile has nothing left
+    // to give: that is another process's doing, and the file is its.
+    if (platform().file_changed(target, start))
+      return remove_temp_file(temp_name, failure(PASS_IN_USE));
+    return temp_file_failed(temp_name);
+  }
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
     platform().set_file_times(temp_name, start);
 

@@ -59,17 +59,21 @@ class PassFilesTest : public PassTest {
     }
   };
 
-  // Plays another process that writes to the source, or puts another file
-  // in its place, while it converts.
+  // Plays another process that writes to the source, puts another file
+  // in its place, deletes it or renames it away while it converts.
   class IntruderPlatform : public FakePlatform {
    public:
-    enum Act { APPEND, RENAME_COPY_OVER } act = APPEND;
+    enum Act { APPEND, RENAME_COPY_OVER, DELETE, RENAME_AWAY } act = APPEND;
     ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                       const FileState& start) override {
       if (act == APPEND) {
         int fd = open(source, O_WRONLY | O_APPEND);
         EXPECT_EQ(1, ::write(fd, "+", 1));
         ::close(fd);
+      } else if (act == DELETE) {
+        EXPECT_EQ(0, unlink(source));
+      } else if (act == RENAME_AWAY) {
+        EXPECT_EQ(0, rename(source, "away"));
       } else {
         // The same bytes and times, but another file.
         struct stat st = stat_of(source);
@@ -173,16 +177,29 @@ TEST_F(PassTest, ExtendedAttributesKept) {
 }
 
 TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
-  for (IntruderPlatform::Act act :
-       {IntruderPlatform::APPEND, IntruderPlatform::RENAME_COPY_OVER}) {
-    SCOPED_TRACE(act);
+  struct Row {
+    IntruderPlatform::Act act;
+    const char* name;  // the file afterwards, "" for none
+    std::string text;  // its text
+  };
+  const Row rows[] = {
+      {IntruderPlatform::APPEND, "f.txt", kEucA + "\n+"},
+      {IntruderPlatform::RENAME_COPY_OVER, "f.txt", kEucA + "\n"},
+      // Gone, it has no extended attributes to give either.
+      {IntruderPlatform::DELETE, "", ""},
+      {IntruderPlatform::RENAME_AWAY, "away", kEucA + "\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.act);
     write_file("f.txt", kEucA + "\n");
     IntruderPlatform fake;
-    fake.act = act;
+    fake.act = row.act;
     EXPECT_EQ(refused(PASS_IN_USE), run());
-    EXPECT_EQ(act == IntruderPlatform::APPEND ? kEucA + "\n+" : kEucA + "\n",
-              read_file("f.txt"));
-    EXPECT_EQ("f.txt", list_dir());
+    EXPECT_EQ(row.name, list_dir());
+    if (*row.name) {
+      EXPECT_EQ(row.text, read_file(row.name));
+    }
+    unlink("away");
   }
 }
 

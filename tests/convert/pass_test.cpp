@@ -264,13 +264,19 @@ TEST_F(PassTest, NeedsNoHeapMemory) {
 }
 
 TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
-  write_file("f.txt", kEucA + "\n");
-  FakePlatform fake;
-  fake.fail(FAKE_FILE_CHANGED);
-  EXPECT_EQ(refused(PASS_IN_USE), run());
-  EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
-  EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
-  EXPECT_EQ("f.txt", list_dir());
+  // Also where the change (a deletion, a rename away) is why the
+  // temporary file could not be given what the source carries.
+  for (int prepare_fails = 0; prepare_fails < 2; ++prepare_fails) {
+    SCOPED_TRACE(prepare_fails);
+    write_file("f.txt", kEucA + "\n");
+    FakePlatform fake;
+    fake.fail(FAKE_FILE_CHANGED);
+    if (prepare_fails) fake.fail(FAKE_PREPARE_REPLACEMENT);
+    EXPECT_EQ(refused(PASS_IN_USE), run());
+    EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
+    EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
 }
 
 // The write-out started early and the source's cache let go are advice

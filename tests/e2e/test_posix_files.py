@@ -237,3 +237,45 @@ class PosixFilesTest(E2ETestCase):
         except OSError:
             pass
         return False
+
+    @posix_only("a POSIX file may be deleted or renamed while it is open")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_gone_during_its_pass_is_in_use_and_the_run_goes_on(self):
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        converted = sjis("消える文書\n" * 1000)
+        # The command is held before the temporary file gets the source's
+        # owner, so that the source goes after the text was read and before
+        # what it carries besides is copied.
+        hold = ["strace", "-qq", "-o", os.devnull,
+                "-e", "inject=chown:delay_enter=2000000:when=1"]
+        for gone in ("deleted", "renamed"):
+            with self.subTest(gone):
+                self.write("f.txt", euc("消える文書\n" * 1000))
+                self.write("b.txt", euc("次\n"))
+                process = subprocess.Popen(
+                    hold + [CONFIG.exe, "/c", "f.txt", "b.txt"], cwd=self.dir,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, env=command_environment())
+                self.addCleanup(lambda p=process: p.poll() is None and p.kill())
+                temp = self.path("morvelin0.$$$")
+                deadline = time.monotonic() + 30
+                while not (os.path.exists(temp) and
+                           os.path.getsize(temp) == len(converted)):
+                    self.assertLess(time.monotonic(), deadline,
+                                    "no complete temporary file")
+                    time.sleep(0.005)
+                if gone == "deleted":
+                    os.unlink(self.path("f.txt"))
+                else:
+                    os.rename(self.path("f.txt"), self.path("away.txt"))
+                out, err = process.communicate(timeout=60)
+                self.assertEqual((process.returncode, out, err),
+                                 (2, b"f.txt:" + sjis("オープン中")
+                                  + b"\nb.txt:1\n", b""))
+                self.assertEqual(self.read("b.txt"), sjis("次\n"))
+                if gone == "renamed":
+                    self.assertEqual(self.read("away.txt"),
+                                     euc("消える文書\n" * 1000))
+                    os.unlink(self.path("away.txt"))
+                self.assert_no_temp_files()
