@@ -102,7 +102,8 @@ class TempOutput : public OutputStart {
 
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
                                LineBuffer& buffer, FileHandle opened,
-                               const FileState* opened_state) {
+                               const FileState* opened_state,
+                               char* temp_left) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in;
@@ -170,10 +171,16 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   }
 
   // Written back into the source itself, which keeps its links and owner.
-  // Interrupted, the complete temporary file is still there.
+  // Refused before its first byte changed, the file is as it was and the
+  // temporary file goes; interrupted, the complete temporary file stays.
   in.close();
-  if (!platform().write_back(target, temp_name))
-    return failure(PASS_RENAME_FAILED);
+  WriteBack back = platform().write_back(target, temp_name);
+  if (back == WRITE_BACK_UNTOUCHED)
+    return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED));
+  if (back == WRITE_BACK_INTERRUPTED) {
+    if (temp_left) strcpy(temp_left, temp_name);
+    return failure(PASS_WRITE_BACK_INTERRUPTED);
+  }
   if (settings.keep_file_time) platform().set_file_times(target, start);
   return remove_temp_file(temp_name, result);
 }

@@ -81,6 +81,13 @@ enum CopyResult {
   COPY_WRITE_FAILED = 2,  // the file copied to could not be written
 };
 
+/// How far write_back came.
+enum WriteBack {
+  WRITE_BACK_DONE = 0,
+  WRITE_BACK_UNTOUCHED,    // failed before the target's first byte changed
+  WRITE_BACK_INTERRUPTED,  // failed after the target was partly written
+};
+
 /// How a converted file takes the place of its source.
 enum ReplaceMethod {
   REPLACE_BY_RENAME,      // the temporary file is renamed over the source
@@ -192,8 +199,9 @@ class Platform {
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
-  /// owner. True on success; on failure `temp` is left complete.
-  virtual bool write_back(const char* target, const char* temp) = 0;
+  /// owner. On failure `temp` is left complete, and the result tells
+  /// whether `target` was changed at all.
+  virtual WriteBack write_back(const char* target, const char* temp) = 0;
 
   /// The attribute word of `path` in the Win32 sense (0x01 read-only,
   /// 0x02 hidden, 0x10 directory, 0x80 normal), kInvalidAttributes when it

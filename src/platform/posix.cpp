@@ -202,24 +202,28 @@ bool copy_extended_attributes(const char* from, const char* to) {
 }
 
 // Writes the whole of `in` into `out` from its start and cuts `out` to
-// that length; true when every byte was written.
-bool copy_over(int in, int out) {
+// that length. A failure before the first byte was written leaves `out`
+// untouched: a write that fails writes nothing.
+WriteBack copy_over(int in, int out) {
   static char block[131072];
   off_t total = 0;
   for (;;) {
     ssize_t got = ::read(in, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0)
+      return total == 0 ? WRITE_BACK_UNTOUCHED : WRITE_BACK_INTERRUPTED;
     if (got == 0) break;
     for (ssize_t done = 0; done < got;) {
       ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
+      if (put <= 0)
+        return total + done == 0 ? WRITE_BACK_UNTOUCHED
+                                 : WRITE_BACK_INTERRUPTED;
       done += put;
     }
     total += got;
   }
-  return ftruncate(out, total) == 0;
+  return ftruncate(out, total) == 0 ? WRITE_BACK_DONE : WRITE_BACK_INTERRUPTED;
 }
 
 // Closes descriptors on threads of their own. The last close of a file
@@ -504,20 +508,22 @@ class PosixPlatform : public Platform {
     return replaced;
   }
 
-  bool write_back(const char* target, const char* temp) override {
+  WriteBack write_back(const char* target, const char* temp) override {
     int in = open(temp, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return WRITE_BACK_UNTOUCHED;
     int out = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (out < 0) {
       ::close(in);
-      return false;
+      return WRITE_BACK_UNTOUCHED;
     }
     // Shift JIS is never longer than the EUC-JP it came from: the new text
     // overwrites blocks the file has already.
-    bool ok = copy_over(in, out);
-    if (::close(out) != 0) ok = false;
+    WriteBack result = copy_over(in, out);
+    // A close that reports an error may have lost written bytes.
+    if (::close(out) != 0 && result == WRITE_BACK_DONE)
+      result = WRITE_BACK_INTERRUPTED;
     ::close(in);
-    return ok;
+    return result;
   }
 
   uint32_t get_file_attributes(const char* path) override {

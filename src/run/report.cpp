@@ -80,6 +80,7 @@ static const char* row_format(ReportRow row, const PassResult& result) {
     case PASS_MIXED_NEWLINE: return "第%lu行 改行コード異常";
     case PASS_SHIFT_JIS: return "第%lu行シフトJIS検出";
     case PASS_IN_USE: return "オープン中";
+    case PASS_WRITE_BACK_FAILED: return "書込失敗";
     default: break;  // the failures that end the run get no result line
   }
   return "";

@@ -17,6 +17,10 @@ void print_file_stop(const FileStop& stop, int name_column_width) {
     print_fatal_error("%-*s:作業用一時ファイル出力／削除失敗", width, path);
   } else if (stop.pass == PASS_TEMP_REMOVE_FAILED) {
     print_fatal_error("%-*s:作業用一時ファイル削除失敗", width, path);
+  } else if (stop.pass == PASS_WRITE_BACK_INTERRUPTED) {
+    // The file holds part old, part new text: the message names the file
+    // that holds the whole new text.
+    print_fatal_error("%-*s:書込途中失敗 変換結果:%s", width, path, stop.temp);
   } else {
     print_fatal_error("%-*s:改名失敗", width, path);
   }

@@ -3,6 +3,8 @@
 // and other processes that write while a file converts.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -230,6 +232,63 @@ TEST_F(PassTest, GrowingFileIsReadNoFurtherThanItsSizeAtTheOpen) {
   EXPECT_EQ(refused(PASS_IN_USE), run());
   EXPECT_EQ(in.size(), fake.bytes_read);
   EXPECT_EQ("f.txt", list_dir());
+}
+
+// Writes back under a limit on the size of the files it writes, which
+// stops the writes as a full disk would.
+class LimitedWriteBack : public FakePlatform {
+ public:
+  rlim_t limit = 0;
+  WriteBack write_back(const char* target, const char* temp) override {
+    struct rlimit saved;
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct rlimit limited = saved;
+    limited.rlim_cur = limit;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    WriteBack result = FakePlatform::write_back(target, temp);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &saved));
+    signal(SIGXFSZ, previous);
+    return result;
+  }
+};
+
+TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
+  // Longer than a block of the copy, so that a write fails after another.
+  std::string in, out;
+  while (in.size() < 300000) {
+    in += kEucA + "\n";
+    out += kSjisA + "\n";
+  }
+  const size_t limit = 4096;
+  struct Row {
+    const char* what;
+    rlim_t limit;
+    PassStatus status;
+    std::string file;  // afterwards
+    std::string temp;  // afterwards; "" when removed
+  };
+  const Row rows[] = {
+      {"at the first byte", 0, PASS_WRITE_BACK_FAILED, in, ""},
+      {"part way", limit, PASS_WRITE_BACK_INTERRUPTED,
+       out.substr(0, limit) + in.substr(limit), out},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", in);
+    ASSERT_EQ(0, link("f.txt", "g.txt"));
+    LimitedWriteBack fake;
+    fake.limit = row.limit;
+    char temp_left[kTempNameSize] = {};
+    EXPECT_EQ(refused(row.status),
+              run_conversion_pass("f.txt", settings, buffer, kNoFile,
+                                  nullptr, temp_left));
+    EXPECT_EQ(row.file, read_file("g.txt"));
+    EXPECT_EQ(row.temp.empty() ? "" : "morvelin0.$$$", std::string(temp_left));
+    EXPECT_EQ(row.temp, read_file("morvelin0.$$$"));
+    unlink("g.txt");
+    unlink("morvelin0.$$$");
+  }
 }
 
 TEST_F(PassTest, FifoIsNeverOpened) {

@@ -279,6 +279,18 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   }
 }
 
+// A file that cannot be written back (immutable, say) before its first
+// byte changed is refused as any other: the temporary file goes.
+TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
+  write_file("f.txt", kEucA + "\n");
+  FakePlatform fake;
+  fake.write_back_instead = 1;
+  fake.fail(FAKE_WRITE_BACK);
+  EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run());
+  EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
 // The write-out started early and the source's cache let go are advice
 // to the system: refused, they change nothing. A file that needs no change
 // is never written, and its cache stays.
@@ -322,6 +334,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     std::string source;  // afterwards
     std::string temp;    // afterwards; "" when removed
     int write_back = 0;  // written back rather than renamed
+    WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
   };
   const FakeOp none = FAKE_OP_COUNT;
   const std::string in = kEucA + "\n";
@@ -354,8 +367,15 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        "f.txt", FAKE_REMOVE, "作業用一時ファイル削除失敗", in, converted},
       {"replacement fails", in, FAKE_REPLACE, "morvelin", none, "改名失敗",
        in, ""},
-      {"writing back fails", in, FAKE_WRITE_BACK, "morvelin", none,
-       "改名失敗", in, converted, 1},
+      // The file holds the start of the new text: the message names the
+      // file that holds all of it.
+      {"writing back stops part way", in, FAKE_WRITE_BACK, "morvelin", none,
+       "書込途中失敗 変換結果:morvelin0.$$$",
+       converted.substr(0, converted.size() / 2) +
+           in.substr(converted.size() / 2),
+       converted, 1, WRITE_BACK_INTERRUPTED},
+      {"write back refused, temp cannot be removed", in, FAKE_WRITE_BACK,
+       "morvelin", FAKE_REMOVE, "作業用一時ファイル削除失敗", in, converted, 1},
       {"written back, temp cannot be removed", in, FAKE_REMOVE, "morvelin",
        none, "作業用一時ファイル削除失敗", converted, converted, 1},
   };
@@ -365,6 +385,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     write_file("f.txt", row.in);
     FakePlatform fake;
     fake.write_back_instead = row.write_back;
+    fake.write_back_failure = row.write_back_failure;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
     EXPECT_EQ("\n\a処理停止:f.txt       :"s + row.message + "\n",

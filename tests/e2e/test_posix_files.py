@@ -279,3 +279,24 @@ class PosixFilesTest(E2ETestCase):
                                      euc("消える文書\n" * 1000))
                     os.unlink(self.path("away.txt"))
                 self.assert_no_temp_files()
+
+    @posix_only("an immutable file and hard links are Linux file-system "
+                "features")
+    def test_file_that_cannot_be_written_back_is_refused(self):
+        # With a second link the file is written back in place; immutable,
+        # it cannot be opened for that, and is as it was.
+        h1 = self.write("h1", euc("不変\n"))
+        os.link(h1, self.path("h2"))
+        self.write("b.txt", euc("次\n"))
+        if os.geteuid() != 0 or shutil.which("chattr") is None:
+            self.skipTest("needs root and chattr")
+        done = subprocess.run(["chattr", "+i", h1], capture_output=True)
+        if done.returncode != 0:
+            self.skipTest("no immutable files here: %r" % done.stderr)
+        self.addCleanup(subprocess.run, ["chattr", "-i", h1], check=True)
+        result = self.run_command(["/c", "h1", "b.txt"])
+        self.assertEqual(result, (2, b"h1   :" + sjis("書込失敗")
+                                  + b"\nb.txt:1\n", b""))
+        self.assertEqual(self.read("h1"), euc("不変\n"))
+        self.assertEqual(self.read("b.txt"), sjis("次\n"))
+        self.assert_no_temp_files()

@@ -85,7 +85,7 @@ class FakePlatform : public Platform {
   bool file_changed(const char* path, const FileState& start) override;
   bool replace_file(const char* target, const char* temp,
                     FileHandle source) override;
-  bool write_back(const char* target, const char* temp) override;
+  WriteBack write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
@@ -122,6 +122,10 @@ class FakePlatform : public Platform {
   // While set, a converted file is written back into its source rather
   // than renamed over it, as a file with two links would be.
   int write_back_instead = 0;
+  // How a write_back made to fail fails: before the target changed, or
+  // (WRITE_BACK_INTERRUPTED) after the first half of the temporary file's
+  // bytes were written over its start.
+  WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
   std::string keys;
   int utf8 = 0;
   // The tick counter: while fake_ticks is set each call returns `ticks` and
