@@ -314,6 +314,10 @@ class Platform {
   /// A millisecond counter that wraps from 0xFFFFFFFF to 0.
   virtual uint32_t tick_count() = 0;
 
+  /// Sleeps for about `ms` milliseconds (POSIX nanosleep, Windows Sleep);
+  /// it may end early, as a signal ends a POSIX sleep.
+  virtual void sleep_ms(uint32_t ms) = 0;
+
   /// The value of the environment variable `name`, or null when it is not
   /// set. The text stays valid until the environment changes.
   virtual const char* get_environment(const char* name) = 0;

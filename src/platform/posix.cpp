@@ -837,6 +837,13 @@ class PosixPlatform : public Platform {
     return static_cast<uint32_t>(ms);
   }
 
+  void sleep_ms(uint32_t ms) override {
+    struct timespec time;
+    time.tv_sec = static_cast<time_t>(ms / 1000);
+    time.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    nanosleep(&time, nullptr);
+  }
+
   const char* get_environment(const char* name) override {
     return getenv(name);
   }

@@ -411,6 +411,8 @@ class Win32Platform : public Platform {
 
   uint32_t tick_count() override { return GetTickCount(); }
 
+  void sleep_ms(uint32_t ms) override { Sleep(ms); }
+
   const char* get_environment(const char* name) override {
     // The C runtime matches names without regard to case, as Windows does.
     return getenv(name);

@@ -298,6 +298,16 @@ uint32_t FakePlatform::tick_count() {
   return now;
 }
 
+void FakePlatform::sleep_ms(uint32_t ms) {
+  sleeps.push_back(ms);
+  if (!fake_ticks) {
+    real_.sleep_ms(ms);
+    return;
+  }
+  ticks += ms - sleep_short;
+  sleep_short = 0;
+}
+
 const char* FakePlatform::get_environment(const char* name) {
   if (!own_environment) return real_.get_environment(name);
   auto found = variables.find(name);

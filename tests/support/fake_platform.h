@@ -110,6 +110,7 @@ class FakePlatform : public Platform {
   int console_window_height() override;
   int read_key_bytes(unsigned char* bytes, int size) override;
   uint32_t tick_count() override;
+  void sleep_ms(uint32_t ms) override;
   const char* get_environment(const char* name) override;
   const char* command_line() override;
   bool texts_in_utf8() override;
@@ -133,6 +134,11 @@ class FakePlatform : public Platform {
   int fake_ticks = 0;
   uint32_t ticks = 0;
   uint32_t tick_step = 1;
+  // Every sleep, in ms; while fake_ticks is set a sleep adds its time to
+  // `ticks` instead of sleeping, and the first one ends `sleep_short` ms
+  // early.
+  std::vector<uint32_t> sleeps;
+  uint32_t sleep_short = 0;
   int key_reads = 0;  // how often a key was read
   // Each time `timed_text` is written, whole, the counter's last reading
   // (ticks - tick_step) is noted in text_ticks: when a prompt came.
