@@ -311,6 +311,13 @@ class Platform {
   /// the count of bytes, or -1 at the end of the input.
   virtual int read_key_bytes(unsigned char* bytes, int size) = 0;
 
+  /// From now to the end of the process, keys typed while none is awaited
+  /// are not shown: on a POSIX terminal its echo goes off, and its settings
+  /// come back in exit_process and when a signal ends the process. Nothing
+  /// happens where such keys are never shown (a Windows console, input that
+  /// is no terminal), or on a second call.
+  virtual void quiet_keys() = 0;
+
   /// A millisecond counter that wraps from 0xFFFFFFFF to 0.
   virtual uint32_t tick_count() = 0;
 

@@ -409,6 +409,10 @@ class Win32Platform : public Platform {
     }
   }
 
+  void quiet_keys() override {
+    // The console shows no key that nobody reads.
+  }
+
   uint32_t tick_count() override { return GetTickCount(); }
 
   void sleep_ms(uint32_t ms) override { Sleep(ms); }

@@ -105,6 +105,10 @@ class QuietKeysTest(E2ETestCase):
         process.returncode = os.waitstatus_to_exitcode(status)
         return process.returncode, usage.ru_utime + usage.ru_stime
 
+    def assert_echo_restored(self):
+        lflag = termios.tcgetattr(self.master)[3]
+        self.assertTrue(lflag & termios.ECHO and lflag & termios.ICANON)
+
     @posix_only(NO_PTY)
     def test_prompts_wait_without_using_the_processor(self):
         names = ["f%d.txt" % i for i in range(1, 5)]
@@ -120,3 +124,57 @@ class QuietKeysTest(E2ETestCase):
                         "prompt spacing")
         for name in names:
             self.assertEqual(self.read(name), sjis("待つ\n"))
+
+    @posix_only(NO_PTY)
+    def test_key_typed_before_a_prompt_is_not_shown(self):
+        # After the first answer the command converts a.txt, shows b.txt
+        # and waits half a second before the next prompt; an "n" typed then
+        # is discarded, and it must not be on the screen either. A machine
+        # too busy to type it within 0.4 s tries again.
+        for _ in range(5):
+            for name in ("a.txt", "b.txt"):
+                self.write(name, euc("先打ち\n"))
+            process = self.start(["/i", "a.txt", "b.txt"])
+            self.answer(b"y", 1)
+            self.read_until(b"b.txt")
+            seen = time.monotonic()
+            os.write(self.master, b"n")
+            if time.monotonic() - seen < 0.4:
+                break
+            process.kill()
+            process.wait()
+        self.answer(b"y", 2)
+        self.assertEqual(self.finish(process)[0], 0)
+        self.assertEqual(self.output, b"a.txt" + INQUIRY_PROMPT + b"1\r\n"
+                         + b"b.txt" + INQUIRY_PROMPT + b"1\r\n")
+        self.assertEqual(self.read("b.txt"), sjis("先打ち\n"))
+        self.assert_echo_restored()
+
+    @posix_only(NO_PTY)
+    def test_echo_comes_back_on_every_way_out(self):
+        # Quit at a prompt; a signal while no key is awaited, between two
+        # prompts; the end of the run after a failed file.
+        for way in ("quit", "SIGTERM", "SIGINT", "end"):
+            with self.subTest(way):
+                for name in ("a.txt", "b.txt"):
+                    self.write(name, euc("戻す\n"))
+                args = ["/i", "/c", "a.txt", "gone.txt", "b.txt"]
+                process = self.start(args)
+                if way == "quit":
+                    self.answer(b"q", 1)
+                elif way == "end":
+                    self.answer(b"y", 1)
+                    self.answer(b"y", 2)
+                else:
+                    self.answer(b"y", 1)
+                    self.read_until(b"b.txt")
+                    self.assertFalse(termios.tcgetattr(self.master)[3]
+                                     & termios.ECHO, "echo on between prompts")
+                    process.send_signal(getattr(signal, way))
+                    self.assertEqual(process.wait(timeout=20),
+                                     -getattr(signal, way))
+                    self.assert_echo_restored()
+                    continue
+                self.assertEqual(self.finish(process)[0],
+                                 0 if way == "quit" else 2)
+                self.assert_echo_restored()

@@ -298,6 +298,8 @@ uint32_t FakePlatform::tick_count() {
   return now;
 }
 
+void FakePlatform::quiet_keys() { ++quiet_calls; }
+
 void FakePlatform::sleep_ms(uint32_t ms) {
   sleeps.push_back(ms);
   if (!fake_ticks) {

@@ -109,6 +109,7 @@ class FakePlatform : public Platform {
   [[noreturn]] void exit_process(int code) override;
   int console_window_height() override;
   int read_key_bytes(unsigned char* bytes, int size) override;
+  void quiet_keys() override;
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   const char* get_environment(const char* name) override;
@@ -140,6 +141,7 @@ class FakePlatform : public Platform {
   std::vector<uint32_t> sleeps;
   uint32_t sleep_short = 0;
   int key_reads = 0;  // how often a key was read
+  int quiet_calls = 0;  // how often quiet_keys was called
   // Each time `timed_text` is written, whole, the counter's last reading
   // (ticks - tick_step) is noted in text_ticks: when a prompt came.
   std::string timed_text;
