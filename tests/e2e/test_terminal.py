@@ -10,8 +10,8 @@ import time
 from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
                           posix_only, sjis)
 
-NO_PTY = "a terminal's echo is a POSIX setting; wine has no console on a " \
-    "pseudo-terminal"
+NO_PTY = "a terminal's echo and a pseudo-terminal's bytes are POSIX; " \
+    "test_windows_console.py reads the Windows console's rows"
 INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
 
 if os.name == "posix":
