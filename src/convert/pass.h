@@ -44,7 +44,11 @@ struct PassResult {
 
 /// Converts the file at `path` in place as `settings` say, each line read
 /// into `buffer`. What went wrong, if anything, is in the result; the pass
-/// never ends the program. With `opened`, the file is read through that
+/// never ends the program. Under report_only the file is read, checked and
+/// converted as ever and nothing is written: the result is the one the
+/// conversion would give, short of what only writing shows (a full disk,
+/// a folder the temporary file cannot be made in). With `opened`, the file
+/// is read through that
 /// handle, opened for reading a moment ago with the state `*opened_state`,
 /// which the pass then owns.
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
