@@ -48,9 +48,8 @@ struct PassResult {
 /// converted as ever and nothing is written: the result is the one the
 /// conversion would give, short of what only writing shows (a full disk,
 /// a folder the temporary file cannot be made in). With `opened`, the file
-/// is read through that
-/// handle, opened for reading a moment ago with the state `*opened_state`,
-/// which the pass then owns.
+/// is read through that handle, opened for reading a moment ago with the
+/// state `*opened_state`, which the pass then owns.
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
                                LineBuffer& buffer, FileHandle opened = kNoFile,
                                const FileState* opened_state = nullptr);
