@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "options/config.h"
 #include "options/settings.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 
@@ -56,15 +57,15 @@ TEST_F(EntryTest, ConvertsAndReturnsZero) {
 TEST_F(EntryTest, AFailureStopsTheLoop) {
   write_file("a.txt", kEuc);
   EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
-  EXPECT_EQ("missing.txt:存在せず\n", fake.out);
+  EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"), fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
 TEST_F(EntryTest, ContinueOnErrorProcessesEveryArgument) {
   write_file("a.txt", kEuc);
   EXPECT_EQ(2, run({"morvelin", "/c", "missing.txt", "a.txt"}));
-  EXPECT_EQ("missing.txt:存在せず\n"
-            "a.txt      :1\n",
+  EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"
+                  u8"a.txt      :1\n"),
             fake.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
@@ -96,7 +97,8 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
     SCOPED_TRACE(words.back());
     fake.out.clear();
     EXPECT_EQ(1, run(words));
-    EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
+    EXPECT_EQ(0u, fake.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
+        << fake.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -113,7 +115,7 @@ TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
   fake.keys = "q";
   EXPECT_EQ(1, run({"morvelin"}));
   EXPECT_EQ(fake.out.size() - prompt.size(), fake.out.find(prompt));
-  EXPECT_EQ(std::string::npos, fake.out.find("【使用例】"));
+  EXPECT_EQ(std::string::npos, fake.out.find(cp932(u8"【使用例】")));
 
   // Three rows make a page of one line: the first result fills it.
   write_file("ro.txt", kEuc);
@@ -135,7 +137,7 @@ TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE);
   EXPECT_EQ(1, run({"morvelin", "a.txt"}));
-  EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
   EXPECT_EQ("", fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -156,12 +158,13 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
 
     fake.out.clear();
     EXPECT_EQ(1, run({command}));
+    EXPECT_NE(
+        std::string::npos,
+        fake.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
     EXPECT_NE(std::string::npos,
-              fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
-    EXPECT_NE(std::string::npos,
-              fake.out.find("\n・設定ファイル=\n"
-                            "・現在設定=設定ファイルが存在しません。\n"
-                            "・処理抑制拡張子=\n"))
+              fake.out.find(cp932(u8"\n・設定ファイル=\n"
+                                  u8"・現在設定=設定ファイルが存在しません。\n"
+                                  u8"・処理抑制拡張子=\n")))
         << fake.out;
   }
   EXPECT_EQ(nullptr, find_program_path("morvelin"));
