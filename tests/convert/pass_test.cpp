@@ -87,10 +87,10 @@ const Case kCases[] = {
 
 // The calls that write to a file or change what the system keeps about it.
 const FakeOp kWritingOps[] = {
-    FAKE_CREATE_NEW,  FAKE_WRITE,          FAKE_COPY,
-    FAKE_START_FLUSH, FAKE_DROP_CACHED,    FAKE_REMOVE,
+    FAKE_CREATE_NEW, FAKE_WRITE,       FAKE_COPY,
+    FAKE_START_FLUSH, FAKE_DROP_CACHED, FAKE_REMOVE,
     FAKE_PREPARE_REPLACEMENT, FAKE_SET_TIMES, FAKE_REPLACE,
-    FAKE_WRITE_BACK,  FAKE_SET_ATTRIBUTES,
+    FAKE_WRITE_BACK, FAKE_SET_ATTRIBUTES,
 };
 
 // Only reporting, a pass gives the result of the conversion, and makes
