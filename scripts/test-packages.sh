@@ -4,6 +4,7 @@
 #     converts the samples with the example configuration file beside it;
 #     lintian finds nothing to warn about;
 #   - its manual page: groff and man show it without a warning;
+#   - the Debian package built by clang, as the first;
 #   - the Windows zip, unpacked: its morvelin.exe converts the samples under
 #     wine with the configuration file that lies beside it; its README and
 #     configuration file are CR LF text.
@@ -11,8 +12,9 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 deb="$BUILD/packages/morvelin_${VERSION}_amd64.deb"
+deb_clang="$BUILD/packages/clang/morvelin_${VERSION}_amd64.deb"
 zip="$BUILD/packages/morvelin-${VERSION}-win64.zip"
-for package in "$deb" "$zip"; do
+for package in "$deb" "$deb_clang" "$zip"; do
   [ -f "$package" ] || { echo "test-packages: $package is missing (scripts/package.sh)" >&2; exit 1; }
 done
 
@@ -71,37 +73,47 @@ output_is() {
   cmp -s "$expected" "$work/out" || { echo "output differs:" >&2; cat -A "$work/out" >&2; return 1; }
 }
 
+# check_deb DEB ROOT: unpacks the Debian package DEB into ROOT and checks it.
+check_deb() {
+  local deb=$1 root=$2
+  dpkg-deb -x "$deb" "$root"
+  local command="$root/usr/bin/morvelin" doc="$root/usr/share/doc/morvelin"
+  check "the package holds the command, its manual page and documents" \
+    test -x "$command" -a -f "$root/usr/share/man/man1/morvelin.1.gz" \
+         -a -f "$doc/README.md" -a -f "$doc/morvelin.cfg" -a -f "$doc/copyright"
+  check "the package's version is the project's" \
+    test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
+  check "the dependencies are the shared libraries the command links" \
+    grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
+
+  cp "$doc/morvelin.cfg" "$root/usr/bin/morvelin.cfg"
+  LC_ALL=C.UTF-8 "$command" /? > "$work/help" || true
+  check "the help's version line names the project's version" \
+    grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
+  check "the report lists the example's switch lines" \
+    grep -qxF "$example_switches" "$work/help"
+  check "the report names the configuration file beside the command" \
+    grep -qxF "・設定ファイル=$root/usr/bin/morvelin.cfg" "$work/help"
+
+  expected_results '' > "$work/expected-lf"
+  rm -rf "$work/deb-run"
+  copy_samples "$work/deb-run"
+  check "usr/bin/morvelin converts the samples" \
+    output_is "$work/expected-lf" 2 \
+      env -C "$work/deb-run" LC_ALL=C "$command" /c '*.txt'
+  check "the samples hold the converted text" samples_converted "$work/deb-run"
+
+  check "lintian finds no error and no warning" \
+    lintian --fail-on error,warning "$deb"
+}
+
 echo "== Debian package $(basename "$deb")"
 root="$work/root"
-dpkg-deb -x "$deb" "$root"
-command="$root/usr/bin/morvelin"
-doc="$root/usr/share/doc/morvelin"
-check "the package holds the command, its manual page and documents" \
-  test -x "$command" -a -f "$root/usr/share/man/man1/morvelin.1.gz" \
-       -a -f "$doc/README.md" -a -f "$doc/morvelin.cfg" -a -f "$doc/copyright"
-check "the package's version is the project's" \
-  test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
-check "the dependencies are the shared libraries the command links" \
-  grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
-
-cp "$doc/morvelin.cfg" "$root/usr/bin/morvelin.cfg"
-LC_ALL=C.UTF-8 "$command" /? > "$work/help" || true
-check "the help's version line names the project's version" \
-  grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
-check "the report lists the example's switch lines" \
-  grep -qxF "$example_switches" "$work/help"
-check "the report names the configuration file beside the command" \
-  grep -qxF "・設定ファイル=$root/usr/bin/morvelin.cfg" "$work/help"
-
-expected_results '' > "$work/expected-lf"
-copy_samples "$work/deb-run"
-check "usr/bin/morvelin converts the samples" \
-  output_is "$work/expected-lf" 2 \
-    env -C "$work/deb-run" LC_ALL=C "$command" /c '*.txt'
-check "the samples hold the converted text" samples_converted "$work/deb-run"
-
-check "lintian finds no error and no warning" \
-  lintian --fail-on error,warning "$deb"
+check_deb "$deb" "$root"
+# The same checks for the package built by clang: its command prints the
+# same bytes.
+echo "== Debian package built by clang"
+check_deb "$deb_clang" "$work/root-clang"
 
 echo "== the manual page"
 page="$root/usr/share/man/man1/morvelin.1.gz"
