@@ -203,6 +203,27 @@ void print_page(const char* const (&lines)[N], const char* name) {
   print_page(lines, name, [] {});
 }
 
+// Where '/' also begins absolute paths: which such arguments are file names.
+void print_absolute_path_note() {
+  if (platform().name_syntax() != NAMES_POSIX) return;
+  out_printf(OUTPUT_STDOUT,
+             "/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n");
+  out_printf(OUTPUT_STDOUT,
+             "           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n");
+  out_printf(OUTPUT_STDOUT,
+             "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
+}
+
+// Where the system's commands take them: the long options.
+void print_long_options_note() {
+  if (!platform().long_options()) return;
+  out_printf(OUTPUT_STDOUT, "--help     ;/? と同じ\n");
+  out_printf(OUTPUT_STDOUT,
+             "--version  ;名前と版数を表示して終了（終了コード 0）\n");
+  out_printf(OUTPUT_STDOUT,
+             "--         ;これより後の引数はすべてファイル名\n");
+}
+
 // The report of the configuration file that read_config read, and of what
 // it set. Without a program path read_config read none: the report names
 // no file and opens none, not even one of the same name elsewhere. A
@@ -288,6 +309,10 @@ const char* format_build_date(const char* compile_date) {
 
 const char* build_date() { return format_build_date(__DATE__); }
 
+void print_version() {
+  out_printf(OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_VERSION);
+}
+
 ConfigError show_help(const char* program_path, const RunSettings& settings) {
   if (!program_path) program_path = "";
   OwnedString command(command_name(program_path));
@@ -313,13 +338,8 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   print_page(kPage2, name);
   if (quit()) return ConfigError();
   print_page(kPage3, name, [] {
-    if (platform().name_syntax() != NAMES_POSIX) return;
-    out_printf(OUTPUT_STDOUT,
-               "/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n");
-    out_printf(OUTPUT_STDOUT,
-               "           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n");
-    out_printf(OUTPUT_STDOUT,
-               "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
+    print_absolute_path_note();
+    print_long_options_note();
   });
   out_printf(OUTPUT_STDOUT, "%d:エラーなし、実行成功\n", 0);
   out_printf(OUTPUT_STDOUT, "%d:エラー発生、実行中断\n", 1);

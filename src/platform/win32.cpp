@@ -394,6 +394,8 @@ class Win32Platform : public Platform {
   const char* command_line() override { return GetCommandLineA(); }
 
   bool texts_in_utf8() override { return false; }
+
+  bool long_options() override { return false; }
 };
 
 }  // namespace

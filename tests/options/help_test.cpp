@@ -278,24 +278,33 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
 }
 
 // Where '/' also begins absolute paths, the switch page says which such
-// arguments are file names; on Windows every one is a switch.
-TEST_F(HelpTest, AbsolutePathsOnTheSwitchPage) {
-  const std::string note =
-      "\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
+// arguments are file names, and where the long options are taken it names
+// them; on Windows every '/' argument is a switch and "--help" a file.
+TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
+  const std::string help_line =
+      "\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n";
+  const std::string absolute_paths =
       "/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n"
       "           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
-      "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n"
-      "\n【終了コード】\n";
+      "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n";
+  const std::string long_options =
+      "--help     ;/? と同じ\n"
+      "--version  ;名前と版数を表示して終了（終了コード 0）\n"
+      "--         ;これより後の引数はすべてファイル名\n";
+  const std::string exit_codes = "\n【終了コード】\n";
   fake.names = NAMES_POSIX;
-  EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(std::string::npos, fake.out.find(note));
-  fake.names = NAMES_WIN32;
-  fake.out.clear();
+  fake.long_options_taken = true;
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
-            fake.out.find("\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
-                          "\n【終了コード】\n"));
+            fake.out.find(help_line + absolute_paths + long_options +
+                          exit_codes));
+  fake.names = NAMES_WIN32;
+  fake.long_options_taken = false;
+  fake.out.clear();
+  EXPECT_EQ(CONFIG_OK, help());
+  EXPECT_NE(std::string::npos, fake.out.find(help_line + exit_codes));
   EXPECT_EQ(std::string::npos, fake.out.find("/<パス>"));
+  EXPECT_EQ(std::string::npos, fake.out.find("--help"));
 }
 
 }  // namespace
