@@ -26,7 +26,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags="-Werror ${cppflags//-Wdate-time/} $(dpkg-buildflags --get CXXFLAGS)"
 configure_and_build package -DCMAKE_BUILD_TYPE=Release -DMORVELIN_TESTS=OFF \
-  "-DCMAKE_CXX_FLAGS=$cxxflags" \
+  -DMORVELIN_DEBIAN_LAYOUT=ON "-DCMAKE_CXX_FLAGS=$cxxflags" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 (cd "$BUILD/package" && cpack -G DEB -B "$out" >/dev/null)
 
