@@ -6,7 +6,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-"$REPO/scripts/install-deps.sh"
+"$REPO/scripts/install-deps.sh" test
 out="$BUILD/packages"
 rm -rf "$out"
 mkdir -p "$out"
