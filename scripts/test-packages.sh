@@ -1,12 +1,16 @@
 #!/bin/bash
 # Tests what scripts/package.sh made in build/packages/:
-#   - the Debian package, unpacked into a temporary root: its usr/bin/morvelin
-#     converts the samples with the example configuration file beside it;
-#     lintian finds nothing to warn about;
-#   - its manual page: groff and man show it without a warning;
-#   - the Windows zip, unpacked: its morvelin.exe converts the samples under
-#     wine with the configuration file that lies beside it; its README and
-#     configuration file are CR LF text.
+#   - the Debian package: its layout (the executable in /usr/lib/morvelin,
+#     /usr/bin/morvelin and the configuration file links), its conffile
+#     /etc/morvelin.cfg, an install, removal and purge by dpkg in a
+#     throwaway root; its command run in a copy of its tree made the root,
+#     reading /etc/morvelin.cfg through the link and converting the
+#     samples; lintian on the package and on its copyright file's format;
+#   - its manual page: ASCII, and groff and man show it without a warning;
+#   - the Windows zip, unpacked: its README for Windows users in code page
+#     932 with CR LF, the licence and the notices; the executable's version
+#     resource and manifest; its morvelin.exe converts the samples under
+#     wine with the configuration file that lies beside it.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
