@@ -10,6 +10,19 @@ set -eu
 echo "== folders include one way"
 "$REPO/scripts/check-includes.sh"
 
+# A compiler flag that makes string literals other bytes than those written
+# must stop the configuration with the reason, before anything is built.
+echo "== a compiler that would garble the texts is refused"
+refused=$(mktemp -d)
+if cmake -S "$REPO" -B "$refused" -G Ninja -DMORVELIN_TESTS=OFF \
+     -DCMAKE_CXX_FLAGS=-fexec-charset=EBCDIC-US > "$refused/out" 2>&1 ||
+   ! tr -s ' \n' ' ' < "$refused/out" | grep -q "cannot build morvelin right"; then
+  cat "$refused/out" >&2
+  echo "test-posix: the configuration did not refuse -fexec-charset=EBCDIC-US" >&2
+  exit 1
+fi
+rm -rf "$refused"
+
 echo "== debug build: unit and end-to-end tests"
 configure_and_build debug -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$BUILD/debug" --output-on-failure -j "$JOBS"

@@ -8,6 +8,7 @@
 #include "options/config_file.h"
 #include "options/config_line.h"
 #include "options/settings.h"
+#include "text/command_texts.h"
 #include "text/mb_string.h"
 
 namespace {
@@ -42,7 +43,7 @@ ConfigFault list_config_switches(const char* path, unsigned char switch_char,
                            : CONFIG_FILE_MISSING;
   if (opened == CONFIG_FILE_NO_MEMORY) return CONFIG_NO_MEMORY;
   if (opened == CONFIG_FILE_MISSING) {
-    out_printf(OUTPUT_STDOUT, "設定ファイルが存在しません。\n");
+    out_printf(OUTPUT_STDOUT, kReportNoConfigFile);
     return CONFIG_OK;
   }
   int result;

@@ -8,6 +8,7 @@
 #include "console/report_pager.h"
 #include "options/settings.h"
 #include "platform/platform.h"
+#include "text/command_texts.h"
 #include "text/path_parts.h"
 
 int name_columns(const char* name) {
@@ -64,22 +65,22 @@ int decimal_digits(uint32_t value) {
 // text reaches the output as text, and the number as an argument.
 static const char* row_format(ReportRow row, const PassResult& result) {
   switch (row) {
-    case REPORT_NOT_FOUND: return "存在せず";
-    case REPORT_SKIPPED: return "処理せず";
-    case REPORT_IN_USE: return "オープン中";
-    case REPORT_READ_ONLY: return "書込禁止";
-    case REPORT_RESTORE_FAILED: return "属性復帰失敗";
+    case REPORT_NOT_FOUND: return kResultNotFound;
+    case REPORT_SKIPPED: return kResultSkipped;
+    case REPORT_IN_USE: return kResultInUse;
+    case REPORT_READ_ONLY: return kResultReadOnly;
+    case REPORT_RESTORE_FAILED: return kResultRestoreFailed;
     case REPORT_PASS: break;
   }
   switch (result.status) {
     case PASS_DONE: return "%ld";
-    case PASS_OPEN_FAILED: return "アクセス不能";
-    case PASS_TEMP_FAILED: return "作業用一時ファイル生成失敗";
-    case PASS_LINE_TOO_LONG: return "要/l%lu";
-    case PASS_BINARY: return "第%lu行バイナリ検出";
-    case PASS_MIXED_NEWLINE: return "第%lu行 改行コード異常";
-    case PASS_SHIFT_JIS: return "第%lu行シフトJIS検出";
-    case PASS_IN_USE: return "オープン中";
+    case PASS_OPEN_FAILED: return kResultOpenFailed;
+    case PASS_TEMP_FAILED: return kResultTempFailed;
+    case PASS_LINE_TOO_LONG: return kResultLineTooLong;
+    case PASS_BINARY: return kResultBinary;
+    case PASS_MIXED_NEWLINE: return kResultMixedNewline;
+    case PASS_SHIFT_JIS: return kResultShiftJis;
+    case PASS_IN_USE: return kResultInUse;
     default: break;  // the failures that end the run get no result line
   }
   return "";

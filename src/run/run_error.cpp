@@ -1,8 +1,9 @@
 #include "run/run_error.h"
 
 #include "console/fatal_error.h"
+#include "text/command_texts.h"
 
-void print_no_memory() { print_fatal_error("メモリー不足"); }
+void print_no_memory() { print_fatal_error(kFatalNoMemory); }
 
 void print_file_stop(const FileStop& stop, int name_column_width) {
   // Each message is a format of its own, so that the command's text is
@@ -12,13 +13,13 @@ void print_file_stop(const FileStop& stop, int name_column_width) {
   if (stop.no_memory) {
     print_no_memory();
   } else if (stop.pass == PASS_TEMP_WRITE_FAILED) {
-    print_fatal_error("%-*s:作業用一時ファイル出力失敗", width, path);
+    print_fatal_error(kFatalTempWriteFailed, width, path);
   } else if (stop.pass == PASS_TEMP_WRITE_REMOVE_FAILED) {
-    print_fatal_error("%-*s:作業用一時ファイル出力／削除失敗", width, path);
+    print_fatal_error(kFatalTempWriteRemoveFailed, width, path);
   } else if (stop.pass == PASS_TEMP_REMOVE_FAILED) {
-    print_fatal_error("%-*s:作業用一時ファイル削除失敗", width, path);
+    print_fatal_error(kFatalTempRemoveFailed, width, path);
   } else {
-    print_fatal_error("%-*s:改名失敗", width, path);
+    print_fatal_error(kFatalRenameFailed, width, path);
   }
 }
 
@@ -27,12 +28,11 @@ void print_config_error(const ConfigError& error) {
     case CONFIG_OK: return;
     case CONFIG_NO_MEMORY: print_no_memory(); return;
     case CONFIG_BINARY:
-      print_fatal_error("設定ファイル\"%s\"が異常です。%lu行目にバイナリ・データを検出しました。",
-                        error.path.text, error.line);
+      print_fatal_error(kFatalConfigBinary, error.path.text, error.line);
       return;
     case CONFIG_MIXED_NEWLINE:
-      print_fatal_error("設定ファイル\"%s\"が異常です。%lu行目に異なる改行コードを検出しました。",
-                        error.path.text, error.line);
+      print_fatal_error(kFatalConfigMixedNewline, error.path.text,
+                        error.line);
       return;
   }
 }

@@ -5,6 +5,7 @@
 #include "gtest/gtest.h"
 #include "options/settings.h"
 #include "run/report.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/pass_results.h"
 
@@ -16,8 +17,9 @@ namespace {
 
 TEST(Output, WholeLineAsItIsWithoutUtf8) {
   FakePlatform fake;
-  int n = out_printf(OUTPUT_STDOUT, "%-*s:存在せず\n", 8, "a.txt");
-  EXPECT_EQ(fake.out, "a.txt   :存在せず\n");
+  int n =
+      out_printf(OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
+  EXPECT_EQ(fake.out, cp932(u8"a.txt   :存在せず\n"));
   EXPECT_EQ(n, static_cast<int>(fake.out.size()));
 }
 
@@ -26,8 +28,9 @@ TEST(Output, OwnTextAndArgumentsToldApart) {
   fake.utf8 = 1;
   // \x95\x5C is a name byte pair (表) that must pass through untouched.
   const char* name = "\x95\x5C.txt";
-  int n = out_printf(OUTPUT_STDOUT, "%-*s:存在せず\n", 8, name);
-  EXPECT_EQ(fake.out, std::string("\x95\x5C.txt  ") + "{:存在せず\n}");
+  int n =
+      out_printf(OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
+  EXPECT_EQ(fake.out, "\x95\x5C.txt  " + cp932(u8"{:存在せず\n}"));
   EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as without UTF-8
 }
 
@@ -39,7 +42,7 @@ TEST(Output, EveryKindOfDirective) {
     const char* pieces;
   };
   const Row rows[] = {
-      {"第%lu行", 12, "第12行", "{第}12{行}"},
+      {u8"第%lu行", 12, u8"第12行", u8"{第}12{行}"},
       {"%ld", -3, "-3", "-3"},
       {"[%5d]", 42, "[   42]", "{[}   42{]}"},
       {"%%%ld%%", 7, "%7%", "{%}7{%}"},
@@ -49,15 +52,17 @@ TEST(Output, EveryKindOfDirective) {
     for (int utf8 : {0, 1}) {
       FakePlatform fake;
       fake.utf8 = utf8;
-      int n = std::string(r.format).find("%ld") != std::string::npos
-                  ? out_printf(OUTPUT_STDERR, r.format, r.number)
-                  : std::string(r.format).find("%lu") != std::string::npos
-                        ? out_printf(OUTPUT_STDERR, r.format,
+      const std::string format = cp932(r.format);
+      const std::string plain = cp932(r.plain);
+      int n = format.find("%ld") != std::string::npos
+                  ? out_printf(OUTPUT_STDERR, format.c_str(), r.number)
+                  : format.find("%lu") != std::string::npos
+                        ? out_printf(OUTPUT_STDERR, format.c_str(),
                                      static_cast<unsigned long>(r.number))
-                        : out_printf(OUTPUT_STDERR, r.format,
+                        : out_printf(OUTPUT_STDERR, format.c_str(),
                                      static_cast<int>(r.number));
-      EXPECT_EQ(fake.err, utf8 ? r.pieces : r.plain);
-      EXPECT_EQ(n, static_cast<int>(std::string(r.plain).size()));
+      EXPECT_EQ(fake.err, utf8 ? cp932(r.pieces) : plain);
+      EXPECT_EQ(n, static_cast<int>(plain.size()));
     }
   }
   FakePlatform fake;
@@ -76,10 +81,9 @@ TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   report_outcome(settings, run, REPORT_PASS, "b.txt", converted(12));
   report_outcome(settings, run, REPORT_PASS, "b.txt",
                  refused(PASS_LINE_TOO_LONG, 20000));
-  EXPECT_EQ(fake.out,
-            "b.txt {:第}3{行バイナリ検出\n}"
-            "b.txt {:}12{\n}"
-            "b.txt {:要/l}20000{\n}");
+  EXPECT_EQ(fake.out, cp932(u8"b.txt {:第}3{行バイナリ検出\n}"
+                            u8"b.txt {:}12{\n}"
+                            u8"b.txt {:要/l}20000{\n}"));
 }
 
 }  // namespace

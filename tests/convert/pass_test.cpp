@@ -9,6 +9,7 @@
 #include "gtest/gtest.h"
 #include "options/settings.h"
 #include "stream/file_stream.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 
 using namespace std::string_literals;
@@ -325,33 +326,33 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
   while (large.size() < 4 * 1024 * 1024) large += in;
   const Row rows[] = {
       {"temp close fails", in, FAKE_CLOSE, "morvelin", none,
-       "作業用一時ファイル出力失敗", in, ""},
+       u8"作業用一時ファイル出力失敗", in, ""},
       {"temp write fails", in, FAKE_WRITE, "morvelin", none,
-       "作業用一時ファイル出力失敗", in, ""},
+       u8"作業用一時ファイル出力失敗", in, ""},
       {"temp write of a large file fails", large, FAKE_WRITE, "morvelin",
-       none, "作業用一時ファイル出力失敗", large, ""},
+       none, u8"作業用一時ファイル出力失敗", large, ""},
       {"copying the unchanged start fails", "a\n" + in, FAKE_COPY,
-       "morvelin", none, "作業用一時ファイル出力失敗", "a\n" + in, ""},
+       "morvelin", none, u8"作業用一時ファイル出力失敗", "a\n" + in, ""},
       {"refused file, temp close fails", in + "\x01\n", FAKE_CLOSE,
-       "morvelin", none, "作業用一時ファイル出力失敗", in + "\x01\n", ""},
+       "morvelin", none, u8"作業用一時ファイル出力失敗", in + "\x01\n", ""},
       {"temp close and removal fail", in, FAKE_CLOSE, "morvelin", FAKE_REMOVE,
-       "作業用一時ファイル出力／削除失敗", in, converted},
+       u8"作業用一時ファイル出力／削除失敗", in, converted},
       {"refused file, temp cannot be removed", in + "\x01\n", FAKE_REMOVE,
-       "morvelin", none, "作業用一時ファイル削除失敗",
+       "morvelin", none, u8"作業用一時ファイル削除失敗",
        in + "\x01\n", converted},
       {"temp cannot take the source's mode or owner", in,
-       FAKE_PREPARE_REPLACEMENT, "f.txt", none, "作業用一時ファイル出力失敗",
+       FAKE_PREPARE_REPLACEMENT, "f.txt", none, u8"作業用一時ファイル出力失敗",
        in, ""},
       {"neither, nor be removed", in, FAKE_PREPARE_REPLACEMENT, "f.txt",
-       FAKE_REMOVE, "作業用一時ファイル出力／削除失敗", in, converted},
+       FAKE_REMOVE, u8"作業用一時ファイル出力／削除失敗", in, converted},
       {"changed source, temp cannot be removed", in, FAKE_FILE_CHANGED,
-       "f.txt", FAKE_REMOVE, "作業用一時ファイル削除失敗", in, converted},
-      {"replacement fails", in, FAKE_REPLACE, "morvelin", none, "改名失敗",
+       "f.txt", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
+      {"replacement fails", in, FAKE_REPLACE, "morvelin", none, u8"改名失敗",
        in, ""},
       {"writing back fails", in, FAKE_WRITE_BACK, "morvelin", none,
-       "改名失敗", in, converted, 1},
+       u8"改名失敗", in, converted, 1},
       {"written back, temp cannot be removed", in, FAKE_REMOVE, "morvelin",
-       none, "作業用一時ファイル削除失敗", converted, converted, 1},
+       none, u8"作業用一時ファイル削除失敗", converted, converted, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -361,7 +362,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     fake.write_back_instead = row.write_back;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
-    EXPECT_EQ("\n\a処理停止:f.txt       :"s + row.message + "\n",
+    EXPECT_EQ(cp932(u8"\n\a処理停止:f.txt       :"s + row.message + "\n"),
               run_fatal(fake));
     EXPECT_EQ(row.source, read_file("f.txt"));
     EXPECT_EQ(!row.temp.empty(), exists("morvelin0.$$$"));

@@ -13,6 +13,7 @@
 #include "gtest/gtest.h"
 #include "options/settings.h"
 #include "run/run_error.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -68,8 +69,8 @@ class ReadConfigTest : public TempDirTest {
   }
 
   std::string fatal(const std::string& message) {
-    return "\n\a処理停止:設定ファイル\"" + config_ + "\"が異常です。" + message +
-           "\n";
+    return cp932(u8"\n\a処理停止:設定ファイル\"") + config_ +
+           cp932(u8"\"が異常です。" + message + "\n");
   }
 
   FakePlatform fake;
@@ -188,14 +189,15 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
   };
   const Case cases[] = {
       {"binary byte", "/f\n\n/p\x01\n",
-       "3行目にバイナリ・データを検出しました。", 1},
+       u8"3行目にバイナリ・データを検出しました。", 1},
       {"binary byte in a comment", "# \xff\n/f\n",
-       "1行目にバイナリ・データを検出しました。", 0},
+       u8"1行目にバイナリ・データを検出しました。", 0},
       {"Ctrl-Z before the end", "/f\n\x1a/p\n",
-       "2行目にバイナリ・データを検出しました。", 1},
+       u8"2行目にバイナリ・データを検出しました。", 1},
       {"LF among CR LF", "/f\r\n; c\r\n\r\n/p\n/c\r\n",
-       "4行目に異なる改行コードを検出しました。", 1},
-      {"CR among LF", "\n\r/f\n", "2行目に異なる改行コードを検出しました。", 0},
+       u8"4行目に異なる改行コードを検出しました。", 1},
+      {"CR among LF", "\n\r/f\n", u8"2行目に異なる改行コードを検出しました。",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,7 +226,7 @@ TEST_F(ReadConfigTest, ExhaustedMemory) {
     fake.fail(FAKE_ALLOCATE, skip, 1);
     fake.err.clear();
     EXPECT_EQ(1, read("/f\n"));
-    EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+    EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
     EXPECT_EQ(0, settings.force_convert);
   }
   // The first skip list cannot be built: it is switched off.

@@ -14,6 +14,7 @@
 #include "options/settings.h"
 #include "options/skip_list.h"
 #include "run/run_error.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -129,7 +130,7 @@ TEST_F(HelpTest, SwitchLinesOfTheFile) {
   fake.out.clear();
   unsigned long line = 0;
   EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line));
-  EXPECT_EQ("設定ファイルが存在しません。\n", fake.out);
+  EXPECT_EQ(cp932(u8"設定ファイルが存在しません。\n"), fake.out);
 }
 
 TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
@@ -141,8 +142,8 @@ TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
   // The entry's message for it.
   error.path.text = strdup("morvelin.cfg");
   print_config_error(error);
-  EXPECT_EQ("\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
-            "2行目に異なる改行コードを検出しました。\n",
+  EXPECT_EQ(cp932(u8"\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
+                  u8"2行目に異なる改行コードを検出しました。\n"),
             fake.err);
 }
 
@@ -164,16 +165,16 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   EXPECT_EQ(CONFIG_OK, help());
   const std::string prompt =
       "(Continue,/All/Quit)\r                    \r";
-  const char* const page_starts[] = {
-      "EUC→シフトJIS変換コマンド  EUC to Shift JIS conversion command\n"
-      "morvelin Ver 1.06  ",
-      "\n/s  ;[OFF]  特定拡張子処理抑制モード  Safety\n",
-      "\n/i  ;[ON ]  各ファイル問合モード  Inquiry\n",
-      "\n【解説】\n",
-      "\n【注意】\n",
-      "・バイナリ検出モード",
-      "\n【設定ファイル】\n",
-      "\n【使用例】\nmorvelin test.html …… test.html を処理\n",
+  const std::string page_starts[] = {
+      cp932(u8"EUC→シフトJIS変換コマンド  EUC to Shift JIS conversion command\n"
+            u8"morvelin Ver 1.06  "),
+      cp932(u8"\n/s  ;[OFF]  特定拡張子処理抑制モード  Safety\n"),
+      cp932(u8"\n/i  ;[ON ]  各ファイル問合モード  Inquiry\n"),
+      cp932(u8"\n【解説】\n"),
+      cp932(u8"\n【注意】\n"),
+      cp932(u8"・バイナリ検出モード"),
+      cp932(u8"\n【設定ファイル】\n"),
+      cp932(u8"\n【使用例】\nmorvelin test.html …… test.html を処理\n"),
   };
   size_t at = 0;
   for (int page = 0; page < 8; ++page) {
@@ -185,7 +186,7 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
     at = next + prompt.size();
   }
   EXPECT_EQ(std::string::npos, fake.out.find(prompt, at));
-  const std::string last = "morvelin /? …… 使用方法説明\n";
+  const std::string last = cp932(u8"morvelin /? …… 使用方法説明\n");
   EXPECT_EQ(fake.out.size() - last.size(), fake.out.rfind(last));
   EXPECT_EQ("", fake.err);
 }
@@ -210,7 +211,8 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
          ++at)
       ++prompts;
     EXPECT_EQ(c.prompts, prompts);
-    EXPECT_EQ(c.last_page, fake.out.find("【使用例】") != std::string::npos);
+    EXPECT_EQ(c.last_page,
+              fake.out.find(cp932(u8"【使用例】")) != std::string::npos);
   }
 }
 
@@ -218,28 +220,29 @@ TEST_F(HelpTest, SettingsReport) {
   write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
   read_config(program_.c_str(), settings);
   EXPECT_EQ(CONFIG_OK, help());
-  const std::string report = "\n・設定ファイル=" + program_ + ".cfg\n"
-                             "・現在設定=/f \"/l 500K\"\n"
-                             "・処理抑制拡張子=exe,com\n"
-                             "・スイッチ文字= / のみが使用可能。\n"
-                             "\n【使用例】\n";
+  const std::string report = cp932(u8"\n・設定ファイル=") + program_ +
+                             cp932(u8".cfg\n"
+                                   u8"・現在設定=/f \"/l 500K\"\n"
+                                   u8"・処理抑制拡張子=exe,com\n"
+                                   u8"・スイッチ文字= / のみが使用可能。\n"
+                                   u8"\n【使用例】\n");
   EXPECT_NE(std::string::npos, fake.out.find(report)) << fake.out;
 }
 
 TEST_F(HelpTest, SwitchCharacterLines) {
-  struct Case { const char* file; const char* lines; };
+  struct Case { const char* file; std::string lines; };
   const Case cases[] = {
       {"switch=-\n",
-       "・処理抑制拡張子=\n"
-       "  スイッチ文字は / の他 - が使用可能に設定されています。\n"
-       "  /s/p と -s -p は意味が同じになります。\n"
-       "  -スイッチではオプションの区切に空白が必須です。\n"},
+       cp932(u8"・処理抑制拡張子=\n"
+             u8"  スイッチ文字は / の他 - が使用可能に設定されています。\n"
+             u8"  /s/p と -s -p は意味が同じになります。\n"
+             u8"  -スイッチではオプションの区切に空白が必須です。\n")},
       {"switch=+\n",
-       "  スイッチ文字は / の他 + が使用可能に設定されています。\n"
-       "  /s/p と +s +p は意味が同じになります。\n"},
+       cp932(u8"  スイッチ文字は / の他 + が使用可能に設定されています。\n"
+             u8"  /s/p と +s +p は意味が同じになります。\n")},
       // With no second character only '/' starts a switch.
-      {"switch=\n", "・スイッチ文字= / のみが使用可能。\n"},
-      {"", "・現在設定=\n"},
+      {"switch=\n", cp932(u8"・スイッチ文字= / のみが使用可能。\n")},
+      {"", cp932(u8"・現在設定=\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -253,8 +256,9 @@ TEST_F(HelpTest, SwitchCharacterLines) {
   std::filesystem::remove("morvelin.cfg");
   fake.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(std::string::npos,
-            fake.out.find("・現在設定=設定ファイルが存在しません。\n"));
+  EXPECT_NE(
+      std::string::npos,
+      fake.out.find(cp932(u8"・現在設定=設定ファイルが存在しません。\n")));
 }
 
 TEST_F(HelpTest, CommandNameInUsageAndExamples) {
@@ -262,19 +266,22 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
   program_ = "C:\\tools\\mv2.exe";
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
-            fake.out.find("\nmv2 ［△ オプション群］□ ファイル名…\n"));
-  EXPECT_NE(std::string::npos, fake.out.find("\n  「mv2 *.TXT」を実行すると"));
-  EXPECT_NE(std::string::npos, fake.out.find("\nmv2 * /L500K …… "));
+            fake.out.find(cp932(u8"\nmv2 ［△ オプション群］□ ファイル名…\n")));
   EXPECT_NE(std::string::npos,
-            fake.out.find("「morvelin数字列.$$$」"));  // the temporary files' prefix
+            fake.out.find(cp932(u8"\n  「mv2 *.TXT」を実行すると")));
+  EXPECT_NE(std::string::npos, fake.out.find(cp932(u8"\nmv2 * /L500K …… ")));
   EXPECT_NE(std::string::npos,
-            fake.out.find("・設定ファイル=C:\\tools\\mv2.cfg\n"));
+            fake.out.find(cp932(
+                u8"「morvelin数字列.$$$」")));  // the temporary files' prefix
+  EXPECT_NE(std::string::npos,
+            fake.out.find(cp932(u8"・設定ファイル=C:\\tools\\mv2.cfg\n")));
 
   program_ = "";
   fake.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(std::string::npos,
-            fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
+  EXPECT_NE(
+      std::string::npos,
+      fake.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
 }
 
 // Where '/' also begins absolute paths, the switch page says which such
@@ -282,16 +289,16 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
 // them; on Windows every '/' argument is a switch and "--help" a file.
 TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
   const std::string help_line =
-      "\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n";
-  const std::string absolute_paths =
-      "/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n"
-      "           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
-      "           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n";
-  const std::string long_options =
-      "--help     ;/? と同じ\n"
-      "--version  ;名前と版数を表示して終了（終了コード 0）\n"
-      "--         ;これより後の引数はすべてファイル名\n";
-  const std::string exit_codes = "\n【終了コード】\n";
+      cp932(u8"\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n");
+  const std::string absolute_paths = cp932(
+      u8"/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n"
+      u8"           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
+      u8"           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
+  const std::string long_options = cp932(
+      u8"--help     ;/? と同じ\n"
+      u8"--version  ;名前と版数を表示して終了（終了コード 0）\n"
+      u8"--         ;これより後の引数はすべてファイル名\n");
+  const std::string exit_codes = cp932(u8"\n【終了コード】\n");
   fake.names = NAMES_POSIX;
   fake.long_options_taken = true;
   EXPECT_EQ(CONFIG_OK, help());
@@ -303,7 +310,7 @@ TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
   fake.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos, fake.out.find(help_line + exit_codes));
-  EXPECT_EQ(std::string::npos, fake.out.find("/<パス>"));
+  EXPECT_EQ(std::string::npos, fake.out.find(cp932(u8"/<パス>")));
   EXPECT_EQ(std::string::npos, fake.out.find("--help"));
 }
 

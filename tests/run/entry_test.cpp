@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "options/config.h"
 #include "options/settings.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 
@@ -56,15 +57,15 @@ TEST_F(EntryTest, ConvertsAndReturnsZero) {
 TEST_F(EntryTest, AFailureStopsTheLoop) {
   write_file("a.txt", kEuc);
   EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
-  EXPECT_EQ("missing.txt:存在せず\n", fake.out);
+  EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"), fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
 TEST_F(EntryTest, ContinueOnErrorProcessesEveryArgument) {
   write_file("a.txt", kEuc);
   EXPECT_EQ(2, run({"morvelin", "/c", "missing.txt", "a.txt"}));
-  EXPECT_EQ("missing.txt:存在せず\n"
-            "a.txt      :1\n",
+  EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"
+                  u8"a.txt      :1\n"),
             fake.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
@@ -96,7 +97,8 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
     SCOPED_TRACE(words.back());
     fake.out.clear();
     EXPECT_EQ(1, run(words));
-    EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
+    EXPECT_EQ(0u, fake.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
+        << fake.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -109,7 +111,7 @@ TEST_F(EntryTest, LongOptions) {
     bool taken;
     std::vector<std::string> words;
     int code;
-    const char* out;  // the output; "HELP" for the help screen
+    const char* out;  // the output in UTF-8; "HELP" for the help screen
     const char* converted;  // the files converted, in order
   } cases[] = {
       {true, {"morvelin", "a.txt", "--help"}, 1, "HELP", ""},
@@ -118,9 +120,9 @@ TEST_F(EntryTest, LongOptions) {
       {true, {"morvelin", "--version", "/?"}, 0, "VERSION", ""},
       {true, {"morvelin", "--"}, 1, "HELP", ""},
       {true, {"morvelin", "/v=a", "--", "--help", "/c", "--", "--version"},
-       2, "--help:1\n/c:存在せず\n", "--help"},
+       2, u8"--help:1\n/c:存在せず\n", "--help"},
       {true, {"morvelin", "/c", "--version.txt", "--", "/v", "a.txt"}, 2,
-       "--version.txt:存在せず\n/v   :存在せず\na.txt:1\n", "a.txt"},
+       u8"--version.txt:存在せず\n/v   :存在せず\na.txt:1\n", "a.txt"},
       {false, {"morvelin", "/c", "--version", "--", "--help"}, 0,
        "--version:1\n--:1\n--help:1\n", "--version -- --help"},
   };
@@ -133,12 +135,13 @@ TEST_F(EntryTest, LongOptions) {
     fake.out.clear();
     EXPECT_EQ(c.code, run(c.words));
     if (std::string(c.out) == "HELP") {
-      EXPECT_EQ(0u, fake.out.find("EUC→シフトJIS変換コマンド")) << fake.out;
+      EXPECT_EQ(0u, fake.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
+          << fake.out;
     } else if (std::string(c.out) == "VERSION") {
       EXPECT_EQ(0u, fake.out.find("morvelin ")) << fake.out;
       EXPECT_EQ(fake.out.size() - 1, fake.out.find('\n')) << fake.out;
     } else {
-      EXPECT_EQ(c.out, fake.out);
+      EXPECT_EQ(cp932(c.out), fake.out);
     }
     std::string converted;
     for (const char* name : {"a.txt", "--version", "--", "--help"}) {
@@ -161,7 +164,7 @@ TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
   fake.keys = "q";
   EXPECT_EQ(1, run({"morvelin"}));
   EXPECT_EQ(fake.out.size() - prompt.size(), fake.out.find(prompt));
-  EXPECT_EQ(std::string::npos, fake.out.find("【使用例】"));
+  EXPECT_EQ(std::string::npos, fake.out.find(cp932(u8"【使用例】")));
 
   // Three rows make a page of one line: the first result fills it.
   write_file("ro.txt", kEuc);
@@ -183,7 +186,7 @@ TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE);
   EXPECT_EQ(1, run({"morvelin", "a.txt"}));
-  EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
   EXPECT_EQ("", fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -204,12 +207,13 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
 
     fake.out.clear();
     EXPECT_EQ(1, run({command}));
+    EXPECT_NE(
+        std::string::npos,
+        fake.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
     EXPECT_NE(std::string::npos,
-              fake.out.find("\nmorvelin ［△ オプション群］□ ファイル名…\n"));
-    EXPECT_NE(std::string::npos,
-              fake.out.find("\n・設定ファイル=\n"
-                            "・現在設定=設定ファイルが存在しません。\n"
-                            "・処理抑制拡張子=\n"))
+              fake.out.find(cp932(u8"\n・設定ファイル=\n"
+                                  u8"・現在設定=設定ファイルが存在しません。\n"
+                                  u8"・処理抑制拡張子=\n")))
         << fake.out;
   }
   EXPECT_EQ(nullptr, find_program_path("morvelin"));

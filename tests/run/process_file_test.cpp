@@ -13,6 +13,7 @@
 #include "gtest/gtest.h"
 #include "options/config.h"
 #include "run/file_checks.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/run_fixture.h"
 
@@ -89,8 +90,8 @@ TEST_F(ProcessFileTest, SwitchArguments) {
 TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
   EXPECT_EQ(OUTCOME_FAILED, process("missing.txt", 14));
   EXPECT_EQ(OUTCOME_FAILED, process("nowhere/missing.txt", 5));
-  EXPECT_EQ("missing.txt   :存在せず\n"
-            "nowhere/missing.txt:存在せず\n",
+  EXPECT_EQ(cp932(u8"missing.txt   :存在せず\n"
+                  u8"nowhere/missing.txt:存在せず\n"),
             fake.out);
 }
 
@@ -106,7 +107,7 @@ TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
   write_file("sub/a.txt", kEuc);
   fake.fail(FAKE_GET_ATTRIBUTES);
   EXPECT_EQ(OUTCOME_FAILED, process("sub/a.txt", 5));
-  EXPECT_EQ("a.txt:存在せず\n", fake.out);
+  EXPECT_EQ(cp932(u8"a.txt:存在せず\n"), fake.out);
   EXPECT_EQ(kEuc, read_file("sub/a.txt"));
 }
 
@@ -117,7 +118,7 @@ TEST_F(ProcessFileTest, SkipList) {
   EXPECT_EQ("", fake.out);
   settings.show_skipped = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
-  EXPECT_EQ("a.TXT :処理せず\n", fake.out);
+  EXPECT_EQ(cp932(u8"a.TXT :処理せず\n"), fake.out);
   EXPECT_EQ(kEuc, read_file("a.TXT"));
 
   fake.out.clear();
@@ -143,8 +144,8 @@ TEST_F(ProcessFileTest, InUse) {
   EXPECT_EQ(OUTCOME_FAILED, process("a.txt", 6));
   // In use comes before read-only.
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 6));
-  EXPECT_EQ("a.txt :オープン中\n"
-            "ro.txt:オープン中\n",
+  EXPECT_EQ(cp932(u8"a.txt :オープン中\n"
+                  u8"ro.txt:オープン中\n"),
             fake.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -164,14 +165,14 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     int read_fails;
     int opens;  // of the pass
     FileOutcome outcome;
-    const char* shown;
+    std::string shown;
     const char* after;
   };
   const Row rows[] = {
       {"nothing between", 0, 0, 0, plain_opens, OUTCOME_DONE, "1\n",
        kSjis},
       {"nothing between, the read fails", 0, 0, 1, plain_opens,
-       OUTCOME_FAILED, ":アクセス不能\n", kEuc},
+       OUTCOME_FAILED, cp932(u8":アクセス不能\n"), kEuc},
       {"the inquiry between", 1, 0, 0, 1, OUTCOME_DONE, "1\n", kSjis},
       {"read-only made writable", 0, 1, 0, 1, OUTCOME_DONE, "1\n",
        kSjis},
@@ -204,14 +205,14 @@ TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   skip_list({"TXT"});
   settings.show_skipped = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("ro.txt", 0));
-  EXPECT_EQ("ro.txt:処理せず\n", fake.out);
+  EXPECT_EQ(cp932(u8"ro.txt:処理せず\n"), fake.out);
 }
 
 TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
-  EXPECT_EQ("ro.txt  :書込禁止\n", fake.out);
+  EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\n"), fake.out);
   EXPECT_EQ(kEuc, read_file("ro.txt"));
   EXPECT_TRUE(fake.set_calls.empty());
 }
@@ -235,7 +236,7 @@ TEST_F(ProcessFileTest, RestoreFailure) {
   settings.process_read_only = 1;
   fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
-  EXPECT_EQ("ro.txt  :1\nro.txt  :属性復帰失敗\n", fake.out);
+  EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   EXPECT_TRUE(owner_writable("ro.txt"));
 }
@@ -248,7 +249,7 @@ TEST_F(ProcessFileTest, PassResults) {
   settings.show_unchanged = 1;
   EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process("bin.txt", 8));
-  EXPECT_EQ("same.txt:0\nbin.txt :第2行バイナリ検出\n", fake.out);
+  EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"), fake.out);
 }
 
 TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
@@ -268,7 +269,7 @@ TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE, 2, 1);  // after the long name and its copy
   EXPECT_EQ(OUTCOME_STOPPED, process("a.txt", 8));
-  EXPECT_EQ("\n\a処理停止:メモリー不足\n", fake.err);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 

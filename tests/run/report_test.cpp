@@ -6,6 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "options/settings.h"
+#include "support/cp932.h"
 #include "support/fake_platform.h"
 #include "support/pass_results.h"
 
@@ -39,29 +40,29 @@ struct RowCase {
 };
 
 const RowCase kRows[] = {
-    {REPORT_NOT_FOUND, PassResult(), "存在せず", 0},
-    {REPORT_SKIPPED, PassResult(), "処理せず", 0},
-    {REPORT_IN_USE, PassResult(), "オープン中", 0},
-    {REPORT_READ_ONLY, PassResult(), "書込禁止", 0},
+    {REPORT_NOT_FOUND, PassResult(), u8"存在せず", 0},
+    {REPORT_SKIPPED, PassResult(), u8"処理せず", 0},
+    {REPORT_IN_USE, PassResult(), u8"オープン中", 0},
+    {REPORT_READ_ONLY, PassResult(), u8"書込禁止", 0},
     {REPORT_PASS, converted(0), "0", 1},
     {REPORT_PASS, converted(12345), "12345", 1},
-    {REPORT_PASS, refused(PASS_OPEN_FAILED), "アクセス不能", 1},
-    {REPORT_PASS, refused(PASS_TEMP_FAILED), "作業用一時ファイル生成失敗", 1},
-    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10241), "要/l10241", 1},
+    {REPORT_PASS, refused(PASS_OPEN_FAILED), u8"アクセス不能", 1},
+    {REPORT_PASS, refused(PASS_TEMP_FAILED), u8"作業用一時ファイル生成失敗", 1},
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10241), u8"要/l10241", 1},
     // The largest buffer holds 4294967294 bytes; a longer line is shown
     // with the largest value.
-    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967294u), "要/l4294967294",
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967294u), u8"要/l4294967294",
      1},
-    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967295u), "要/l4294967295",
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967295u), u8"要/l4294967295",
      1},
-    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), "要/l4294967295",
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), u8"要/l4294967295",
      1},
-    {REPORT_PASS, refused(PASS_BINARY, 7), "第7行バイナリ検出", 1},
-    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), "第30行 改行コード異常", 1},
+    {REPORT_PASS, refused(PASS_BINARY, 7), u8"第7行バイナリ検出", 1},
+    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), u8"第30行 改行コード異常", 1},
     {REPORT_PASS, refused(PASS_SHIFT_JIS, 4294967295u),
-     "第4294967295行シフトJIS検出", 1},
-    {REPORT_PASS, refused(PASS_IN_USE), "オープン中", 1},
-    {REPORT_RESTORE_FAILED, PassResult(), "属性復帰失敗", 1},
+     u8"第4294967295行シフトJIS検出", 1},
+    {REPORT_PASS, refused(PASS_IN_USE), u8"オープン中", 1},
+    {REPORT_RESTORE_FAILED, PassResult(), u8"属性復帰失敗", 1},
 };
 
 TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
@@ -71,15 +72,16 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
     run.inquiring = 0;
     fake.out.clear();
     report(c.row, "a.txt", 8, c.result);
-    EXPECT_EQ(std::string("a.txt   :") + c.text + "\n", fake.out);
+    const std::string text = cp932(c.text);
+    EXPECT_EQ("a.txt   :" + text + "\n", fake.out);
 
     run.inquiring = 1;
     fake.out.clear();
     report(c.row, "a.txt", 8, c.result);
     if (c.short_form)
-      EXPECT_EQ(std::string(c.text) + "\n", fake.out);
+      EXPECT_EQ(text + "\n", fake.out);
     else
-      EXPECT_EQ(std::string("a.txt   :") + c.text + "\n", fake.out);
+      EXPECT_EQ("a.txt   :" + text + "\n", fake.out);
   }
 }
 
@@ -95,9 +97,9 @@ TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
   report(REPORT_PASS, "a.txt", 10, converted(3));
   report(REPORT_NOT_FOUND, "sub/bb.txt", 10);
   report(REPORT_PASS, "very-long-name.txt", 10, refused(PASS_BINARY, 2));
-  EXPECT_EQ("a.txt     :3\n"
-            "sub/bb.txt:存在せず\n"
-            "very-long-name.txt:第2行バイナリ検出\n",
+  EXPECT_EQ(cp932(u8"a.txt     :3\n"
+                  u8"sub/bb.txt:存在せず\n"
+                  u8"very-long-name.txt:第2行バイナリ検出\n"),
             fake.out);
 }
 
