@@ -325,8 +325,14 @@ class Win32Platform : public Platform {
 
   void write_output(OutputStream stream, const char* data,
                     size_t size) override {
-    // The standard streams are in text mode: each LF goes out as CR LF.
-    fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
+    // A console gets the bytes past the C runtime, whose text conversion
+    // garbles two-byte characters there; redirected output goes through
+    // the runtime's text stream, byte for byte as it always has. Both
+    // write each LF as CR LF.
+    if (is_console(stream))
+      write_console(stream, data, size);
+    else
+      fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
   }
 
   void write_text(OutputStream stream, const char* text,
@@ -336,7 +342,10 @@ class Win32Platform : public Platform {
   }
 
   void flush_output(OutputStream stream) override {
-    fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+    // Console output is written at once; only the runtime's stream keeps
+    // a buffer.
+    if (!is_console(stream))
+      fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
   }
 
   void write_error_raw(const char* data, size_t size) override {
@@ -396,6 +405,63 @@ class Win32Platform : public Platform {
   bool texts_in_utf8() override { return false; }
 
   bool long_options() override { return false; }
+
+ private:
+  // For each standard stream: unknown (-1), a console (1) or not (0). The
+  // handles stay what they were at start-up, so each is asked once.
+  int console_known[3] = {-1, -1, -1};
+
+  HANDLE standard_handle(OutputStream stream) {
+    return GetStdHandle(stream == OUTPUT_STDOUT ? STD_OUTPUT_HANDLE
+                                                : STD_ERROR_HANDLE);
+  }
+
+  bool is_console(OutputStream stream) {
+    int& known = console_known[stream];
+    if (known < 0) {
+      DWORD mode;
+      known = GetConsoleMode(standard_handle(stream), &mode) ? 1 : 0;
+    }
+    return known == 1;
+  }
+
+  // Writes to a console with WriteFile, each LF as CR LF. Line by line
+  // through a small block, so that a line is one write and no write ends
+  // between the two bytes of a character; a line too long for the block
+  // goes out as it stands, its CR LF after it.
+  void write_console(OutputStream stream, const char* data, size_t size) {
+    HANDLE console = standard_handle(stream);
+    char block[1024];
+    size_t used = 0;
+    auto put = [console](const char* bytes, size_t count) {
+      DWORD written = 0;
+      WriteFile(console, bytes, static_cast<DWORD>(count), &written, nullptr);
+    };
+    while (size > 0) {
+      const char* feed = static_cast<const char*>(memchr(data, '\n', size));
+      size_t line = feed ? static_cast<size_t>(feed - data) : size;
+      size_t need = line + (feed ? 2 : 0);
+      if (used + need > sizeof block && used > 0) {
+        put(block, used);
+        used = 0;
+      }
+      if (need > sizeof block) {
+        put(data, line);
+        if (feed) put("\r\n", 2);
+      } else {
+        memcpy(block + used, data, line);
+        used += line;
+        if (feed) {
+          memcpy(block + used, "\r\n", 2);
+          used += 2;
+        }
+      }
+      size_t step = line + (feed ? 1 : 0);
+      data += step;
+      size -= step;
+    }
+    if (used > 0) put(block, used);
+  }
 };
 
 }  // namespace

@@ -2,9 +2,10 @@
 asks before each file.
 
 The prompts need a console. On POSIX the command runs on a pseudo-terminal
-whose window the test sizes; wine gives a Windows program no console of a
-pseudo-terminal, so those tests are POSIX only. What happens when standard
-input is no terminal is shown for both builds.
+whose window the test sizes. Under wine a pseudo-terminal shows the console
+as wine draws it, not the bytes the command wrote, so the Windows build is
+shown the same cases on its own console by test_windows_console.py. What
+happens when standard input is no terminal is shown for both builds.
 """
 
 import os
@@ -21,7 +22,8 @@ if os.name == "posix":
     import termios
     import tty
 
-NO_PTY = "wine runs a Windows program without a console on a pseudo-terminal"
+NO_PTY = ("a pseudo-terminal shows wine's drawing of the console; "
+          "test_windows_console.py reads the Windows console's rows")
 
 PAGE_PROMPT = b"(Continue,/All/Quit)"
 # A prompt as it stays in the output after its key: erased by CR, as many

@@ -16,8 +16,7 @@ if os.name == "posix":
 
 class TerminalTest(E2ETestCase):
 
-    @posix_only("a terminal's echo is a POSIX setting; wine has no console "
-                "on a pseudo-terminal")
+    @posix_only("a terminal's echo is a POSIX setting")
     def test_interrupt_at_the_prompt_restores_the_echo(self):
         self.write("a.txt", euc("漢字\n"))
         master, slave = os.openpty()

@@ -1,0 +1,286 @@
+// console_driver SCRIPT RESULT: runs a command on this program's console as
+// a user at the keyboard would, and writes what the screen showed.
+//
+// SCRIPT holds one step a line:
+//   rows N       the console window (and its buffer) gets N rows of 80
+//   stdout PATH  the command's standard output goes to the file PATH
+//                rather than to the console
+//   run LINE     starts the command line LINE (code page 932 bytes) on
+//                this console, with a blank screen and the cursor at the top
+//   expect HEX   waits until the cursor stands right behind these bytes on
+//                its row, then records the screen
+//   key HEX      presses the key of this character byte, sent again until
+//                the screen changes or the command ends (a key sent before
+//                the command reads is thrown away by it)
+//   type HEX     presses the key once and goes on at once
+// After the last step it waits for the command to end and records the
+// screen once more.
+//
+// RESULT gets, for each recording, a line "screen N" and the N rows of the
+// window as code page 932 bytes without their trailing spaces, each ended
+// by a line feed; then "exit CODE" with the command's exit code. A wait
+// that does not end within 30 seconds writes "timeout STEP", the screen,
+// ends the command and exits with 3.
+//
+// Keys go to the console's input as KEY_EVENT records, a key down and its
+// key up (WriteConsoleInputA); the screen is read back with
+// ReadConsoleOutputCharacterA. Wine's ReadConsoleOutputCharacterA gives
+// nothing for a run of cells that holds a two-byte character (it keeps such
+// a character in one cell and converts into a buffer as large as the cell
+// count), so such a run is read as UTF-16 and converted to the console's
+// code page here.
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kTimeoutMs = 30000;
+// How long a key may take to change the screen before it is sent again.
+const DWORD kKeyAnswerMs = 1000;
+// The time a command takes from writing its prompt to reading the key.
+const DWORD kSettleMs = 50;
+
+HANDLE screen;
+HANDLE keyboard;
+FILE* result;
+PROCESS_INFORMATION child;
+
+// The bytes of `count` cells of row `y` from column 0.
+std::string read_cells(SHORT y, SHORT count) {
+  std::string bytes;
+  if (count <= 0) return bytes;
+  COORD at = {0, y};
+  std::vector<char> narrow(count);
+  DWORD got = 0;
+  if (ReadConsoleOutputCharacterA(screen, narrow.data(), count, at, &got) &&
+      got == static_cast<DWORD>(count))
+    return std::string(narrow.data(), got);
+  std::vector<WCHAR> wide(count);
+  if (!ReadConsoleOutputCharacterW(screen, wide.data(), count, at, &got))
+    return bytes;
+  UINT code_page = GetConsoleOutputCP();
+  int size = WideCharToMultiByte(code_page, 0, wide.data(), got, nullptr, 0,
+                                 nullptr, nullptr);
+  bytes.resize(size);
+  WideCharToMultiByte(code_page, 0, wide.data(), got, &bytes[0], size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+CONSOLE_SCREEN_BUFFER_INFO screen_info() {
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  GetConsoleScreenBufferInfo(screen, &info);
+  return info;
+}
+
+// The rows of the window, trailing spaces dropped, and where the cursor is.
+struct Screen {
+  std::vector<std::string> rows;
+  COORD cursor;
+  bool operator==(const Screen& other) const {
+    return rows == other.rows && cursor.X == other.cursor.X &&
+           cursor.Y == other.cursor.Y;
+  }
+};
+
+Screen read_screen() {
+  CONSOLE_SCREEN_BUFFER_INFO info = screen_info();
+  Screen shown;
+  shown.cursor = info.dwCursorPosition;
+  for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
+    std::string row = read_cells(y, info.dwSize.X);
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown.rows.push_back(row);
+  }
+  return shown;
+}
+
+void record_screen() {
+  Screen shown = read_screen();
+  fprintf(result, "screen %u\n", static_cast<unsigned>(shown.rows.size()));
+  for (const std::string& row : shown.rows) {
+    fwrite(row.data(), 1, row.size(), result);
+    fputc('\n', result);
+  }
+}
+
+bool child_ended() {
+  return WaitForSingleObject(child.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+[[noreturn]] void give_up(const char* step) {
+  fprintf(result, "timeout %s\n", step);
+  record_screen();
+  fclose(result);
+  if (child.hProcess) TerminateProcess(child.hProcess, 3);
+  exit(3);
+}
+
+// A key down and its key up, carrying the character byte `byte`.
+void press(unsigned char byte) {
+  WORD virtual_key = 0;
+  if (byte >= 'a' && byte <= 'z') virtual_key = byte - 'a' + 'A';
+  else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
+    virtual_key = byte;
+  else if (byte == 0x1B) virtual_key = VK_ESCAPE;
+  else if (byte == '\r') virtual_key = VK_RETURN;
+  else if (byte == ' ') virtual_key = VK_SPACE;
+  else if (byte == 0) virtual_key = VK_SHIFT;  // a key without a character
+  INPUT_RECORD records[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    records[i].EventType = KEY_EVENT;
+    key.bKeyDown = i == 0;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = virtual_key;
+    key.wVirtualScanCode =
+        static_cast<WORD>(MapVirtualKeyA(virtual_key, 0 /* to scan code */));
+    key.uChar.AsciiChar = static_cast<CHAR>(byte);
+  }
+  DWORD written = 0;
+  WriteConsoleInputA(keyboard, records, 2, &written);
+}
+
+// True when the text left of the cursor ends with `text`.
+bool cursor_follows(const std::string& text) {
+  CONSOLE_SCREEN_BUFFER_INFO info = screen_info();
+  std::string before =
+      read_cells(info.dwCursorPosition.Y, info.dwCursorPosition.X);
+  return before.size() >= text.size() &&
+         before.compare(before.size() - text.size(), text.size(), text) == 0;
+}
+
+void expect(const std::string& text, const char* step) {
+  DWORD start = GetTickCount();
+  while (!cursor_follows(text)) {
+    if (GetTickCount() - start > kTimeoutMs || child_ended()) give_up(step);
+    Sleep(10);
+  }
+  record_screen();
+}
+
+void key(unsigned char byte, const char* step) {
+  DWORD start = GetTickCount();
+  Sleep(kSettleMs);
+  Screen before = read_screen();
+  for (;;) {
+    press(byte);
+    DWORD sent = GetTickCount();
+    while (GetTickCount() - sent < kKeyAnswerMs) {
+      if (child_ended() || !(read_screen() == before)) return;
+      Sleep(10);
+    }
+    if (GetTickCount() - start > kTimeoutMs) give_up(step);
+  }
+}
+
+std::string from_hex(const char* hex) {
+  std::string bytes;
+  for (const char* p = hex; p[0] && p[1]; p += 2) {
+    char pair[3] = {p[0], p[1], 0};
+    bytes += static_cast<char>(strtoul(pair, nullptr, 16));
+  }
+  return bytes;
+}
+
+// The window and the buffer both get `rows` rows of 80 columns; the window
+// never exceeds the buffer, so the order of the two calls depends on
+// whether the console grows or shrinks.
+void size_console(SHORT rows) {
+  COORD size = {80, rows};
+  SMALL_RECT window = {0, 0, 79, static_cast<SHORT>(rows - 1)};
+  if (rows < screen_info().dwSize.Y) {
+    SetConsoleWindowInfo(screen, TRUE, &window);
+    SetConsoleScreenBufferSize(screen, size);
+  } else {
+    SetConsoleScreenBufferSize(screen, size);
+    SetConsoleWindowInfo(screen, TRUE, &window);
+  }
+}
+
+void start(char* line, const char* output) {
+  CONSOLE_SCREEN_BUFFER_INFO info = screen_info();
+  COORD top = {0, 0};
+  DWORD filled = 0;
+  FillConsoleOutputCharacterA(screen, ' ', info.dwSize.X * info.dwSize.Y, top,
+                              &filled);
+  SetConsoleCursorPosition(screen, top);
+  FlushConsoleInputBuffer(keyboard);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = keyboard;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
+  if (output[0]) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    startup.hStdOutput =
+        CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (!CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &child)) {
+    fprintf(result, "cannot start: error %lu\n", GetLastError());
+    fclose(result);
+    exit(3);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: console_driver SCRIPT RESULT\n");
+    return 2;
+  }
+  FILE* script = fopen(argv[1], "rb");
+  result = fopen(argv[2], "wb");
+  if (!script || !result) return 2;
+  // Both handles are given to the command as its standard handles.
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                       OPEN_EXISTING, 0, nullptr);
+  keyboard = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                         OPEN_EXISTING, 0, nullptr);
+  if (screen == INVALID_HANDLE_VALUE || keyboard == INVALID_HANDLE_VALUE) {
+    fprintf(result, "no console\n");
+    return 3;
+  }
+  static char line[32768];
+  static char output[MAX_PATH];
+  while (fgets(line, sizeof line, script)) {
+    line[strcspn(line, "\r\n")] = '\0';
+    char* argument = strchr(line, ' ');
+    if (argument) *argument++ = '\0'; else argument = line + strlen(line);
+    if (strcmp(line, "rows") == 0) {
+      size_console(static_cast<SHORT>(atoi(argument)));
+    } else if (strcmp(line, "stdout") == 0) {
+      snprintf(output, sizeof output, "%s", argument);
+    } else if (strcmp(line, "run") == 0) {
+      start(argument, output);
+    } else if (strcmp(line, "expect") == 0) {
+      expect(from_hex(argument), argument);
+    } else if (strcmp(line, "key") == 0) {
+      key(static_cast<unsigned char>(from_hex(argument)[0]), argument);
+    } else if (strcmp(line, "type") == 0) {
+      press(static_cast<unsigned char>(from_hex(argument)[0]));
+    }
+  }
+  fclose(script);
+  if (WaitForSingleObject(child.hProcess, kTimeoutMs) != WAIT_OBJECT_0)
+    give_up("end");
+  record_screen();
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  fprintf(result, "exit %lu\n", code);
+  fclose(result);
+  return 0;
+}
