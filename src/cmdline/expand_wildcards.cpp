@@ -102,11 +102,15 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
   for (int i = 0; i < argc; ++i) {
     char* text = argv[i];
     // Only '/' protects an argument here: the configuration file, which may
-    // name a second switch character, has not been read yet.
+    // name a second switch character, has not been read yet. Where '/' also
+    // begins absolute paths, an argument that is a file name by that rule
+    // is a pattern like any other.
+    const bool protected_text =
+        text[0] == '"' ||
+        (text[0] == '/' && !platform().slash_argument_is_file(text));
     const char* wildcard =
-        text[0] == '"' || text[0] == '/'
-            ? nullptr
-            : first_wildcard(text + path_prefix_length(text));
+        protected_text ? nullptr
+                       : first_wildcard(text + path_prefix_length(text));
     int result = wildcard ? expand_pattern(&list, text, wildcard, search)
                           : append_argument(&list, text);
     if (result != 0) {

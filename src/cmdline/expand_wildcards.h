@@ -10,7 +10,9 @@
 /// name first): every argument that holds '*' or '?' (a Windows prefix
 /// "\\?\" or "\\.\" is none) and begins with neither '/' nor a double
 /// quote gives way to the sorted names it matches, or stays as written when
-/// it matches none. Returns 0 with *out_argc and *out_argv set, or -1 when
+/// it matches none. An argument that begins with '/' and is a file name
+/// where the system writes absolute paths so (slash_argument_is_file) is
+/// expanded as well. Returns 0 with *out_argc and *out_argv set, or -1 when
 /// memory is exhausted. The final vector is null-terminated and one block
 /// that holds its texts too: it refers to nothing of `argv`, and free()
 /// releases it.

@@ -4,6 +4,7 @@
 
 #include "console/key_reader.h"
 #include "console/output.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ const uint32_t kPromptSpacing = 500;
 }  // namespace
 
 PagerKey pager_prompt(TickTimer& timer, const char* prompt) {
+  // From the first prompt on, a key typed early, which the prompt then
+  // discards, is not shown either.
+  platform().quiet_keys();
   timer.wait(kPromptSpacing);
   // No line feed: the cursor waits behind the prompt, which must be on the
   // screen before the key is read.

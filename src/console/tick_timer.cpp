@@ -14,10 +14,11 @@ void TickTimer::wait(uint32_t ms) {
   }
   // elapsed = now - start_tick, taken modulo 2^32: a wait that spans the
   // wrap of the counter from 0xFFFFFFFF to 0 lasts as long as any other.
-  // The counter is polled without sleeping, so the wait ends on the first
-  // tick past the limit.
+  // It sleeps for the time that is left, up to the first tick past the
+  // limit, and looks again, as a sleep may end early.
   uint32_t now = platform().tick_count();
-  while (static_cast<uint32_t>(now - start_tick) <= ms)
-    now = platform().tick_count();
+  for (uint32_t elapsed; (elapsed = now - start_tick) <= ms;
+       now = platform().tick_count())
+    platform().sleep_ms(ms - elapsed + 1);
   start_tick = now;
 }

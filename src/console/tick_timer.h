@@ -11,8 +11,8 @@ const uint32_t TICK_RESET = 0xFFFFFFFFu;
 class TickTimer {
  public:
   /// Waits until more than `ms` milliseconds have passed since the last
-  /// start, then restarts; TICK_RESET restarts at once. The first wait of a
-  /// timer that was never started starts it first.
+  /// start, sleeping meanwhile, then restarts; TICK_RESET restarts at once.
+  /// The first wait of a timer that was never started starts it first.
   void wait(uint32_t ms);
 
   int pending = 1;

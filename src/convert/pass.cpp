@@ -102,7 +102,8 @@ class TempOutput : public OutputStart {
 
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
                                LineBuffer& buffer, FileHandle opened,
-                               const FileState* opened_state) {
+                               const FileState* opened_state,
+                               char* temp_left) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in;
@@ -143,7 +144,13 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // mode, owner and attributes, then its times from before the run.
   ReplaceMethod method =
       platform().prepare_replacement(temp_name, target, start);
-  if (method == REPLACE_FAILED) return temp_file_failed(temp_name);
+  if (method == REPLACE_FAILED) {
+    // A source that was deleted or renamed away meanwhile has nothing left
+    // to give: that is another process's doing, and the file is its.
+    if (platform().file_changed(target, start))
+      return remove_temp_file(temp_name, failure(PASS_IN_USE));
+    return temp_file_failed(temp_name);
+  }
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
     platform().set_file_times(temp_name, start);
 
@@ -164,10 +171,16 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   }
 
   // Written back into the source itself, which keeps its links and owner.
-  // Interrupted, the complete temporary file is still there.
+  // Refused before its first byte changed, the file is as it was and the
+  // temporary file goes; interrupted, the complete temporary file stays.
   in.close();
-  if (!platform().write_back(target, temp_name))
-    return failure(PASS_RENAME_FAILED);
+  WriteBack back = platform().write_back(target, temp_name);
+  if (back == WRITE_BACK_UNTOUCHED)
+    return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED));
+  if (back == WRITE_BACK_INTERRUPTED) {
+    if (temp_left) strcpy(temp_left, temp_name);
+    return failure(PASS_WRITE_BACK_INTERRUPTED);
+  }
   if (settings.keep_file_time) platform().set_file_times(target, start);
   return remove_temp_file(temp_name, result);
 }

@@ -21,12 +21,17 @@ enum PassStatus {
   PASS_MIXED_NEWLINE,
   PASS_SHIFT_JIS,
   PASS_IN_USE,  // another process changed the file while it converted
+  PASS_WRITE_BACK_FAILED,  // the file could not be written; it is untouched
   // The run cannot go on: what is left of the temporary file is named in
   // the message the entry prints before it ends the program.
   PASS_TEMP_WRITE_FAILED,         // not completed; removed
   PASS_TEMP_WRITE_REMOVE_FAILED,  // not completed, and not removed
   PASS_TEMP_REMOVE_FAILED,        // not needed, or written back; not removed
   PASS_RENAME_FAILED,             // did not take the source's place
+  // Writing back stopped part way: the file holds part of the old text
+  // and part of the new, and the temporary file, which stays, the whole
+  // new text.
+  PASS_WRITE_BACK_INTERRUPTED,
 };
 
 /// 1 when `status` ends the run, else 0.
@@ -46,9 +51,12 @@ struct PassResult {
 /// into `buffer`. What went wrong, if anything, is in the result; the pass
 /// never ends the program. With `opened`, the file is read through that
 /// handle, opened for reading a moment ago with the state `*opened_state`,
-/// which the pass then owns.
+/// which the pass then owns. With `temp_left` (kTempNameSize bytes), the
+/// name of the temporary file that PASS_WRITE_BACK_INTERRUPTED leaves goes
+/// there.
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
                                LineBuffer& buffer, FileHandle opened = kNoFile,
-                               const FileState* opened_state = nullptr);
+                               const FileState* opened_state = nullptr,
+                               char* temp_left = nullptr);
 
 #endif  // MORVELIN_CONVERT_PASS_H_

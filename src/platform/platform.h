@@ -81,6 +81,13 @@ enum CopyResult {
   COPY_WRITE_FAILED = 2,  // the file copied to could not be written
 };
 
+/// How far write_back came.
+enum WriteBack {
+  WRITE_BACK_DONE = 0,
+  WRITE_BACK_UNTOUCHED,    // failed before the target's first byte changed
+  WRITE_BACK_INTERRUPTED,  // failed after the target was partly written
+};
+
 /// How a converted file takes the place of its source.
 enum ReplaceMethod {
   REPLACE_BY_RENAME,      // the temporary file is renamed over the source
@@ -192,8 +199,9 @@ class Platform {
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
-  /// owner. True on success; on failure `temp` is left complete.
-  virtual bool write_back(const char* target, const char* temp) = 0;
+  /// owner. On failure `temp` is left complete, and the result tells
+  /// whether `target` was changed at all.
+  virtual WriteBack write_back(const char* target, const char* temp) = 0;
 
   /// The attribute word of `path` in the Win32 sense (0x01 read-only,
   /// 0x02 hidden, 0x10 directory, 0x80 normal), kInvalidAttributes when it
@@ -241,6 +249,13 @@ class Platform {
 
   /// Ends a search started by find_first.
   virtual void find_close(void* search) = 0;
+
+  /// Looks up the one entry that `name` names and puts its bare name, as
+  /// the file system keeps it, into `found` (kMaxName bytes); true when
+  /// there is one. Windows: FindFirstFileA, which gives the long name in
+  /// its stored case. POSIX: one stat, and the name's last component as
+  /// written: '*' and '?' are bytes of the name here, never a pattern.
+  virtual bool look_up_name(const char* name, char* found) = 0;
 
   /// Writes the full path of the running executable into `buffer` (`size`
   /// bytes with the NUL); its length, or 0 on failure.
@@ -296,8 +311,19 @@ class Platform {
   /// the count of bytes, or -1 at the end of the input.
   virtual int read_key_bytes(unsigned char* bytes, int size) = 0;
 
+  /// From now to the end of the process, keys typed while none is awaited
+  /// are not shown: on a POSIX terminal its echo goes off, and its settings
+  /// come back in exit_process and when a signal ends the process. Nothing
+  /// happens where such keys are never shown (a Windows console, input that
+  /// is no terminal), or on a second call.
+  virtual void quiet_keys() = 0;
+
   /// A millisecond counter that wraps from 0xFFFFFFFF to 0.
   virtual uint32_t tick_count() = 0;
+
+  /// Sleeps for about `ms` milliseconds (POSIX nanosleep, Windows Sleep);
+  /// it may end early, as a signal ends a POSIX sleep.
+  virtual void sleep_ms(uint32_t ms) = 0;
 
   /// The value of the environment variable `name`, or null when it is not
   /// set. The text stays valid until the environment changes.

@@ -202,24 +202,28 @@ bool copy_extended_attributes(const char* from, const char* to) {
 }
 
 // Writes the whole of `in` into `out` from its start and cuts `out` to
-// that length; true when every byte was written.
-bool copy_over(int in, int out) {
+// that length. A failure before the first byte was written leaves `out`
+// untouched: a write that fails writes nothing.
+WriteBack copy_over(int in, int out) {
   static char block[131072];
   off_t total = 0;
   for (;;) {
     ssize_t got = ::read(in, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0)
+      return total == 0 ? WRITE_BACK_UNTOUCHED : WRITE_BACK_INTERRUPTED;
     if (got == 0) break;
     for (ssize_t done = 0; done < got;) {
       ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
+      if (put <= 0)
+        return total + done == 0 ? WRITE_BACK_UNTOUCHED
+                                 : WRITE_BACK_INTERRUPTED;
       done += put;
     }
     total += got;
   }
-  return ftruncate(out, total) == 0;
+  return ftruncate(out, total) == 0 ? WRITE_BACK_DONE : WRITE_BACK_INTERRUPTED;
 }
 
 // Closes descriptors on threads of their own. The last close of a file
@@ -305,8 +309,8 @@ class BackgroundCloser {
   int count_ = 0;
 };
 
-// The terminal settings to put back when a signal ends the process while
-// a key is awaited.
+// The terminal settings as the run found them, put back at the end and
+// when a signal ends the process once keys are kept from the echo.
 struct termios g_terminal_saved;
 
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -318,31 +322,16 @@ extern "C" void restore_terminal_and_die(int signal_number) {
   raise(signal_number);
 }
 
-// While it lives, a signal that ends the process restores the terminal
-// first; its destructor restores the terminal and the earlier handlers.
-class TerminalGuard {
- public:
-  explicit TerminalGuard(const struct termios& saved) {
-    g_terminal_saved = saved;
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = restore_terminal_and_die;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < kSignals; ++i)
-      sigaction(kEndingSignals[i], &action, &previous_[i]);
-  }
-  ~TerminalGuard() {
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal_saved);
-    for (size_t i = 0; i < kSignals; ++i)
-      sigaction(kEndingSignals[i], &previous_[i], nullptr);
-  }
-  TerminalGuard(const TerminalGuard&) = delete;
-  TerminalGuard& operator=(const TerminalGuard&) = delete;
-
- private:
-  static const size_t kSignals = sizeof kEndingSignals / sizeof kEndingSignals[0];
-  struct sigaction previous_[kSignals];
-};
+// From here to the end of the process a signal that ends it restores the
+// terminal first.
+void restore_terminal_on_signals() {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = restore_terminal_and_die;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kEndingSignals)
+    sigaction(signal_number, &action, nullptr);
+}
 
 class PosixPlatform : public Platform {
  public:
@@ -504,20 +493,22 @@ class PosixPlatform : public Platform {
     return replaced;
   }
 
-  bool write_back(const char* target, const char* temp) override {
+  WriteBack write_back(const char* target, const char* temp) override {
     int in = open(temp, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return WRITE_BACK_UNTOUCHED;
     int out = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (out < 0) {
       ::close(in);
-      return false;
+      return WRITE_BACK_UNTOUCHED;
     }
     // Shift JIS is never longer than the EUC-JP it came from: the new text
     // overwrites blocks the file has already.
-    bool ok = copy_over(in, out);
-    if (::close(out) != 0) ok = false;
+    WriteBack result = copy_over(in, out);
+    // A close that reports an error may have lost written bytes.
+    if (::close(out) != 0 && result == WRITE_BACK_DONE)
+      result = WRITE_BACK_INTERRUPTED;
     ::close(in);
-    return ok;
+    return result;
   }
 
   uint32_t get_file_attributes(const char* path) override {
@@ -667,6 +658,16 @@ class PosixPlatform : public Platform {
     delete open_search;
   }
 
+  bool look_up_name(const char* name, char* found) override {
+    // Names compare exactly: the name the file system has is the one typed.
+    struct stat st;
+    if (stat(name, &st) != 0) return false;
+    put_name(found, last_component(name));
+    found_ = name;
+    found_stat_ = st;
+    return true;
+  }
+
   unsigned long module_file_name(char* buffer, unsigned long size) override {
     if (size == 0) return 0;
     buffer[0] = '\0';
@@ -766,6 +767,7 @@ class PosixPlatform : public Platform {
 
   void exit_process(int code) override {
     closer_.finish();
+    if (keys_quiet_) tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal_saved);
     exit(code);
   }
 
@@ -780,18 +782,15 @@ class PosixPlatform : public Platform {
     if (size < 1) return -1;
     fflush(stdout);
     fflush(stderr);
-    if (!isatty(STDIN_FILENO)) return read_one_byte(bytes);
-    struct termios saved;
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return read_one_byte(bytes);
-    // One key, not a line: no echo, no waiting for Enter; keys typed before
-    // the prompt are discarded.
-    struct termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    quiet_keys();
+    if (!keys_quiet_) return read_one_byte(bytes);
+    // One key, not a line: no waiting for Enter; keys typed before the
+    // prompt are discarded. Ctrl-C at the prompt ends the command, and the
+    // terminal gets its echo back first.
+    struct termios raw = quiet_terminal_;
+    raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // Ctrl-C at the prompt ends the command; the terminal gets its echo
-    // back first.
-    TerminalGuard guard(saved);
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     tcflush(STDIN_FILENO, TCIFLUSH);
     int count = read_one_byte(bytes);
@@ -810,7 +809,20 @@ class PosixPlatform : public Platform {
         --expected;
       }
     }
+    // Lines again, still without echo: a key typed before the next prompt
+    // is not shown, since that prompt discards it.
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal_);
     return count;
+  }
+
+  void quiet_keys() override {
+    if (keys_quiet_ || !isatty(STDIN_FILENO)) return;
+    if (tcgetattr(STDIN_FILENO, &g_terminal_saved) != 0) return;
+    restore_terminal_on_signals();
+    keys_quiet_ = true;
+    quiet_terminal_ = g_terminal_saved;
+    quiet_terminal_.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal_);
   }
 
   uint32_t tick_count() override {
@@ -819,6 +831,13 @@ class PosixPlatform : public Platform {
     uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
                   static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);
+  }
+
+  void sleep_ms(uint32_t ms) override {
+    struct timespec time;
+    time.tv_sec = static_cast<time_t>(ms / 1000);
+    time.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    nanosleep(&time, nullptr);
   }
 
   const char* get_environment(const char* name) override {
@@ -856,6 +875,10 @@ class PosixPlatform : public Platform {
   struct stat found_stat_;
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
   BackgroundCloser closer_;
+  // Set once quiet_keys turned the terminal's echo off; the settings it
+  // keeps from then on.
+  bool keys_quiet_ = false;
+  struct termios quiet_terminal_;
   // The character classes of the environment's locale, and the variables
   // they were made from: made again when those change.
   locale_t ctype_ = static_cast<locale_t>(0);

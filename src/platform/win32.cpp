@@ -223,24 +223,42 @@ class Win32Platform : public Platform {
     return true;
   }
 
-  bool write_back(const char* target, const char* temp) override {
+  WriteBack write_back(const char* target, const char* temp) override {
     HANDLE in = CreateFileA(temp, GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (in == INVALID_HANDLE_VALUE) return false;
+    if (in == INVALID_HANDLE_VALUE) return WRITE_BACK_UNTOUCHED;
     HANDLE out = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool ok = out != INVALID_HANDLE_VALUE;
-    static char block[131072];
-    while (ok) {
-      DWORD got = 0;
-      if (!ReadFile(in, block, sizeof block, &got, nullptr)) ok = false;
-      if (!ok || got == 0) break;
-      ok = write(from_handle(out), block, got);
+    if (out == INVALID_HANDLE_VALUE) {
+      CloseHandle(in);
+      return WRITE_BACK_UNTOUCHED;
     }
-    if (ok && !SetEndOfFile(out)) ok = false;
-    if (out != INVALID_HANDLE_VALUE && !CloseHandle(out)) ok = false;
+    // Until a write is tried the target is as it was; after one (which may
+    // have written part of its bytes), a failure leaves it part old, part
+    // new.
+    WriteBack result = WRITE_BACK_DONE;
+    bool written = false;
+    static char block[131072];
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(in, block, sizeof block, &got, nullptr)) {
+        result = WRITE_BACK_INTERRUPTED;
+        break;
+      }
+      if (got == 0) break;
+      written = true;
+      if (!write(from_handle(out), block, got)) {
+        result = WRITE_BACK_INTERRUPTED;
+        break;
+      }
+    }
+    if (result == WRITE_BACK_DONE && !SetEndOfFile(out))
+      result = WRITE_BACK_INTERRUPTED;
+    if (!CloseHandle(out) && result == WRITE_BACK_DONE)
+      result = WRITE_BACK_INTERRUPTED;
     CloseHandle(in);
-    return ok;
+    if (result != WRITE_BACK_DONE && !written) result = WRITE_BACK_UNTOUCHED;
+    return result;
   }
 
   uint32_t get_file_attributes(const char* path) override {
@@ -296,6 +314,13 @@ class Win32Platform : public Platform {
 
   void find_close(void* search) override {
     if (search) FindClose(static_cast<HANDLE>(search));
+  }
+
+  bool look_up_name(const char* name, char* found) override {
+    void* search = find_first(name, found);
+    if (!search) return false;
+    find_close(search);
+    return true;
   }
 
   unsigned long module_file_name(char* buffer, unsigned long size) override {
@@ -393,7 +418,13 @@ class Win32Platform : public Platform {
     }
   }
 
+  void quiet_keys() override {
+    // The console shows no key that nobody reads.
+  }
+
   uint32_t tick_count() override { return GetTickCount(); }
+
+  void sleep_ms(uint32_t ms) override { Sleep(ms); }
 
   const char* get_environment(const char* name) override {
     // The C runtime matches names without regard to case, as Windows does.

@@ -8,10 +8,17 @@
 
 char* resolve_long_name(const char* name) {
   if (!name || name[0] == '\0') return nullptr;
+  // A name that ends in a separator ("adir/") names a directory, which no
+  // lookup reports by a name of its own: it is its own long name.
+  if (*file_name_part(name) == '\0') {
+    uint32_t attributes = read_attributes(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return nullptr;
+    return dup_string(name);
+  }
   char found[kMaxName];
-  void* search = platform().find_first(name, found);
-  if (!search) return nullptr;
-  platform().find_close(search);
+  if (!platform().look_up_name(name, found)) return nullptr;
 
   // The directory as typed, the reported name, a separator and the NUL.
   size_t size = strlen(name) + strlen(found) + 2;

@@ -16,7 +16,9 @@ enum : uint32_t {
 
 /// A new string: the directory part of `name` as typed joined with the
 /// file's name as the file system reports it; null when there is no such
-/// file or memory is exhausted.
+/// file or memory is exhausted. A name that ends in a separator is its own
+/// long name when it names a directory. Where names are bytes (POSIX) a
+/// name is never matched as a pattern.
 char* resolve_long_name(const char* name);
 
 /// The attribute word of `path` (0 read as FILE_ATTRIBUTE_NORMAL), or

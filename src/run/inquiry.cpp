@@ -22,6 +22,9 @@ InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
   out_printf(OUTPUT_STDOUT, "%s%*s", display_name,
              name_padding(display_name, name_column_width), "");
   out_flush(OUTPUT_STDOUT);
+  // From the first prompt on, a key typed early, which the prompt then
+  // discards, is not shown either.
+  platform().quiet_keys();
   timer.wait(kPromptSpacing);
   out_printf(OUTPUT_STDERR, "(Yes,/Not/All/Quit):");
   int key = read_key();

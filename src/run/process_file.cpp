@@ -126,7 +126,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
 
   PassResult result = run_conversion_pass(
       long_name.text, settings, buffer, opened,
-      opened != kNoFile ? &opened_state : nullptr);
+      opened != kNoFile ? &opened_state : nullptr, stop->temp);
   if (pass_ends_run(result.status)) {
     stop->pass = result.status;
     stop->path = std::move(long_name);

@@ -81,6 +81,7 @@ static const char* row_format(ReportRow row, const PassResult& result) {
     case PASS_MIXED_NEWLINE: return kResultMixedNewline;
     case PASS_SHIFT_JIS: return kResultShiftJis;
     case PASS_IN_USE: return kResultInUse;
+    case PASS_WRITE_BACK_FAILED: return kResultWriteBackFailed;
     default: break;  // the failures that end the run get no result line
   }
   return "";

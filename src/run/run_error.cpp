@@ -18,6 +18,10 @@ void print_file_stop(const FileStop& stop, int name_column_width) {
     print_fatal_error(kFatalTempWriteRemoveFailed, width, path);
   } else if (stop.pass == PASS_TEMP_REMOVE_FAILED) {
     print_fatal_error(kFatalTempRemoveFailed, width, path);
+  } else if (stop.pass == PASS_WRITE_BACK_INTERRUPTED) {
+    // The file holds part old, part new text: the message names the file
+    // that holds the whole new text.
+    print_fatal_error(kFatalWriteBackInterrupted, width, path, stop.temp);
   } else {
     print_fatal_error(kFatalRenameFailed, width, path);
   }

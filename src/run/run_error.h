@@ -5,6 +5,7 @@
 #define MORVELIN_RUN_RUN_ERROR_H_
 
 #include "convert/pass.h"
+#include "convert/temp_name.h"
 #include "options/config.h"
 #include "text/owned_string.h"
 
@@ -13,6 +14,7 @@ struct FileStop {
   int no_memory = 0;              // 1: memory ran out
   PassStatus pass = PASS_DONE;    // else the failure of the pass
   OwnedString path;               // the long name the pass failed on
+  char temp[kTempNameSize] = {};  // the temporary file the failure left
 };
 
 /// Prints the message of `stop`, the path padded to `name_column_width`.

@@ -45,7 +45,16 @@ int InStream::refill() {
 // Reads a block after the carry room; 1 when bytes came, else 0 with the
 // end or the error noted.
 int InStream::read_block() {
-  long got = platform().read(handle_, storage_ + carry_, block_);
+  // No further than the size the file had when it opened: a file that
+  // grows meanwhile is read as it was then, however fast it grows (the
+  // replacement looks at it again first and leaves it to its writer).
+  size_t want = block_;
+  if (size_ - read_total_ < want) want = static_cast<size_t>(size_ - read_total_);
+  if (want == 0) {
+    at_end_ = 1;
+    return 0;
+  }
+  long got = platform().read(handle_, storage_ + carry_, want);
   if (got <= 0) {
     if (got < 0)
       error_ = 1;
@@ -55,10 +64,8 @@ int InStream::read_block() {
   }
   end_ = carry_ + static_cast<size_t>(got);
   read_total_ += static_cast<uint64_t>(got);
-  // A short read that reaches the size the file had when it opened is its
-  // end: no further read is needed to find it. (A file that grows meanwhile
-  // is converted as it was then; a replacement looks again first.)
-  if (static_cast<size_t>(got) < block_ && read_total_ >= size_) at_end_ = 1;
+  // Reaching that size is the end: no further read is needed to find it.
+  if (read_total_ >= size_) at_end_ = 1;
   return 1;
 }
 

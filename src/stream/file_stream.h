@@ -23,7 +23,8 @@ const size_t kStreamBlock = 131072;
 const size_t kPageSize = 4096;
 
 /// A file opened for binary reading, with one byte of push-back and an
-/// error flag that a failed read sets.
+/// error flag that a failed read sets. Where the file's state as it opened
+/// is known, nothing past the size it had then is read.
 class InStream {
  public:
   InStream() {}

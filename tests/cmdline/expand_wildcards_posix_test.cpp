@@ -27,13 +27,18 @@ TEST_F(ExpandTest, BackslashAndColonInAPosixName) {
 }
 
 TEST_F(ExpandTest, AbsoluteDirectoryPartIsKept) {
-  touch({"a.txt"});
+  touch({"b.txt", "a.txt", "c.csv"});
   std::string here = std::filesystem::current_path().string();
-  // A path that begins with '/' is never expanded, as a switch would not be.
-  EXPECT_EQ(expand({"prog", here + "/*.txt"}), (Words{"prog", here + "/*.txt"}));
+  // A path that begins with '/' and is a file name by the absolute-path
+  // rule is a pattern as a relative one is: every match, sorted; without
+  // one it stays as written. Switches stay as they are.
+  EXPECT_EQ(expand({"prog", here + "/*.txt", here + "/?.csv", here + "/*.zz",
+                    "/v*", "/?"}),
+            (Words{"prog", here + "/a.txt", here + "/b.txt", here + "/c.csv",
+                   here + "/*.zz", "/v*", "/?"}));
   EXPECT_EQ(expand({"prog", "./*.txt", "../" +
                     std::filesystem::current_path().filename().string() + "/a*"}),
-            (Words{"prog", "./a.txt",
+            (Words{"prog", "./a.txt", "./b.txt",
                    "../" + std::filesystem::current_path().filename().string() +
                        "/a.txt"}));
 }

@@ -210,6 +210,7 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   FakePlatform fake;
   fake.timed_text = kPrompt;
   fake.fake_ticks = 1;
+  fake.tick_step = 0;
   fake.ticks = 7000;
   fake.window_rows = 3;
   fake.keys = "cc";
@@ -218,10 +219,11 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   report_printf(report_pager, "a:1\n");
   report_printf(report_pager, "b:1\n");
   report_printf(report_pager, "c:1\n");
-  // The setup reset the timer at 7000; the first prompt waits for a reading
-  // more than 500 ms later. After its key the timer restarts at 7502, and
-  // the next prompt again waits for more than 500 ms.
-  EXPECT_EQ(fake.text_ticks, (std::vector<uint32_t>{7501, 8003}));
+  // The setup reset the timer at 7000; the first prompt comes on the first
+  // tick more than 500 ms later. After its key the timer restarts at 7501,
+  // and the next prompt again waits for more than 500 ms, sleeping.
+  EXPECT_EQ(fake.text_ticks, (std::vector<uint32_t>{7501, 8002}));
+  EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{501, 501}));
 }
 
 }  // namespace

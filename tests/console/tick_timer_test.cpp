@@ -2,6 +2,8 @@
 
 #include "console/tick_timer.h"
 
+#include <vector>
+
 #include "gtest/gtest.h"
 #include "support/fake_platform.h"
 
@@ -9,36 +11,42 @@ namespace {
 
 struct WaitCase {
   const char* name;
-  uint32_t reset_at;  // the counter when the timer is reset
-  uint32_t step;      // what each read of the counter adds
-  uint32_t ends_at;   // the counter value the wait ends on
+  uint32_t reset_at;   // the counter when the timer is reset
+  uint32_t busy;       // the time taken before the wait
+  uint32_t short_by;   // how early the first sleep ends
+  uint32_t ends_at;    // the counter value the wait ends on
+  std::vector<uint32_t> sleeps;
 };
 
-TEST(TickTimer, WaitLastsMoreThanItsTimeSinceTheReset) {
+// The counter moves only while the wait sleeps, or the caller works: a
+// wait that read it in a loop would never end.
+TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   const WaitCase cases[] = {
-      {"step 1", 1000, 1, 1501},
-      // 500 ms exactly is not enough: the wait ends on the next read.
-      {"step 100", 0, 100, 600},
-      {"step 7", 0, 7, 504},
+      // 500 ms exactly is not enough: the wait ends on the next tick.
+      {"all the time left", 1000, 0, 0, 1501, {501}},
+      {"what the work before left", 1000, 120, 0, 1501, {381}},
+      {"woken early, the rest", 1000, 0, 200, 1501, {501, 200}},
       // Started 100 ms before the counter wraps, the wait still lasts the
       // full half second and ends 400 ms after the wrap.
-      {"across the wrap", 0xFFFFFFFFu - 100, 1, 400},
-      {"ending at the wrap", 0xFFFFFFFFu - 501, 1, 0xFFFFFFFFu},
+      {"across the wrap", 0xFFFFFFFFu - 100, 0, 0, 400, {501}},
+      {"ending at the wrap", 0xFFFFFFFFu - 501, 0, 0, 0xFFFFFFFFu, {501}},
+      {"the work took longer", 1000, 2000, 0, 3000, {}},
   };
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     fake.fake_ticks = 1;
+    fake.tick_step = 0;
     fake.ticks = c.reset_at;
-    fake.tick_step = c.step;
+    fake.sleep_short = c.short_by;
     TickTimer timer;
     timer.wait(TICK_RESET);
     EXPECT_EQ(timer.start_tick, c.reset_at);
+    fake.ticks += c.busy;
     timer.wait(500);
-    // The wait restarts the timer at the tick it ended on, and reads the
-    // counter no further.
+    // The wait restarts the timer at the tick it ended on.
     EXPECT_EQ(timer.start_tick, c.ends_at);
-    EXPECT_EQ(fake.ticks, c.ends_at + c.step);
+    EXPECT_EQ(fake.sleeps, c.sleeps);
   }
 }
 
@@ -57,6 +65,7 @@ TEST(TickTimer, ResetRestartsWithoutWaiting) {
 TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
   FakePlatform fake;
   fake.fake_ticks = 1;
+  fake.tick_step = 0;
   fake.ticks = 5000;
   TickTimer timer;
   timer.wait(500);
@@ -73,7 +82,9 @@ TEST(TickTimer, WaitEndsAtOnceWhenTheTimeHasPassed) {
   timer.wait(500);
   EXPECT_EQ(timer.start_tick, 2000u);
   EXPECT_EQ(fake.ticks, 2001u);
+  EXPECT_TRUE(fake.sleeps.empty());
   // The next wait counts from the end of this one.
+  fake.tick_step = 0;
   timer.wait(500);
   EXPECT_EQ(timer.start_tick, 2501u);
 }

@@ -59,7 +59,9 @@ class PassTest : public RunFixture {
   /// output.
   std::string run_fatal(FakePlatform& fake, const char* path = "f.txt") {
     FileStop stop;
-    stop.pass = run(path).status;
+    stop.pass = run_conversion_pass(path, settings, buffer, kNoFile, nullptr,
+                                    stop.temp)
+                    .status;
     EXPECT_TRUE(pass_ends_run(stop.pass)) << "the run would go on";
     EXPECT_EQ("", fake.out);
     stop.path.text = strdup(path);

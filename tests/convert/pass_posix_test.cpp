@@ -3,6 +3,8 @@
 // and other processes that write while a file converts.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -59,17 +61,21 @@ class PassFilesTest : public PassTest {
     }
   };
 
-  // Plays another process that writes to the source, or puts another file
-  // in its place, while it converts.
+  // Plays another process that writes to the source, puts another file
+  // in its place, deletes it or renames it away while it converts.
   class IntruderPlatform : public FakePlatform {
    public:
-    enum Act { APPEND, RENAME_COPY_OVER } act = APPEND;
+    enum Act { APPEND, RENAME_COPY_OVER, DELETE, RENAME_AWAY } act = APPEND;
     ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                       const FileState& start) override {
       if (act == APPEND) {
         int fd = open(source, O_WRONLY | O_APPEND);
         EXPECT_EQ(1, ::write(fd, "+", 1));
         ::close(fd);
+      } else if (act == DELETE) {
+        EXPECT_EQ(0, unlink(source));
+      } else if (act == RENAME_AWAY) {
+        EXPECT_EQ(0, rename(source, "away"));
       } else {
         // The same bytes and times, but another file.
         struct stat st = stat_of(source);
@@ -173,16 +179,115 @@ TEST_F(PassTest, ExtendedAttributesKept) {
 }
 
 TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
-  for (IntruderPlatform::Act act :
-       {IntruderPlatform::APPEND, IntruderPlatform::RENAME_COPY_OVER}) {
-    SCOPED_TRACE(act);
+  struct Row {
+    IntruderPlatform::Act act;
+    const char* name;  // the file afterwards, "" for none
+    std::string text;  // its text
+  };
+  const Row rows[] = {
+      {IntruderPlatform::APPEND, "f.txt", kEucA + "\n+"},
+      {IntruderPlatform::RENAME_COPY_OVER, "f.txt", kEucA + "\n"},
+      // Gone, it has no extended attributes to give either.
+      {IntruderPlatform::DELETE, "", ""},
+      {IntruderPlatform::RENAME_AWAY, "away", kEucA + "\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.act);
     write_file("f.txt", kEucA + "\n");
     IntruderPlatform fake;
-    fake.act = act;
+    fake.act = row.act;
     EXPECT_EQ(refused(PASS_IN_USE), run());
-    EXPECT_EQ(act == IntruderPlatform::APPEND ? kEucA + "\n+" : kEucA + "\n",
-              read_file("f.txt"));
-    EXPECT_EQ("f.txt", list_dir());
+    EXPECT_EQ(row.name, list_dir());
+    if (*row.name) {
+      EXPECT_EQ(row.text, read_file(row.name));
+    }
+    unlink("away");
+  }
+}
+
+// Plays a writer that stays ahead of the reader: before each read of the
+// source it appends a block, at most `appends` times.
+class GrowingPlatform : public FakePlatform {
+ public:
+  int appends = 64;
+  uint64_t bytes_read = 0;
+  long read(FileHandle file, void* buffer, unsigned long size) override {
+    if (appends > 0) {
+      --appends;
+      int fd = open("f.txt", O_WRONLY | O_APPEND);
+      const std::string more(65536, 'a');
+      EXPECT_EQ(65536, ::write(fd, more.data(), more.size()));
+      ::close(fd);
+    }
+    long got = FakePlatform::read(file, buffer, size);
+    if (got > 0) bytes_read += static_cast<uint64_t>(got);
+    return got;
+  }
+};
+
+TEST_F(PassTest, GrowingFileIsReadNoFurtherThanItsSizeAtTheOpen) {
+  const std::string in = kEucA + "\n";
+  write_file("f.txt", in);
+  GrowingPlatform fake;
+  EXPECT_EQ(refused(PASS_IN_USE), run());
+  EXPECT_EQ(in.size(), fake.bytes_read);
+  EXPECT_EQ("f.txt", list_dir());
+}
+
+// Writes back under a limit on the size of the files it writes, which
+// stops the writes as a full disk would.
+class LimitedWriteBack : public FakePlatform {
+ public:
+  rlim_t limit = 0;
+  WriteBack write_back(const char* target, const char* temp) override {
+    struct rlimit saved;
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct rlimit limited = saved;
+    limited.rlim_cur = limit;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    WriteBack result = FakePlatform::write_back(target, temp);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &saved));
+    signal(SIGXFSZ, previous);
+    return result;
+  }
+};
+
+TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
+  // Longer than a block of the copy, so that a write fails after another.
+  std::string in, out;
+  while (in.size() < 300000) {
+    in += kEucA + "\n";
+    out += kSjisA + "\n";
+  }
+  const size_t limit = 4096;
+  struct Row {
+    const char* what;
+    rlim_t limit;
+    PassStatus status;
+    std::string file;  // afterwards
+    std::string temp;  // afterwards; "" when removed
+  };
+  const Row rows[] = {
+      {"at the first byte", 0, PASS_WRITE_BACK_FAILED, in, ""},
+      {"part way", limit, PASS_WRITE_BACK_INTERRUPTED,
+       out.substr(0, limit) + in.substr(limit), out},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", in);
+    ASSERT_EQ(0, link("f.txt", "g.txt"));
+    LimitedWriteBack fake;
+    fake.limit = row.limit;
+    char temp_left[kTempNameSize] = {};
+    EXPECT_EQ(refused(row.status),
+              run_conversion_pass("f.txt", settings, buffer, kNoFile,
+                                  nullptr, temp_left));
+    EXPECT_EQ(row.file, read_file("g.txt"));
+    EXPECT_EQ(row.temp.empty() ? "" : "morvelin0.$$$", std::string(temp_left));
+    EXPECT_EQ(row.temp, read_file("morvelin0.$$$"));
+    unlink("g.txt");
+    unlink("morvelin0.$$$");
   }
 }
 

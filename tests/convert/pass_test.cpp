@@ -265,11 +265,29 @@ TEST_F(PassTest, NeedsNoHeapMemory) {
 }
 
 TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
+  // Also where the change (a deletion, a rename away) is why the
+  // temporary file could not be given what the source carries.
+  for (int prepare_fails = 0; prepare_fails < 2; ++prepare_fails) {
+    SCOPED_TRACE(prepare_fails);
+    write_file("f.txt", kEucA + "\n");
+    FakePlatform fake;
+    fake.fail(FAKE_FILE_CHANGED);
+    if (prepare_fails) fake.fail(FAKE_PREPARE_REPLACEMENT);
+    EXPECT_EQ(refused(PASS_IN_USE), run());
+    EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
+    EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+}
+
+// A file that cannot be written back (immutable, say) before its first
+// byte changed is refused as any other: the temporary file goes.
+TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
   write_file("f.txt", kEucA + "\n");
   FakePlatform fake;
-  fake.fail(FAKE_FILE_CHANGED);
-  EXPECT_EQ(refused(PASS_IN_USE), run());
-  EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
+  fake.write_back_instead = 1;
+  fake.fail(FAKE_WRITE_BACK);
+  EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run());
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -317,6 +335,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     std::string source;  // afterwards
     std::string temp;    // afterwards; "" when removed
     int write_back = 0;  // written back rather than renamed
+    WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
   };
   const FakeOp none = FAKE_OP_COUNT;
   const std::string in = kEucA + "\n";
@@ -349,8 +368,16 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        "f.txt", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
       {"replacement fails", in, FAKE_REPLACE, "morvelin", none, u8"改名失敗",
        in, ""},
-      {"writing back fails", in, FAKE_WRITE_BACK, "morvelin", none,
-       u8"改名失敗", in, converted, 1},
+      // The file holds the start of the new text: the message names the
+      // file that holds all of it.
+      {"writing back stops part way", in, FAKE_WRITE_BACK, "morvelin", none,
+       u8"書込途中失敗 変換結果:morvelin0.$$$",
+       converted.substr(0, converted.size() / 2) +
+           in.substr(converted.size() / 2),
+       converted, 1, WRITE_BACK_INTERRUPTED},
+      {"write back refused, temp cannot be removed", in, FAKE_WRITE_BACK,
+       "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted,
+       1},
       {"written back, temp cannot be removed", in, FAKE_REMOVE, "morvelin",
        none, u8"作業用一時ファイル削除失敗", converted, converted, 1},
   };
@@ -360,6 +387,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     write_file("f.txt", row.in);
     FakePlatform fake;
     fake.write_back_instead = row.write_back;
+    fake.write_back_failure = row.write_back_failure;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
     EXPECT_EQ(cp932(u8"\n\a処理停止:f.txt       :"s + row.message + "\n"),

@@ -132,3 +132,15 @@ class UnchangedTest(E2ETestCase):
         self.assertEqual(self.run_command(["folder", "a.txt"]),
                          (0, b"a.txt :1\n", b""))
         self.assertEqual(self.listdir("folder"), [])
+        # Written with a separator at its end it is the same directory; a
+        # file is no directory, so it is not found that way.
+        self.write("b.txt", euc("字\n"))
+        separators = ["folder/", "folder\\"] if on_wine() else ["folder/"]
+        for folder in separators:
+            with self.subTest(folder):
+                self.write("a.txt", euc("字\n"))
+                self.assertEqual(self.run_command([folder, "a.txt"]),
+                                 (0, b"a.txt  :1\n", b""))
+        self.assertEqual(self.run_command(["b.txt/"]),
+                         (2, b"b.txt/:" + sjis("存在せず") + b"\n", b""))
+        self.assertEqual(self.read("b.txt"), euc("字\n"))

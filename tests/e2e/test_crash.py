@@ -193,8 +193,10 @@ class CrashTest(E2ETestCase):
                     continue
                 if text == old:
                     self.assertNotEqual(code, 0, "failure reported as success")
-                if code == 0 or ("error=" in inject and not write_back):
-                    # A failure it could report removed the temporary file.
+                if code == 0 or ("error=" in inject and
+                                 (not write_back or text == old)):
+                    # A failure it could report removed the temporary file,
+                    # also where writing back failed before the file changed.
                     self.assertEqual(sorted(temps), [])
                 elif "error=" in inject:
                     # Writing back failed: the complete text stays there.

@@ -11,7 +11,7 @@ import threading
 import time
 
 from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
-                          posix_only, sjis)
+                          posix_only, sjis, unsanitized_only)
 
 
 class PosixFilesTest(E2ETestCase):
@@ -170,4 +170,133 @@ class PosixFilesTest(E2ETestCase):
         self.assertEqual(result, (2, b"log.txt:" + sjis("オープン中") + b"\n",
                                   b""))
         self.assertEqual(self.read("log.txt"), original + b"".join(written))
+        self.assert_no_temp_files()
+
+    @posix_only("nothing keeps a POSIX writer out; its writes show in the "
+                "file's state")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_growing_meanwhile_is_read_no_further_than_its_size(self):
+        # A writer that stays ahead of the reader from the moment the file
+        # opened. What it appends holds a binary byte, which the command
+        # would refuse had it read that far; it reads what the file held at
+        # the open and leaves the file to the writer.
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        original = euc("伸び続ける文書\n" * 20_000)
+        path = self.write("grow.txt", original)
+        # The command is held right after the open that takes the file's
+        # state, before its first read, until the writer has begun.
+        process = subprocess.Popen(
+            ["strace", "-qq", "-o", os.devnull,
+             "-e", "inject=flock:delay_exit=1500000:when=1",
+             CONFIG.exe, "grow.txt"], cwd=self.dir, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=command_environment())
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        deadline = time.monotonic() + 30
+        while not self._opened_by_a_child(process.pid, path):
+            self.assertLess(time.monotonic(), deadline, "the file never opened")
+            time.sleep(0.005)
+        time.sleep(0.3)
+        fd = os.open(path, os.O_WRONLY | os.O_APPEND)
+        appended = []
+        stop = threading.Event()
+
+        def append():
+            chunk = b"\x01 appended\n" * 4096
+            # At most 256 MiB, should the command follow it after all.
+            while not stop.is_set() and len(appended) < 6000:
+                os.write(fd, chunk)
+                appended.append(chunk)
+                time.sleep(0.001)
+
+        writer = threading.Thread(target=append)
+        writer.start()
+        try:
+            out, err = process.communicate(timeout=60)
+        finally:
+            stop.set()
+            writer.join()
+            os.close(fd)
+        self.assertEqual((process.returncode, out, err),
+                         (2, b"grow.txt:" + sjis("オープン中") + b"\n", b""))
+        self.assertEqual(self.read("grow.txt"), original + b"".join(appended))
+        self.assert_no_temp_files()
+
+    @staticmethod
+    def _opened_by_a_child(pid, path):
+        """True when a child of process `pid` holds `path` open."""
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+            for child in children:
+                fds = "/proc/%s/fd" % child
+                for fd in os.listdir(fds):
+                    if os.readlink(os.path.join(fds, fd)) == path:
+                        return True
+        except OSError:
+            pass
+        return False
+
+    @posix_only("a POSIX file may be deleted or renamed while it is open")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_gone_during_its_pass_is_in_use_and_the_run_goes_on(self):
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        converted = sjis("消える文書\n" * 1000)
+        # The command is held before the temporary file gets the source's
+        # owner, so that the source goes after the text was read and before
+        # what it carries besides is copied.
+        hold = ["strace", "-qq", "-o", os.devnull,
+                "-e", "inject=chown:delay_enter=2000000:when=1"]
+        for gone in ("deleted", "renamed"):
+            with self.subTest(gone):
+                self.write("f.txt", euc("消える文書\n" * 1000))
+                self.write("b.txt", euc("次\n"))
+                process = subprocess.Popen(
+                    hold + [CONFIG.exe, "/c", "f.txt", "b.txt"], cwd=self.dir,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, env=command_environment())
+                self.addCleanup(lambda p=process: p.poll() is None and p.kill())
+                temp = self.path("morvelin0.$$$")
+                deadline = time.monotonic() + 30
+                while not (os.path.exists(temp) and
+                           os.path.getsize(temp) == len(converted)):
+                    self.assertLess(time.monotonic(), deadline,
+                                    "no complete temporary file")
+                    time.sleep(0.005)
+                if gone == "deleted":
+                    os.unlink(self.path("f.txt"))
+                else:
+                    os.rename(self.path("f.txt"), self.path("away.txt"))
+                out, err = process.communicate(timeout=60)
+                self.assertEqual((process.returncode, out, err),
+                                 (2, b"f.txt:" + sjis("オープン中")
+                                  + b"\nb.txt:1\n", b""))
+                self.assertEqual(self.read("b.txt"), sjis("次\n"))
+                if gone == "renamed":
+                    self.assertEqual(self.read("away.txt"),
+                                     euc("消える文書\n" * 1000))
+                    os.unlink(self.path("away.txt"))
+                self.assert_no_temp_files()
+
+    @posix_only("an immutable file and hard links are Linux file-system "
+                "features")
+    def test_file_that_cannot_be_written_back_is_refused(self):
+        # With a second link the file is written back in place; immutable,
+        # it cannot be opened for that, and is as it was.
+        h1 = self.write("h1", euc("不変\n"))
+        os.link(h1, self.path("h2"))
+        self.write("b.txt", euc("次\n"))
+        if os.geteuid() != 0 or shutil.which("chattr") is None:
+            self.skipTest("needs root and chattr")
+        done = subprocess.run(["chattr", "+i", h1], capture_output=True)
+        if done.returncode != 0:
+            self.skipTest("no immutable files here: %r" % done.stderr)
+        self.addCleanup(subprocess.run, ["chattr", "-i", h1], check=True)
+        result = self.run_command(["/c", "h1", "b.txt"])
+        self.assertEqual(result, (2, b"h1   :" + sjis("書込失敗")
+                                  + b"\nb.txt:1\n", b""))
+        self.assertEqual(self.read("h1"), euc("不変\n"))
+        self.assertEqual(self.read("b.txt"), sjis("次\n"))
         self.assert_no_temp_files()

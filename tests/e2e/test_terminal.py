@@ -1,5 +1,6 @@
-"""The terminal a prompt leaves behind: the command turns echo off while it
-waits for a key, and a signal that ends it then gives the echo back."""
+"""The terminal the prompts leave behind: from the first prompt to the end
+of the run the command keeps keys from the echo, and every way out gives
+the echo back; and the time between prompts, which the command sleeps."""
 
 import os
 import signal
@@ -7,7 +8,11 @@ import subprocess
 import time
 
 from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
-                          posix_only)
+                          posix_only, sjis)
+
+NO_PTY = "a terminal's echo and a pseudo-terminal's bytes are POSIX; " \
+    "test_windows_console.py reads the Windows console's rows"
+INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
 
 if os.name == "posix":
     import select
@@ -42,3 +47,133 @@ class TerminalTest(E2ETestCase):
         lflag = termios.tcgetattr(master)[3]
         self.assertTrue(lflag & termios.ECHO and lflag & termios.ICANON)
         self.assertEqual(self.read("a.txt"), euc("漢字\n"))
+
+
+class QuietKeysTest(E2ETestCase):
+    """The terminal in its usual mode, lines and echo, as a shell leaves
+    it."""
+
+    def start(self, args):
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        process = subprocess.Popen([CONFIG.exe] + args, cwd=self.dir,
+                                   stdin=slave, stdout=slave, stderr=slave,
+                                   env=command_environment(),
+                                   start_new_session=True)
+        os.close(slave)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        self.master = master
+        self.output = b""
+        self.deadline = time.monotonic() + 30
+        return process
+
+    def read_until(self, data, count=1):
+        """Reads until `data` was written `count` times in all."""
+        while self.output.count(data) < count:
+            self.assertLess(time.monotonic(), self.deadline, self.output)
+            if select.select([self.master], [], [], 0.05)[0]:
+                self.output += os.read(self.master, 4096)
+
+    def answer(self, key, count):
+        """Answers the `count`-th prompt once it is there: a key that comes
+        before the command reads is discarded, so it is sent again until
+        output follows the prompt."""
+        self.read_until(INQUIRY_PROMPT, count)
+        seen = len(self.output)
+        while len(self.output) == seen:
+            self.assertLess(time.monotonic(), self.deadline, self.output)
+            os.write(self.master, key)
+            until = time.monotonic() + 0.3
+            while len(self.output) == seen and time.monotonic() < until:
+                if select.select([self.master], [], [], 0.05)[0]:
+                    self.output += os.read(self.master, 4096)
+
+    def finish(self, process):
+        """Reads to the end; the exit code and the processor time used."""
+        while True:
+            self.assertLess(time.monotonic(), self.deadline, self.output)
+            if select.select([self.master], [], [], 0.05)[0]:
+                try:
+                    data = os.read(self.master, 4096)
+                except OSError:  # EIO: the command has closed the terminal
+                    data = b""
+                if not data:
+                    break
+                self.output += data
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        return process.returncode, usage.ru_utime + usage.ru_stime
+
+    def assert_echo_restored(self):
+        lflag = termios.tcgetattr(self.master)[3]
+        self.assertTrue(lflag & termios.ECHO and lflag & termios.ICANON)
+
+    @posix_only(NO_PTY)
+    def test_prompts_wait_without_using_the_processor(self):
+        names = ["f%d.txt" % i for i in range(1, 5)]
+        for name in names:
+            self.write(name, euc("待つ\n"))
+        process = self.start(["/i"] + names)
+        # Each prompt comes half a second after the key before it.
+        for count in range(1, len(names) + 1):
+            self.answer(b"y", count)
+        code, cpu = self.finish(process)
+        self.assertEqual(code, 0)
+        self.assertLess(cpu, 0.1, "seconds of processor time for 2 s of "
+                        "prompt spacing")
+        for name in names:
+            self.assertEqual(self.read(name), sjis("待つ\n"))
+
+    @posix_only(NO_PTY)
+    def test_key_typed_before_a_prompt_is_not_shown(self):
+        # After the first answer the command converts a.txt, shows b.txt
+        # and waits half a second before the next prompt; an "n" typed then
+        # is discarded, and it must not be on the screen either. A machine
+        # too busy to type it within 0.4 s tries again.
+        for _ in range(5):
+            for name in ("a.txt", "b.txt"):
+                self.write(name, euc("先打ち\n"))
+            process = self.start(["/i", "a.txt", "b.txt"])
+            self.answer(b"y", 1)
+            self.read_until(b"b.txt")
+            seen = time.monotonic()
+            os.write(self.master, b"n")
+            if time.monotonic() - seen < 0.4:
+                break
+            process.kill()
+            process.wait()
+        self.answer(b"y", 2)
+        self.assertEqual(self.finish(process)[0], 0)
+        self.assertEqual(self.output, b"a.txt" + INQUIRY_PROMPT + b"1\r\n"
+                         + b"b.txt" + INQUIRY_PROMPT + b"1\r\n")
+        self.assertEqual(self.read("b.txt"), sjis("先打ち\n"))
+        self.assert_echo_restored()
+
+    @posix_only(NO_PTY)
+    def test_echo_comes_back_on_every_way_out(self):
+        # Quit at a prompt; a signal while no key is awaited, between two
+        # prompts; the end of the run after a failed file.
+        for way in ("quit", "SIGTERM", "SIGINT", "end"):
+            with self.subTest(way):
+                for name in ("a.txt", "b.txt"):
+                    self.write(name, euc("戻す\n"))
+                args = ["/i", "/c", "a.txt", "gone.txt", "b.txt"]
+                process = self.start(args)
+                if way == "quit":
+                    self.answer(b"q", 1)
+                elif way == "end":
+                    self.answer(b"y", 1)
+                    self.answer(b"y", 2)
+                else:
+                    self.answer(b"y", 1)
+                    self.read_until(b"b.txt")
+                    self.assertFalse(termios.tcgetattr(self.master)[3]
+                                     & termios.ECHO, "echo on between prompts")
+                    process.send_signal(getattr(signal, way))
+                    self.assertEqual(process.wait(timeout=20),
+                                     -getattr(signal, way))
+                    self.assert_echo_restored()
+                    continue
+                self.assertEqual(self.finish(process)[0],
+                                 0 if way == "quit" else 2)
+                self.assert_echo_restored()

@@ -86,15 +86,40 @@ class WildcardTest(E2ETestCase):
         self.assertEqual(self.read("a*/b.txt"), sjis("中\n"))
 
     def test_dot_pattern_matching_only_dot_entries_stays(self):
-        # "empty/.*" stays: it resolves to "empty/." (seven bytes), a
-        # directory, passed over. Expanded it would have given "empty/.."
-        # too, and the column would be eight wide.
+        # "empty/.*" stays. On Windows it resolves to "empty/." (seven
+        # bytes), a directory, passed over; expanded it would have given
+        # "empty/.." too, and the column would be eight wide. A POSIX name
+        # is never resolved as a pattern: no file has that name.
         self.mkdir("empty")
         self.touch("a", ".hidden")
-        result = self.run_command(["/v=a", "empty/.*", "a"])
-        self.assertEqual(result, (0, b"a" + b" " * 6 + b":0\n", b""))
+        result = self.run_command(["/v=a", "/c", "empty/.*", "a"])
+        if on_wine():
+            self.assertEqual(result, (0, b"a" + b" " * 6 + b":0\n", b""))
+        else:
+            self.assertEqual(result, (2, lines(("empty/.*", "存在せず"),
+                                               ("a", "0")), b""))
         result = self.run_command(["/v=a", ".*"])
         self.assertEqual(result, (0, b".hidden:0\n", b""))
+
+    @posix_only("on Windows every argument that begins with '/' is a switch")
+    def test_quoted_absolute_pattern_is_expanded(self):
+        # The shell left these alone (quoted, or from a program): each is
+        # every match, sorted, as its relative form would be; one without
+        # a match is a name that is not found, never one file it matches.
+        for name in ("g/b.csv", "g/a.csv", "g/c.txt"):
+            self.write(name, euc("絶対\n"))
+        pattern = os.path.join(self.dir, "g", "*.csv")
+        single = os.path.join(self.dir, "g", "?.csv")
+        missing = os.path.join(self.dir, "g", "*.zz")
+        a, b = (os.path.join(self.dir, "g", n) for n in ("a.csv", "b.csv"))
+        result = self.run_command(["/c", pattern, missing])
+        self.assertEqual(result, (2, lines((a, "1"), (b, "1"),
+                                           (missing, "存在せず")), b""))
+        self.assertEqual(self.read("g/c.txt"), euc("絶対\n"))
+        for name in ("g/a.csv", "g/b.csv"):
+            self.write(name, euc("絶対\n"))
+        result = self.run_command(["/v=a", single])
+        self.assertEqual(result, (0, lines((a, "1"), (b, "1")), b""))
 
     def test_slash_arguments_are_never_expanded(self):
         # Expanded, "/*" would name the entries of the root directory.

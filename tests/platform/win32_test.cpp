@@ -219,10 +219,11 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
 TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("a.txt", "the old, longer text");
   write_file("new.tmp", "new text");
-  EXPECT_TRUE(system.write_back("a.txt", "new.tmp"));
+  EXPECT_EQ(WRITE_BACK_DONE, system.write_back("a.txt", "new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
-  EXPECT_FALSE(system.write_back("missing", "new.tmp"));
+  // A file that cannot be opened was not changed.
+  EXPECT_EQ(WRITE_BACK_UNTOUCHED, system.write_back("missing", "new.tmp"));
 }
 
 TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {

@@ -28,9 +28,17 @@ TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
       {"./sub/a.txt", "./sub/a.txt"},
       {"a.txt", "a.txt"},
       {"sub", "sub"},
+      // Only a directory can be named with a separator at its end.
+      {"sub/", "sub/"},
+      {"a.txt/", nullptr},
+      {"missing/", nullptr},
       {"sub/missing.txt", nullptr},
       {"missing.txt", nullptr},
       {"", nullptr},
+      // A POSIX name is the file of that name, never what it matches as a
+      // pattern; a Windows search matches it.
+      {"sub/a.*",
+       system_platform().name_syntax() == NAMES_POSIX ? nullptr : "sub/a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

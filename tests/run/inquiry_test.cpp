@@ -66,22 +66,26 @@ TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   TickTimer inquiry_timer;
   FakePlatform fake;
   fake.timed_text = kPrompt;
+  // The counter moves only while the wait sleeps or the test says so.
   fake.fake_ticks = 1;
+  fake.tick_step = 0;
   fake.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
   fake.keys = "yy";
   inquiry_timer.wait(TICK_RESET);  // reads 0xFFFFFF00
   EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer), ANSWER_YES);
-  // After the key the timer restarted at 246 (the counter's next reading).
+  // After the key the timer restarted at 245.
   EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer), ANSWER_YES);
-  // Restarted at 748; the next file's work takes three seconds, so its
+  // Restarted at 746; the next file's work takes three seconds, so its
   // prompt comes at once.
   fake.ticks += 3000;
   fake.keys = "y";
   EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer), ANSWER_YES);
-  // Each prompt waits for a reading more than 500 ms after the restart,
-  // the first across the wrap of the counter: 0xFFFFFF00 + 501 is 245.
+  // Each prompt comes on the first tick more than 500 ms after the
+  // restart, the first across the wrap of the counter: 0xFFFFFF00 + 501 is
+  // 245. The waits sleep for the time that is left.
   EXPECT_EQ(fake.text_ticks,
-            (std::vector<uint32_t>{245, 246 + 501, 748 + 1 + 3000}));
+            (std::vector<uint32_t>{245, 245 + 501, 746 + 3000}));
+  EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{501, 501}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/fake_platform.h"
 
+#include <stdio.h>
 #include <string.h>
 
 FakePlatform::FakePlatform()
@@ -170,9 +171,18 @@ bool FakePlatform::replace_file(const char* target, const char* temp,
   return real_.replace_file(target, temp, source);
 }
 
-bool FakePlatform::write_back(const char* target, const char* temp) {
-  if (should_fail(FAKE_WRITE_BACK, temp)) return false;
-  return real_.write_back(target, temp);
+WriteBack FakePlatform::write_back(const char* target, const char* temp) {
+  if (!should_fail(FAKE_WRITE_BACK, temp)) return real_.write_back(target, temp);
+  if (write_back_failure == WRITE_BACK_INTERRUPTED) {
+    FILE* in = fopen(temp, "rb");
+    FILE* out = fopen(target, "r+b");
+    std::string text;
+    for (int c; in && (c = fgetc(in)) != EOF;) text += static_cast<char>(c);
+    if (out) fwrite(text.data(), 1, text.size() / 2, out);
+    if (in) fclose(in);
+    if (out) fclose(out);
+  }
+  return write_back_failure;
 }
 
 uint32_t FakePlatform::get_file_attributes(const char* path) {
@@ -224,6 +234,10 @@ bool FakePlatform::find_next(void* search, char* name) {
 }
 
 void FakePlatform::find_close(void* search) { real_.find_close(search); }
+
+bool FakePlatform::look_up_name(const char* name, char* found) {
+  return real_.look_up_name(name, found);
+}
 
 unsigned long FakePlatform::module_file_name(char* buffer,
                                              unsigned long size) {
@@ -283,6 +297,18 @@ uint32_t FakePlatform::tick_count() {
   uint32_t now = ticks;
   ticks += tick_step;
   return now;
+}
+
+void FakePlatform::quiet_keys() { ++quiet_calls; }
+
+void FakePlatform::sleep_ms(uint32_t ms) {
+  sleeps.push_back(ms);
+  if (!fake_ticks) {
+    real_.sleep_ms(ms);
+    return;
+  }
+  ticks += ms - sleep_short;
+  sleep_short = 0;
 }
 
 const char* FakePlatform::get_environment(const char* name) {

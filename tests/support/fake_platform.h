@@ -85,7 +85,7 @@ class FakePlatform : public Platform {
   bool file_changed(const char* path, const FileState& start) override;
   bool replace_file(const char* target, const char* temp,
                     FileHandle source) override;
-  bool write_back(const char* target, const char* temp) override;
+  WriteBack write_back(const char* target, const char* temp) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
@@ -96,6 +96,7 @@ class FakePlatform : public Platform {
   void* find_first(const char* pattern, char* name) override;
   bool find_next(void* search, char* name) override;
   void find_close(void* search) override;
+  bool look_up_name(const char* name, char* found) override;
   unsigned long module_file_name(char* buffer, unsigned long size) override;
   char* executable_path() override;
   unsigned long search_path(const char* name, char* buffer,
@@ -108,7 +109,9 @@ class FakePlatform : public Platform {
   [[noreturn]] void exit_process(int code) override;
   int console_window_height() override;
   int read_key_bytes(unsigned char* bytes, int size) override;
+  void quiet_keys() override;
   uint32_t tick_count() override;
+  void sleep_ms(uint32_t ms) override;
   const char* get_environment(const char* name) override;
   const char* command_line() override;
   bool texts_in_utf8() override;
@@ -122,6 +125,10 @@ class FakePlatform : public Platform {
   // While set, a converted file is written back into its source rather
   // than renamed over it, as a file with two links would be.
   int write_back_instead = 0;
+  // How a write_back made to fail fails: before the target changed, or
+  // (WRITE_BACK_INTERRUPTED) after the first half of the temporary file's
+  // bytes were written over its start.
+  WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
   std::string keys;
   int utf8 = 0;
   // The tick counter: while fake_ticks is set each call returns `ticks` and
@@ -129,7 +136,13 @@ class FakePlatform : public Platform {
   int fake_ticks = 0;
   uint32_t ticks = 0;
   uint32_t tick_step = 1;
+  // Every sleep, in ms; while fake_ticks is set a sleep adds its time to
+  // `ticks` instead of sleeping, and the first one ends `sleep_short` ms
+  // early.
+  std::vector<uint32_t> sleeps;
+  uint32_t sleep_short = 0;
   int key_reads = 0;  // how often a key was read
+  int quiet_calls = 0;  // how often quiet_keys was called
   // Each time `timed_text` is written, whole, the counter's last reading
   // (ticks - tick_step) is noted in text_ticks: when a prompt came.
   std::string timed_text;

@@ -284,6 +284,7 @@ inline constexpr TextChar kTextChars[] = {
     {"\xE8\xBA\xAB", "\x90\x67"},  // 身
     {"\xE8\xBE\xBC", "\x8D\x9E"},  // 込
     {"\xE8\xBF\xB0", "\x8F\x71"},  // 述
+    {"\xE9\x80\x94", "\x93\x72"},  // 途
     {"\xE9\x80\x9A", "\x92\xCA"},  // 通
     {"\xE9\x83\xA8", "\x95\x94"},  // 部
     {"\xE9\x8C\xB2", "\x98\x5E"},  // 録
