@@ -134,7 +134,8 @@ class HelpTest(CopiedCommandTestCase):
         self.assertTrue(text.endswith(sjis(PAGE_8.format(name="morvelin"))))
         # Pages 4 to 7 in order; page 6 follows page 5 without a blank line.
         headings = [sjis(h) for h in ("\n【解説】\n", "\n【注意】\n",
-                                      "一時ファイルを削除してください。\n・バイナリ検出モード",
+                                      "上書きしてから一時ファイルを削除してください。\n"
+                                      "・バイナリ検出モード",
                                       "\n【設定ファイル】\n", "\n【使用例】\n")]
         positions = [text.find(h) for h in headings]
         self.assertNotIn(-1, positions)
