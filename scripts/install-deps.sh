@@ -25,7 +25,8 @@ if [ "$mode" = test ]; then
     googletest python3                        # unit and end-to-end tests
     strace                                    # the crash test: a kill at each system call
     g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
-    clang libclang-rt-14-dev                  # fuzzing with libFuzzer
+    clang libclang-rt-14-dev                  # fuzzing with libFuzzer, the clang builds
+    lld                                       # linking the clang build of morvelin.exe
     locales                                   # ja_JP.UTF-8: code page 932 in wine
     dpkg-dev lintian                          # the Debian package and its checks
     groff-base man-db unzip                   # the manual page and zip checks

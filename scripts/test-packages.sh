@@ -7,6 +7,7 @@
 #     reading /etc/morvelin.cfg through the link and converting the
 #     samples; lintian on the package and on its copyright file's format;
 #   - its manual page: ASCII, and groff and man show it without a warning;
+#   - the Debian package built by clang, as the first;
 #   - the Windows zip, unpacked: its README for Windows users in code page
 #     932 with CR LF, the licence and the notices; the executable's version
 #     resource and manifest; its morvelin.exe converts the samples under
@@ -15,8 +16,9 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 deb="$BUILD/packages/morvelin_${VERSION}_amd64.deb"
+deb_clang="$BUILD/packages/clang/morvelin_${VERSION}_amd64.deb"
 zip="$BUILD/packages/morvelin-${VERSION}-win64.zip"
-for package in "$deb" "$zip"; do
+for package in "$deb" "$deb_clang" "$zip"; do
   [ -f "$package" ] || { echo "test-packages: $package is missing (scripts/package.sh)" >&2; exit 1; }
 done
 
@@ -75,14 +77,6 @@ output_is() {
   cmp -s "$expected" "$work/out" || { echo "output differs:" >&2; cat -A "$work/out" >&2; return 1; }
 }
 
-echo "== Debian package $(basename "$deb")"
-root="$work/root"
-dpkg-deb -x "$deb" "$root"
-check "the package's version is the project's" \
-  test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
-check "the dependencies are the shared libraries the command links" \
-  grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
-
 # What the package installs besides directories: each file's path, and
 # each link's as "path -> target".
 expected_layout() {
@@ -104,74 +98,98 @@ layout_is() {  # layout_is DIR EXPECTED: the tree at DIR holds EXPECTED
   [ "$actual" = "$2" ] || { echo "found:"; echo "$actual"; } >&2
   [ "$actual" = "$2" ]
 }
-check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
-  layout_is "$root" "$(expected_layout)"
-check "/etc/morvelin.cfg is the example, and the package's only conffile" \
-  test "$(cat "$root/etc/morvelin.cfg")" = "$(cat "$REPO/packaging/morvelin.cfg")" \
-    -a "$(dpkg-deb -I "$deb" conffiles)" = /etc/morvelin.cfg
 
-# dpkg itself, in a throwaway root: the package installs as it is laid
-# out, its removal leaves only the conffile, its purge nothing.
-dpkg_root="$work/dpkg-root"
-mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
-touch "$dpkg_root/var/lib/dpkg/status"
+# dpkg in the throwaway root $dpkg_root, quietly.
 in_dpkg_root() {
   dpkg --root="$dpkg_root" --log=/dev/null --force-not-root --force-depends \
     "$@" >/dev/null 2>&1
 }
-check "dpkg --root installs it" in_dpkg_root -i "$deb"
-check "dpkg records /etc/morvelin.cfg as a conffile" \
-  grep -qxE ' /etc/morvelin.cfg [0-9a-f]{32}' "$dpkg_root/var/lib/dpkg/status"
-check "the installed tree is the package's layout" \
-  layout_is "$dpkg_root" "$(expected_layout)"
 removed_leaves() {  # removed_leaves ACTION EXPECTED: dpkg ACTION, then look
   in_dpkg_root "$1" morvelin && layout_is "$dpkg_root" "$2"
 }
-check "dpkg -r leaves only the conffile" removed_leaves -r /etc/morvelin.cfg
-check "dpkg -P leaves nothing" removed_leaves -P ""
 
-# The command as the installed package runs it, in a copy of the package's
-# tree made the root (with the libraries it links): /usr/bin/morvelin reads
-# /usr/lib/morvelin/morvelin.cfg, which is /etc/morvelin.cfg.
-jail="$work/jail"
-cp -a "$root" "$jail"
-for library in $(ldd "$jail/usr/lib/morvelin/morvelin" | grep -o '/[^ ]*'); do
-  cp -L --parents "$library" "$jail"
-done
-# The command finds itself through /proc/self/exe: the tree gets a /proc of
-# its own, in namespaces of its own (a user namespace too when not root).
-mkdir -p "$jail/proc"
-in_jail=(unshare --mount --pid --fork "--mount-proc=$jail/proc")
-[ "$(id -u)" -eq 0 ] || in_jail+=(--map-root-user)
-in_jail+=(chroot "$jail")
-# The help there, in UTF-8: the tree has no locales, so the command writes
-# code page 932.
+# The help of the command run by in_jail, in UTF-8: its tree has no
+# locales, so the command writes code page 932.
 jail_help() {
   LC_ALL=C "${in_jail[@]}" /usr/bin/morvelin /? | iconv -f CP932 -t UTF-8 \
     > "$work/help" || true
 }
-jail_help
-check "the help's version line names the project's version" \
-  grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
-check "the report names /usr/lib/morvelin/morvelin.cfg" \
-  grep -qxF "・設定ファイル=/usr/lib/morvelin/morvelin.cfg" "$work/help"
-check "the report lists the switch lines of /etc/morvelin.cfg, read through the link" \
-  grep -qxF "$example_switches" "$work/help"
-printf '/v=a\n' >> "$jail/etc/morvelin.cfg"
-jail_help
-check "a line added to /etc/morvelin.cfg is in force" \
-  grep -qxF "$example_switches /v=a" "$work/help"
 
-# The samples in the root of that tree, which is the command's current
-# directory there; the line added above shows every file.
-expected_results '' > "$work/expected-lf"
-cp "$REPO"/samples/*.txt "$jail"
-check "usr/bin/morvelin converts the samples" \
-  output_is "$work/expected-lf" 2 env LC_ALL=C "${in_jail[@]}" /usr/bin/morvelin /c /v=ce '*.txt'
-check "the samples hold the converted text" samples_converted "$jail"
+# check_deb DEB ROOT: unpacks the Debian package DEB into ROOT and checks it.
+check_deb() {
+  local deb=$1 root=$2
+  dpkg-deb -x "$deb" "$root"
+  check "the package's version is the project's" \
+    test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
+  check "the dependencies are the shared libraries the command links" \
+    grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
+  check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
+    layout_is "$root" "$(expected_layout)"
+  check "/etc/morvelin.cfg is the example, and the package's only conffile" \
+    test "$(cat "$root/etc/morvelin.cfg")" = "$(cat "$REPO/packaging/morvelin.cfg")" \
+      -a "$(dpkg-deb -I "$deb" conffiles)" = /etc/morvelin.cfg
 
-check "lintian finds no error and no warning" \
-  lintian --fail-on error,warning "$deb"
+  # dpkg itself, in a throwaway root: the package installs as it is laid
+  # out, its removal leaves only the conffile, its purge nothing.
+  dpkg_root="$root.dpkg"
+  mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+  touch "$dpkg_root/var/lib/dpkg/status"
+  check "dpkg --root installs it" in_dpkg_root -i "$deb"
+  check "dpkg records /etc/morvelin.cfg as a conffile" \
+    grep -qxE ' /etc/morvelin.cfg [0-9a-f]{32}' "$dpkg_root/var/lib/dpkg/status"
+  check "the installed tree is the package's layout" \
+    layout_is "$dpkg_root" "$(expected_layout)"
+  check "dpkg -r leaves only the conffile" removed_leaves -r /etc/morvelin.cfg
+  check "dpkg -P leaves nothing" removed_leaves -P ""
+
+  # The command as the installed package runs it, in a copy of the
+  # package's tree made the root (with the libraries it links):
+  # /usr/bin/morvelin reads /usr/lib/morvelin/morvelin.cfg, which is
+  # /etc/morvelin.cfg.
+  local jail="$root.jail" library
+  cp -a "$root" "$jail"
+  for library in $(ldd "$jail/usr/lib/morvelin/morvelin" | grep -o '/[^ ]*'); do
+    cp -L --parents "$library" "$jail"
+  done
+  # The command finds itself through /proc/self/exe: the tree gets a /proc
+  # of its own, in namespaces of its own (a user namespace too when not
+  # root).
+  mkdir -p "$jail/proc"
+  in_jail=(unshare --mount --pid --fork "--mount-proc=$jail/proc")
+  [ "$(id -u)" -eq 0 ] || in_jail+=(--map-root-user)
+  in_jail+=(chroot "$jail")
+  jail_help
+  check "the help's version line names the project's version" \
+    grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
+  check "the report names /usr/lib/morvelin/morvelin.cfg" \
+    grep -qxF "・設定ファイル=/usr/lib/morvelin/morvelin.cfg" "$work/help"
+  check "the report lists the switch lines of /etc/morvelin.cfg, read through the link" \
+    grep -qxF "$example_switches" "$work/help"
+  printf '/v=a\n' >> "$jail/etc/morvelin.cfg"
+  jail_help
+  check "a line added to /etc/morvelin.cfg is in force" \
+    grep -qxF "$example_switches /v=a" "$work/help"
+
+  # The samples in the root of that tree, which is the command's current
+  # directory there; /v=ce undoes the line added above.
+  expected_results '' > "$work/expected-lf"
+  cp "$REPO"/samples/*.txt "$jail"
+  check "usr/bin/morvelin converts the samples" \
+    output_is "$work/expected-lf" 2 \
+      env LC_ALL=C "${in_jail[@]}" /usr/bin/morvelin /c /v=ce '*.txt'
+  check "the samples hold the converted text" samples_converted "$jail"
+
+  check "lintian finds no error and no warning" \
+    lintian --fail-on error,warning "$deb"
+}
+
+echo "== Debian package $(basename "$deb")"
+root="$work/root"
+check_deb "$deb" "$root"
+# The same checks for the package built by clang: its command prints the
+# same bytes.
+echo "== Debian package built by clang"
+check_deb "$deb_clang" "$work/root-clang"
 
 # lintian checks the machine-readable format of a copyright file in a
 # source package only: the package's file goes into a throwaway one.

@@ -1,9 +1,10 @@
 #!/bin/bash
-# Builds the three POSIX builds and runs their tests:
+# Builds the four POSIX builds and runs their tests:
 #   build/debug    unit and end-to-end tests
 #   build/asan     unit and end-to-end tests under AddressSanitizer,
 #                  LeakSanitizer and UBSan
 #   build/release  end-to-end tests against the optimised command
+#   build/clang    unit and end-to-end tests of the command built by clang
 set -eu
 . "$(dirname "$0")/common.sh"
 
@@ -38,3 +39,10 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "== release build: end-to-end tests"
 configure_and_build release "${RELEASE_OPTIONS[@]}" -DMORVELIN_TESTS=ON
 ctest --test-dir "$BUILD/release" --output-on-failure -R '^e2e$'
+
+# The same sources built by clang, optimised: its warnings fail the build
+# too, and its command must print the texts as the same bytes (the
+# end-to-end tests compare them under LC_ALL=C).
+echo "== clang build: unit and end-to-end tests"
+configure_and_build clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
+ctest --test-dir "$BUILD/clang" --output-on-failure -j "$JOBS"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-compiles morvelin.exe and its tests for 64-bit Windows with mingw-w64
-# and runs the unit and end-to-end tests under wine through ctest.
+# and runs the unit and end-to-end tests under wine through ctest. clang
+# builds them too, against the same mingw-w64 headers and libraries, in
+# build/windows-clang; its unit tests run beside the others.
 #
 #   scripts/test-windows.sh            build in build/windows and test
 #   MORVELIN_WIN_BUILD=dir scripts/test-windows.sh
@@ -10,6 +12,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVELIN_WIN_BUILD:-$root/build/windows}
+clang_build=$build-clang
 
 say() { printf '== %s\n' "$*"; }
 
@@ -22,7 +25,7 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
 fi
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine \
-            wineboot wineserver cmake ninja; do
+            wineboot wineserver cmake ninja clang++ ld.lld; do
   if ! command -v "$tool" >/dev/null; then
     echo "test-windows: $tool is missing (scripts/install-deps.sh)" >&2
     exit 1
@@ -36,15 +39,24 @@ cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build "$build"
 
+say "cross-compiling with clang in $clang_build"
+cmake -S "$root" -B "$clang_build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-clang.cmake" \
+      -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build "$clang_build"
+
 # Statically linked: nothing but the system's own DLLs may be imported.
-say "checking the DLLs morvelin.exe imports"
-dlls=$(x86_64-w64-mingw32-objdump -p "$build/morvelin.exe" |
-       sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "$dlls"
-if echo "$dlls" | grep -viqE '^(kernel32|msvcrt|user32|advapi32|ntdll|api-ms-win-.*)\.dll$'; then
-  echo "test-windows: morvelin.exe needs a DLL the system lacks" >&2
-  exit 1
-fi
+for exe in "$build/morvelin.exe" "$clang_build/morvelin.exe"; do
+  say "checking the DLLs $exe imports"
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" |
+         sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "$dlls"
+  if echo "$dlls" | grep -viqE '^(kernel32|msvcrt|user32|advapi32|ntdll|api-ms-win-.*)\.dll$'; then
+    echo "test-windows: $exe needs a DLL the system lacks" >&2
+    exit 1
+  fi
+done
 
 # One fresh wine prefix for each run, inside the build folder. Its server
 # is stopped on the way out, whatever happened.
@@ -60,5 +72,18 @@ wineserver -p60
 say "creating the wine prefix"
 wineboot -i </dev/null >/dev/null 2>&1
 
+# The clang build's unit tests run beside the others in the same prefix,
+# since the slowest of each takes minutes under wine; their output follows.
 say "running the tests under wine"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" </dev/null
+ctest --test-dir "$clang_build" --output-on-failure -R '^unit_' -j 4 \
+      </dev/null >"$clang_build/ctest.log" 2>&1 &
+clang_tests=$!
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" </dev/null || status=$?
+clang_status=0
+wait "$clang_tests" || clang_status=$?
+say "the unit tests of the clang build"
+cat "$clang_build/ctest.log"
+if [ "$status" -ne 0 ] || [ "$clang_status" -ne 0 ]; then
+  exit 1
+fi
