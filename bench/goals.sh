@@ -48,7 +48,7 @@ cat "$dic"/*.csv "$dic"/*.csv "$dic"/*.csv > corpus.txt
 
 ROUNDS=${ROUNDS:-7} LARGE_MB=${BENCH_LARGE_MB:-1000} \
   python3 - "$command" "$baseline" "$ref" <<'PY'
-import os, shutil, statistics, subprocess, sys, time
+import os, resource, shutil, statistics, subprocess, sys, time
 
 command, baseline, ref = sys.argv[1:4]
 rounds = int(os.environ["ROUNDS"])
@@ -58,13 +58,20 @@ corpus = "corpus.txt"
 size = os.path.getsize(corpus)
 
 
+last_user_time = 0.0  # the user CPU time of the last run timed
+
+
 def timed(argv, cwd=None):
     """Seconds for one run; a string runs in the shell."""
+    global last_user_time
+    user = resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime
     start = time.perf_counter()
     subprocess.run(argv, shell=isinstance(argv, str), cwd=cwd, env=env,
                    check=False,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    seconds = time.perf_counter() - start
+    last_user_time = resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime - user
+    return seconds
 
 
 def fresh(src, dst):
@@ -82,14 +89,17 @@ def fresh(src, dst):
 
 def run_file(kind, src):
     """Seconds for one command on a fresh copy of src."""
-    if kind == "morvelin":
+    if kind in ("morvelin", "report"):
         fresh(src, "work.txt")
-        return timed([command, "work.txt"])
+        return timed([command, "work.txt"] + (["/r"] if kind == "report"
+                                              else []))
     fresh(src, "in.txt")
     if os.path.exists("out.txt"):
         os.remove("out.txt")
     if kind == "cat":
         return timed("cat in.txt > out.txt")
+    if kind == "read":
+        return timed("cat in.txt > /dev/null")
     return timed("iconv -f EUC-JP -t SHIFT_JIS in.txt > out.txt")
 
 
@@ -137,6 +147,21 @@ goal("corpus in place: time / iconv <= 0.1 (10x faster)",
      f"{ratios['iconv']:.3f}", ratios["iconv"] <= 0.1)
 goal("peak memory flat (a few MB)", f"{peak_kb / 1024:.1f} MB",
      peak_kb <= 8 * 1024)
+
+# /r reads and converts, and writes nothing: at most the time of reading
+# the file plus the conversion in memory. The conversion is taken as the
+# user CPU time of the real run, all of whose work outside the system's
+# reads and writes it is. Per round, on fresh copies, taking turns.
+bounds = []
+report_times = []
+for _ in range(rounds):
+    t = {k: run_file(k, corpus) for k in ("report", "read", "morvelin")}
+    conversion = last_user_time
+    bounds.append(t["report"] / (t["read"] + conversion))
+    report_times.append(t["report"])
+bound = statistics.median(bounds)
+goal("corpus /r: time / (`cat in > /dev/null` + conversion) <= 1",
+     f"{bound:.2f} ({statistics.median(report_times):.3f} s)", bound <= 1)
 
 # Many files: 4 KB pieces of the corpus, cut at line ends. A piece may
 # begin with a kanji whose EUC bytes read as Shift JIS (leads 0xE0-0xFC);

@@ -24,16 +24,19 @@ alignas(64) unsigned char pass_input[kPassCarry + kPassBlock];
 alignas(kPageSize) char pass_output[kPassOutputSlots * kPassOutput];
 
 // Where the output stands: written from the first byte, or waiting for
-// the first line that changes, before which it equals the input.
+// the first line that changes, before which it equals the input. An
+// output that never writes takes no line, also once it has started.
 struct Output {
   OutStream* out;
   OutputStart* start;  // null once the output has started
+  int writing;         // 1 while the lines go to `out`
 };
 
 // Starts the output at the line that changes, `offset` bytes into the
 // file; PASS_DONE, or the status that ends the lines.
 PassStatus start_output(Output* output, uint64_t offset) {
   PassStatus started = output->start->start(offset);
+  output->writing = output->start->writes();
   output->start = nullptr;
   return started;
 }
@@ -62,7 +65,7 @@ PassStatus convert_blocks(InStream* in, Output* output,
       PassStatus started = start_output(output, offset);
       if (started != PASS_DONE) return started;
     }
-    if (!output->start) output->out->commit(done.written);
+    if (output->writing) output->out->commit(done.written);
     in->skip(done.taken);
     if (done.stop == BLOCK_NEEDS_LINE || !in->refill_carrying())
       return PASS_DONE;
@@ -85,7 +88,7 @@ PassResult convert_lines(InStream* in, OutStream* out,
   LineReader reader =
       settings.binary_check ? read_line_checked : read_line_plain;
   const BlockLimits limits = {buffer.size, settings.newline_check};
-  Output output = {out, start};
+  Output output = {out, start, start == nullptr};
   for (;;) {
     if (path == LINES_BY_BLOCK) {
       PassStatus started = convert_blocks(in, &output, limits, count);
@@ -113,11 +116,11 @@ PassResult convert_lines(InStream* in, OutStream* out,
     if (converted == LINE_SHIFT_JIS)
       return refused(PASS_SHIFT_JIS, count->line_number);
     count->converted += converted;
-    if (output.start) {
-      if (!converted) continue;
+    if (output.start && converted) {
       PassStatus started = start_output(&output, offset);
       if (started != PASS_DONE) return refused(started, 0);
     }
+    if (!output.writing) continue;
     // The remembered kind is this line's own newline, or for a last line
     // without one the newline of the nearest line before it.
     write_line(out, buffer.data, length, count->remembered);

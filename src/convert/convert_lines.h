@@ -27,6 +27,9 @@ class OutputStart {
   /// changes and stay as they are: puts them in the output. PASS_DONE when
   /// the output is ready for the rest, else the status that ends the lines.
   virtual PassStatus start(uint64_t unchanged) = 0;
+  /// 0 for an output that is only found and never written: start() is
+  /// still called at the first line that changes, and no line goes out.
+  virtual int writes() const { return 1; }
 };
 
 /// Reads, converts and writes every line of `in` to `out` with the reader
@@ -34,9 +37,10 @@ class OutputStart {
 /// the file or the first refusal; returns the count of converted lines or
 /// the refusal as run_conversion_pass does. `count` is the file's own, made
 /// by the pass with euc_seen seeded; it holds what the lines showed
-/// afterwards. Both paths give the same bytes and results. With `start`, nothing is written to `out` before the first
-/// line that changes, and `start` is called then; without it, every line is
-/// written from the first.
+/// afterwards. Both paths give the same bytes and results. With `start`,
+/// nothing is written to `out` before the first line that changes, and
+/// `start` is called then; without it, every line is written from the
+/// first.
 PassResult convert_lines(InStream* in, OutStream* out,
                          const RunSettings& settings, LineBuffer& buffer,
                          LineCount* count, LinePath path = LINES_BY_BLOCK,

@@ -14,16 +14,23 @@
 
 namespace {
 
-// Creates the temporary file for `target` in `out`, its name in `name`
-// (kTempNameSize bytes). 1 on success; 0 when no name is left or the file
-// cannot be created. The names begin with the directory part of the target
-// and the temporary prefix, so that the temporary file lies beside the file
-// it replaces and takes its place without a move between file systems.
-int create_temp_file(const char* target, char* name, OutStream* out) {
-  char prefix[kTempNameSize + sizeof kTempPrefix];
+// The prefix of the temporary names for `target` in `prefix`
+// (kTempNameSize + sizeof kTempPrefix bytes): the directory part of the
+// target and the temporary prefix, so that the temporary file lies beside
+// the file it replaces and takes its place without a move between file
+// systems.
+void temp_prefix_beside(const char* target, char* prefix) {
   size_t directory = static_cast<size_t>(file_name_part(target) - target);
   memcpy(prefix, target, directory);
   memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
+}
+
+// Creates the temporary file for `target` in `out`, its name in `name`
+// (kTempNameSize bytes). 1 on success; 0 when no name is left or the file
+// cannot be created.
+int create_temp_file(const char* target, char* name, OutStream* out) {
+  char prefix[kTempNameSize + sizeof kTempPrefix];
+  temp_prefix_beside(target, prefix);
   TempFileNamer namer(prefix);
   // The exclusive create tells that a name is taken (a file, or a link that
   // may lead nowhere), and then the next name is tried, at most once per
@@ -65,11 +72,13 @@ PassResult failure(PassStatus status) {
 }
 
 // The temporary file, made when the first line that changes is found: the
-// unchanged bytes before that line come from the open source.
+// unchanged bytes before that line come from the open source. Under
+// report_only it is only found: the file to replace and a name beside it,
+// which a real run could not do without, and nothing is written.
 class TempOutput : public OutputStart {
  public:
-  TempOutput(const char* path, InStream* in, OutStream* out)
-      : path_(path), in_(in), out_(out) {}
+  TempOutput(const char* path, InStream* in, OutStream* out, int report_only)
+      : path_(path), in_(in), out_(out), report_only_(report_only) {}
 
   PassStatus start(uint64_t unchanged) override {
     // The file to replace: a symbolic link's target, beside which the
@@ -77,6 +86,13 @@ class TempOutput : public OutputStart {
     // a temporary name either.
     size_t length = platform().replacement_path(path_, target, sizeof target);
     if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
+    found = 1;
+    if (report_only_) {
+      char prefix[kTempNameSize + sizeof kTempPrefix];
+      temp_prefix_beside(target, prefix);
+      TempFileNamer namer(prefix);
+      return namer.next_name(name) ? PASS_DONE : PASS_TEMP_FAILED;
+    }
     if (!create_temp_file(target, name, out_)) return PASS_TEMP_FAILED;
     created = 1;
     // The output never holds more bytes than were read, and the source
@@ -88,14 +104,18 @@ class TempOutput : public OutputStart {
     return PASS_DONE;
   }
 
+  int writes() const override { return !report_only_; }
+
   char target[kTempNameSize];
   char name[kTempNameSize];
+  int found = 0;    // target holds the file to replace
   int created = 0;
 
  private:
   const char* path_;
   InStream* in_;
   OutStream* out_;
+  int report_only_;
 };
 
 }  // namespace
@@ -118,7 +138,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
 
   OutStream out;
   use_pass_storage(&out);
-  TempOutput temp(path, &in, &out);
+  TempOutput temp(path, &in, &out, settings.report_only);
   // Until a file shows an EUC character, Shift JIS refuses it, unless the
   // conversion is forced.
   LineCount count;
@@ -128,6 +148,12 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.
   if (in.error()) result = failure(PASS_OPEN_FAILED);
+  // Only reporting, the file is what a real run would have found before it
+  // replaced it: changed meanwhile, it would have been left to the other
+  // process.
+  if (settings.report_only && result.status == PASS_DONE && temp.found &&
+      platform().file_changed(temp.target, start))
+    return failure(PASS_IN_USE);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
   const char* target = temp.target;

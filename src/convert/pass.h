@@ -49,11 +49,14 @@ struct PassResult {
 
 /// Converts the file at `path` in place as `settings` say, each line read
 /// into `buffer`. What went wrong, if anything, is in the result; the pass
-/// never ends the program. With `opened`, the file is read through that
-/// handle, opened for reading a moment ago with the state `*opened_state`,
-/// which the pass then owns. With `temp_left` (kTempNameSize bytes), the
-/// name of the temporary file that PASS_WRITE_BACK_INTERRUPTED leaves goes
-/// there.
+/// never ends the program. Under report_only the file is read, checked and
+/// converted as ever and nothing is written: the result is the one the
+/// conversion would give, short of what only writing shows (a full disk,
+/// a folder the temporary file cannot be made in). With `opened`, the file
+/// is read through that handle, opened for reading a moment ago with the
+/// state `*opened_state`, which the pass then owns. With `temp_left`
+/// (kTempNameSize bytes), the name of the temporary file that
+/// PASS_WRITE_BACK_INTERRUPTED leaves goes there.
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
                                LineBuffer& buffer, FileHandle opened = kNoFile,
                                const FileState* opened_state = nullptr,

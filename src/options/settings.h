@@ -34,6 +34,7 @@ struct RunSettings {
   int continue_on_error = 0;
   int inquire = 0;
   int pause = 0;
+  int report_only = 0;  // every file looked at as ever, and nothing written
   int show_converted = 1;
   int show_unchanged = 0;
   int show_skipped = 0;

@@ -100,7 +100,8 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   }
 
   // A read-only file is converted only with process_read_only, and then
-  // made writable for the pass and read-only again afterwards.
+  // made writable for the pass and read-only again afterwards; only
+  // reporting, it is read as it is.
   int marked = 0;
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     if (!settings.process_read_only) {
@@ -108,7 +109,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
           report_outcome(settings, run, REPORT_READ_ONLY, shown.text),
           OUTCOME_FAILED);
     }
-    marked = 1;
+    marked = !settings.report_only;
   }
 
   if (run.inquiring) {

@@ -85,19 +85,108 @@ const Case kCases[] = {
      refused(PASS_LINE_TOO_LONG, kSize + 2), "="},
 };
 
+// The calls that write to a file or change what the system keeps about it.
+const FakeOp kWritingOps[] = {
+    FAKE_CREATE_NEW, FAKE_WRITE,       FAKE_COPY,
+    FAKE_START_FLUSH, FAKE_DROP_CACHED, FAKE_REMOVE,
+    FAKE_PREPARE_REPLACEMENT, FAKE_SET_TIMES, FAKE_REPLACE,
+    FAKE_WRITE_BACK, FAKE_SET_ATTRIBUTES,
+};
+
+// Only reporting, a pass gives the result of the conversion, and makes
+// none of the calls that write.
 TEST_F(PassTest, ResultsReportNumbersAndFiles) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    write_file("f.txt", c.in);
-    settings = RunSettings();
-    settings.line_buffer_size = kSize;
-    if (c.switches & PLAIN) settings.binary_check = 0;
-    settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;
-    settings.force_convert = (c.switches & FORCE) != 0;
-    EXPECT_EQ(c.result, run());
-    EXPECT_EQ(c.out == "=" ? c.in : c.out, read_file("f.txt"));
-    EXPECT_EQ("f.txt", list_dir());  // no temporary file is left
+  for (int report_only : {0, 1}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name + std::string(report_only ? ", report only" : ""));
+      write_file("f.txt", c.in);
+      settings = RunSettings();
+      settings.line_buffer_size = kSize;
+      if (c.switches & PLAIN) settings.binary_check = 0;
+      settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;
+      settings.force_convert = (c.switches & FORCE) != 0;
+      settings.report_only = report_only;
+      FakePlatform fake;
+      EXPECT_EQ(c.result, run());
+      EXPECT_EQ(c.out == "=" || report_only ? c.in : c.out, read_file("f.txt"));
+      EXPECT_EQ("f.txt", list_dir());  // no temporary file is left
+      if (report_only) {
+        for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
+      }
+    }
   }
+}
+
+TEST_F(PassTest, ReportOnlyOverBlocksAndAfterAnUnchangedStart) {
+  // The block converter's lines, the first change after more than a read
+  // block, and a refusal after it, which the count must not hide.
+  std::string plain;
+  while (plain.size() < 300 * 1024) plain += "unchanged line\r\n";
+  std::string in = plain;
+  long lines = 0;
+  for (; in.size() < 2 * plain.size(); ++lines) in += kEucA + "0123456789\r\n";
+  struct Row {
+    const char* what;
+    std::string text;
+    PassResult result;
+  };
+  const Row rows[] = {
+      {"converted", in, converted(lines)},
+      {"refused after the changes", in + "\x01\n",
+       refused(PASS_BINARY, plain.size() / 16 + lines + 1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", row.text);
+    settings.report_only = 0;
+    EXPECT_EQ(row.result, run()) << "the real run";
+    write_file("f.txt", row.text);
+    settings.report_only = 1;
+    FakePlatform fake;
+    EXPECT_EQ(row.result, run());
+    for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
+    EXPECT_EQ(row.text, read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+}
+
+TEST_F(PassTest, ReportOnlyFindsWhatTheTemporaryFileWouldNeed) {
+  // No room for a temporary name, the file to replace not found, or the
+  // file changed by another process: what the real run would say, found
+  // without writing.
+  const std::string directory(kMaxPath - 8, 'd');
+  struct Row {
+    const char* what;
+    std::string path;
+    FakeOp op;
+    PassResult result;
+  };
+  const FakeOp none = FAKE_OP_COUNT;
+  const Row rows[] = {
+      {"no room beside the file", directory + "/f.txt", none,
+       refused(PASS_TEMP_FAILED)},
+      {"replacement path unknown", "f.txt", FAKE_REPLACEMENT_PATH,
+       refused(PASS_TEMP_FAILED)},
+      {"changed meanwhile", "f.txt", FAKE_FILE_CHANGED, refused(PASS_IN_USE)},
+  };
+  settings.report_only = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", kEucA + "\n");
+    NamesPlatform fake;
+    fake.open_instead = "f.txt";
+    if (row.op != none) fake.fail(row.op);
+    EXPECT_EQ(row.result, run(row.path.c_str()));
+    for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
+    EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
+  // A file that needs no change is never to be replaced: nothing is asked.
+  write_file("f.txt", "abc\n");
+  FakePlatform fake;
+  EXPECT_EQ(converted(0), run());
+  EXPECT_EQ(0, fake.calls(FAKE_REPLACEMENT_PATH));
+  EXPECT_EQ(0, fake.calls(FAKE_FILE_CHANGED));
 }
 
 TEST_F(PassTest, SourceThatCannotBeOpened) {

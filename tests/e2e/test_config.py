@@ -31,15 +31,15 @@ class CopiedCommandTestCase(E2ETestCase):
         full = os.path.join(os.path.realpath(self.dir), name)
         return ("Z:" + full.replace("/", "\\")) if on_wine() else full
 
-    def run_copy(self, args, env=None, stdin=b""):
-        """Runs the copy with `args` and returns (code, stdout, stderr) as
-        run_command does."""
+    def run_copy(self, args, env=None, stdin=b"", cwd="."):
+        """Runs the copy with `args` in the folder `cwd` of the test
+        directory and returns (code, stdout, stderr) as run_command does."""
         if not hasattr(self, "copy"):
             self.install()
         command = ([CONFIG.wine] if on_wine() else []) + [self.path(self.copy)]
         command += list(args)
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            done = subprocess.run(command, cwd=self.dir, input=stdin,
+            done = subprocess.run(command, cwd=self.path(cwd), input=stdin,
                                   stdout=out, stderr=err,
                                   env=command_environment(env), timeout=60)
             out.seek(0)

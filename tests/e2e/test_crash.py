@@ -55,25 +55,27 @@ class CrashTest(E2ETestCase):
         os.mkdir(self.data)
         os.mkdir(self.work)
 
-    def command(self, path, strace=()):
+    def command(self, path, strace=(), switches=()):
         """Runs the command on `path` from the work folder, under strace
         with `strace` options when there are any; (returncode, stdout)."""
         prefix = ["strace", "-qq", "-o", os.devnull] + list(strace) \
             if strace else []
-        done = subprocess.run(prefix + [CONFIG.exe, path], cwd=self.work,
+        done = subprocess.run(prefix + [CONFIG.exe, path] + list(switches),
+                              cwd=self.work,
                               stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE,
                               env=command_environment(), timeout=60)
         return done.returncode, done.stdout
 
-    def syscall_counts(self, path, threads=False):
+    def syscall_counts(self, path, threads=False, switches=()):
         """How often a normal conversion of `path` makes each system call;
         with `threads`, in the thread that makes it most often (strace
         counts the calls of each thread for its injections)."""
         log = os.path.join(self.dir, "strace.log")
         follow = ["-f"] if threads else []
-        subprocess.run(["strace", "-qq", "-o", log] + follow + [CONFIG.exe, path],
+        subprocess.run(["strace", "-qq", "-o", log] + follow
+                       + [CONFIG.exe, path] + list(switches),
                        cwd=self.work, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=command_environment(), timeout=60, check=True)
@@ -237,6 +239,57 @@ class CrashTest(E2ETestCase):
     @posix_only("strace traces Linux system calls")
     def test_killed_while_a_file_with_two_links_is_written_back(self):
         self.check_crashes(self.data, write_back=True)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_while_only_reporting(self):
+        # /r makes no call that writes a file or changes what the system
+        # keeps about it; killed at any of its calls, it leaves the file
+        # and its folder as they were.
+        path = os.path.join(self.data, "data.txt")
+        with open(path, "wb") as f:
+            f.write(PLAIN + OLD)
+        os.utime(path, ns=(1_000_000_000_123, 2_000_000_000_456))
+
+        def state():
+            st, folder = os.stat(path), os.stat(self.data)
+            fd = os.open(path, os.O_RDONLY | os.O_NOATIME)
+            with os.fdopen(fd, "rb") as f:
+                text = f.read()
+            return (text, st.st_mode, st.st_ino, st.st_atime_ns,
+                    st.st_mtime_ns, st.st_ctime_ns, folder.st_mtime_ns,
+                    sorted(os.listdir(self.data)), os.listdir(self.work))
+
+        before = state()
+        counts = self.syscall_counts(path, threads=True, switches=["/r"])
+        self.assertEqual(state(), before)
+        self.assertGreater(counts["read"], 2, "more than one read block")
+        writing = ("rename", "renameat", "renameat2", "unlink", "unlinkat",
+                   "copy_file_range", "sync_file_range", "fadvise64",
+                   "ftruncate", "fchmod", "fchmodat", "fchown", "fchownat",
+                   "utimensat", "fsetxattr", "setxattr", "creat")
+        self.assertEqual({name: counts[name] for name in writing
+                          if counts[name]}, {})
+        # Every file it opens, it opens for reading only.
+        log = os.path.join(self.dir, "opens.log")
+        subprocess.run(["strace", "-qq", "-f", "-e", "trace=open,openat",
+                        "-o", log, CONFIG.exe, path, "/r"], cwd=self.work,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       env=command_environment(), timeout=60, check=True)
+        with open(log) as f:
+            opens = [line for line in f if "open" in line]
+        os.remove(log)
+        self.assertTrue(any('"%s"' % path in line for line in opens))
+        self.assertEqual([line for line in opens
+                          if re.search(r"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC",
+                                       line)], [])
+        for name, count in sorted(counts.items()):
+            for n in range(1, count + 1):
+                with self.subTest("%s #%d killed" % (name, n)):
+                    self.command(path, ["-e", "inject=%s:signal=KILL:when=%d"
+                                        % (name, n)], ["/r"])
+                    self.assertEqual(state(), before)
+        code, out = self.command(path, switches=["/r"])
+        self.assertEqual((code, out), (0, path.encode() + b":9000\n"))
 
     def other_file_system(self):
         """A new folder on another file system than the work folder: a

@@ -42,6 +42,8 @@ TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
       {"/s-", &RunSettings::use_skip_list, 1},
       {"/i", &RunSettings::inquire, 1},
       {"/p", &RunSettings::pause, 1},
+      {"/r", &RunSettings::report_only, 1},
+      {"/R-", &RunSettings::report_only, 0},
       {"/nl", &RunSettings::newline_check, 1},
       {"/NL-", &RunSettings::newline_check, 0},
   };

@@ -230,6 +230,21 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   EXPECT_FALSE(owner_writable("ro.txt"));
 }
 
+TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
+  // The result of the real run, with /o and without; the file is read as
+  // it is, never made writable.
+  write_file("ro.txt", kEuc);
+  make_read_only("ro.txt");
+  settings.report_only = 1;
+  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
+  settings.process_read_only = 1;
+  EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
+  EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\nro.txt  :1\n"), fake.out);
+  EXPECT_TRUE(fake.set_calls.empty());
+  EXPECT_EQ(kEuc, read_file("ro.txt"));
+  EXPECT_FALSE(owner_writable("ro.txt"));
+}
+
 TEST_F(ProcessFileTest, RestoreFailure) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
