@@ -115,35 +115,11 @@ jail_help() {
     > "$work/help" || true
 }
 
-# check_deb DEB ROOT: unpacks the Debian package DEB into ROOT and checks it.
-check_deb() {
-  local deb=$1 root=$2
-  dpkg-deb -x "$deb" "$root"
-  check "the package's version is the project's" \
-    test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
-  check "the dependencies are the shared libraries the command links" \
-    grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
-  check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
-    layout_is "$root" "$(expected_layout)"
-  check "/etc/morvelin.cfg is the example, and the package's only conffile" \
-    test "$(cat "$root/etc/morvelin.cfg")" = "$(cat "$REPO/packaging/morvelin.cfg")" \
-      -a "$(dpkg-deb -I "$deb" conffiles)" = /etc/morvelin.cfg
-
-  # dpkg itself, in a throwaway root: the package installs as it is laid
-  # out, its removal leaves only the conffile, its purge nothing.
-  dpkg_root="$root.dpkg"
-  mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
-  touch "$dpkg_root/var/lib/dpkg/status"
-  check "dpkg --root installs it" in_dpkg_root -i "$deb"
-  check "dpkg records /etc/morvelin.cfg as a conffile" \
-    grep -qxE ' /etc/morvelin.cfg [0-9a-f]{32}' "$dpkg_root/var/lib/dpkg/status"
-  check "the installed tree is the package's layout" \
-    layout_is "$dpkg_root" "$(expected_layout)"
-  check "dpkg -r leaves only the conffile" removed_leaves -r /etc/morvelin.cfg
-  check "dpkg -P leaves nothing" removed_leaves -P ""
-
-  # The command as the installed package runs it, in a copy of the
-  # package's tree made the root (with the libraries it links):
+# check_installed_command ROOT: runs the command of the package unpacked in
+# ROOT as the installed package runs it.
+check_installed_command() {
+  local root=$1
+  # A copy of the package's tree made the root (with the libraries it links):
   # /usr/bin/morvelin reads /usr/lib/morvelin/morvelin.cfg, which is
   # /etc/morvelin.cfg.
   local jail="$root.jail" library
@@ -178,6 +154,44 @@ check_deb() {
     output_is "$work/expected-lf" 2 \
       env LC_ALL=C "${in_jail[@]}" /usr/bin/morvelin /c /v=ce '*.txt'
   check "the samples hold the converted text" samples_converted "$jail"
+}
+
+# check_deb DEB ROOT: unpacks the Debian package DEB into ROOT and checks it.
+check_deb() {
+  local deb=$1 root=$2
+  dpkg-deb -x "$deb" "$root"
+  check "the package's version is the project's" \
+    test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
+  check "the dependencies are the shared libraries the command links" \
+    grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
+  check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
+    layout_is "$root" "$(expected_layout)"
+  check "/etc/morvelin.cfg is the example, and the package's only conffile" \
+    test "$(cat "$root/etc/morvelin.cfg")" = "$(cat "$REPO/packaging/morvelin.cfg")" \
+      -a "$(dpkg-deb -I "$deb" conffiles)" = /etc/morvelin.cfg
+
+  # dpkg itself, in a throwaway root: the package installs as it is laid
+  # out, its removal leaves only the conffile, its purge nothing.
+  dpkg_root="$root.dpkg"
+  mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+  touch "$dpkg_root/var/lib/dpkg/status"
+  check "dpkg --root installs it" in_dpkg_root -i "$deb"
+  check "dpkg records /etc/morvelin.cfg as a conffile" \
+    grep -qxE ' /etc/morvelin.cfg [0-9a-f]{32}' "$dpkg_root/var/lib/dpkg/status"
+  check "the installed tree is the package's layout" \
+    layout_is "$dpkg_root" "$(expected_layout)"
+  check "dpkg -r leaves only the conffile" removed_leaves -r /etc/morvelin.cfg
+  check "dpkg -P leaves nothing" removed_leaves -P ""
+
+  # The command as the installed package runs it needs namespaces of its
+  # own; a machine that grants none (a container without them) skips it.
+  local probe=(unshare --mount --pid --fork)
+  [ "$(id -u)" -eq 0 ] || probe+=(--map-root-user)
+  if "${probe[@]}" true 2>/dev/null; then
+    check_installed_command "$root"
+  else
+    echo "skipped: the installed command in a root of its own (unshare is not allowed here)"
+  fi
 
   check "lintian finds no error and no warning" \
     lintian --fail-on error,warning "$deb"
