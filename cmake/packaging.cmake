@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 
 set(MORVELIN_MAINTAINER "morvelin developers <morvelin@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
+option(MORVELIN_DEBIAN_LAYOUT
+       "Install the command as the Debian package lays it out" OFF)
 
 # Writes `source` to `destination` with CR LF line ends, the text Windows
 # programs such as Notepad expect.
@@ -27,27 +29,66 @@ endfunction()
 
 if(WIN32)
   # One folder to unpack: the command with the example configuration file
-  # beside it, where the command looks for it, and the README.
-  morvelin_copy_with_crlf("${CMAKE_SOURCE_DIR}/README.md"
-                          "${CMAKE_BINARY_DIR}/README.txt")
+  # beside it, where the command looks for it, a README for Windows users,
+  # the licence and the notices of the runtime linked into the command.
+  # The README is kept as UTF-8 and goes out as Japanese Windows tools ship
+  # theirs: code page 932 with CR LF, which `type` shows in a console.
+  set(windows "${CMAKE_SOURCE_DIR}/packaging/windows")
+  configure_file("${windows}/README.txt" README.utf8.txt @ONLY)
+  morvelin_copy_with_crlf("${CMAKE_BINARY_DIR}/README.utf8.txt"
+                          "${CMAKE_BINARY_DIR}/README.crlf.txt")
+  execute_process(COMMAND iconv -f UTF-8 -t CP932
+                          "${CMAKE_BINARY_DIR}/README.crlf.txt"
+                  OUTPUT_FILE "${CMAKE_BINARY_DIR}/README.txt"
+                  RESULT_VARIABLE converted)
+  if(NOT converted EQUAL 0)
+    message(FATAL_ERROR "${windows}/README.txt has text code page 932 lacks")
+  endif()
   morvelin_copy_with_crlf("${CMAKE_SOURCE_DIR}/packaging/morvelin.cfg"
                           "${CMAKE_BINARY_DIR}/morvelin.cfg")
+  morvelin_copy_with_crlf("${CMAKE_SOURCE_DIR}/LICENSE"
+                          "${CMAKE_BINARY_DIR}/LICENSE.txt")
+  morvelin_copy_with_crlf("${windows}/THIRD-PARTY-NOTICES.txt"
+                          "${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
   install(TARGETS morvelin RUNTIME DESTINATION .)
   install(FILES "${CMAKE_BINARY_DIR}/README.txt"
-                "${CMAKE_BINARY_DIR}/morvelin.cfg" DESTINATION .)
+                "${CMAKE_BINARY_DIR}/morvelin.cfg"
+                "${CMAKE_BINARY_DIR}/LICENSE.txt"
+                "${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt" DESTINATION .)
+elseif(MORVELIN_DEBIAN_LAYOUT)
+  # The command reads the configuration file beside its executable, which
+  # is no place for data in /usr/bin: the executable lies in
+  # /usr/lib/morvelin with /usr/bin/morvelin a link to it, and the file
+  # beside it is a link to /etc/morvelin.cfg, a conffile that dpkg keeps
+  # across upgrades and removes on purge. Links within /usr are relative,
+  # the one into /etc is absolute, as Debian wants them.
+  set(links "${CMAKE_BINARY_DIR}/debian-links")
+  file(MAKE_DIRECTORY "${links}")
+  file(CREATE_LINK ../lib/morvelin/morvelin "${links}/morvelin" SYMBOLIC)
+  file(CREATE_LINK /etc/morvelin.cfg "${links}/morvelin.cfg" SYMBOLIC)
+  install(TARGETS morvelin RUNTIME DESTINATION lib/morvelin)
+  install(FILES "${links}/morvelin.cfg" DESTINATION lib/morvelin)
+  install(FILES "${links}/morvelin" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES packaging/morvelin.cfg DESTINATION /etc)
+  file(WRITE "${CMAKE_BINARY_DIR}/conffiles" "/etc/morvelin.cfg\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/conffiles")
+  set(MORVELIN_DOCS README.md packaging/copyright)
 else()
+  install(TARGETS morvelin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # The example configuration file is documentation here: the command reads
+  # the one beside itself, which the user makes from it.
+  set(MORVELIN_DOCS README.md packaging/morvelin.cfg packaging/copyright)
+endif()
+
+if(NOT WIN32)
   configure_file(doc/morvelin.1.in morvelin.1 @ONLY)
   morvelin_gzip(morvelin_man "${CMAKE_BINARY_DIR}/morvelin.1"
                 "${CMAKE_BINARY_DIR}/morvelin.1.gz")
   morvelin_gzip(morvelin_changelog "${CMAKE_SOURCE_DIR}/packaging/changelog"
                 "${CMAKE_BINARY_DIR}/changelog.gz")
-  install(TARGETS morvelin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(FILES "${CMAKE_BINARY_DIR}/morvelin.1.gz"
           DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  # The example configuration file is documentation here: the command reads
-  # the one beside itself, which the user makes from it.
-  install(FILES README.md packaging/morvelin.cfg packaging/copyright
-                "${CMAKE_BINARY_DIR}/changelog.gz"
+  install(FILES ${MORVELIN_DOCS} "${CMAKE_BINARY_DIR}/changelog.gz"
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 endif()
 

@@ -1,20 +1,38 @@
 #!/bin/bash
-# Installs the Debian packages that building and testing need, and only
-# those that are missing: on a ready machine this does no network work.
+# Installs the Debian packages that are missing, and only those: on a ready
+# machine this does no network work.
+#
+#   scripts/install-deps.sh run    what building the command needs
+#                                  (scripts/run.sh)
+#   scripts/install-deps.sh [test] that, and what the tests and the packages
+#                                  need (scripts/test.sh), with the locale
+#                                  ja_JP.UTF-8
 set -eu
 
-packages=(
-  cmake ninja-build g++ googletest python3
-  libc-bin                                  # iconv, for samples and checks
-  strace                                    # the crash test: a kill at each system call
-  g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
-  clang libclang-rt-14-dev                  # fuzzing with libFuzzer, the clang builds
-  lld                                       # linking the clang build of morvelin.exe
-  locales                                   # ja_JP.UTF-8: code page 932 in wine
-  dpkg-dev lintian                          # the Debian package and its checks
-  groff-base man-db unzip                   # the manual page and zip checks
-  skkdic skkdic-extra kakasi-dic mecab-ipadic  # real EUC-JP and UTF-8 text: the dictionary tests
-)
+mode=${1:-test}
+case "$mode" in
+  run | test) ;;
+  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
+
+# The native build of the command: a compiler, CMake and Ninja (iconv, which
+# shows the sample run's result lines, comes with libc-bin, which every
+# Debian system has).
+packages=(cmake ninja-build g++)
+
+if [ "$mode" = test ]; then
+  packages+=(
+    googletest python3                        # unit and end-to-end tests
+    strace                                    # the crash test: a kill at each system call
+    g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
+    clang libclang-rt-14-dev                  # fuzzing with libFuzzer, the clang builds
+    lld                                       # linking the clang build of morvelin.exe
+    locales                                   # ja_JP.UTF-8: code page 932 in wine
+    dpkg-dev lintian                          # the Debian package and its checks
+    groff-base man-db unzip                   # the manual page and zip checks
+    skkdic skkdic-extra kakasi-dic mecab-ipadic  # real EUC-JP and UTF-8 text: the dictionary tests
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,9 +41,9 @@ for package in "${packages[@]}"; do
   fi
 done
 # Wine takes its ANSI code page from the locale: ja_JP.UTF-8 gives 932, the
-# code page of the command's names and texts.
+# code page of the command's names and texts. Only the tests need it.
 has_japanese_locale() {
-  locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
+  [ "$mode" = run ] || locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
 }
 
 if [ ${#missing[@]} -eq 0 ] && has_japanese_locale; then

@@ -8,7 +8,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-"$REPO/scripts/install-deps.sh"
+"$REPO/scripts/install-deps.sh" test
 out="$BUILD/packages"
 rm -rf "$out"
 mkdir -p "$out"
@@ -32,7 +32,7 @@ deb_package() {
   local name=$1 dir=$2
   shift 2
   configure_and_build "$name" -DCMAKE_BUILD_TYPE=Release -DMORVELIN_TESTS=OFF \
-    "-DCMAKE_CXX_FLAGS=$cxxflags" \
+    -DMORVELIN_DEBIAN_LAYOUT=ON "-DCMAKE_CXX_FLAGS=$cxxflags" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" "$@"
   (cd "$BUILD/$name" && cpack -G DEB -B "$dir" >/dev/null)
   rm -rf "$dir/_CPack_Packages"

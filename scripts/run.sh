@@ -6,8 +6,10 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-"$REPO/scripts/install-deps.sh"
-configure_and_build release "${RELEASE_OPTIONS[@]}" >/dev/null
+# Only what the command's own build needs: no test toolchain.
+"$REPO/scripts/install-deps.sh" run
+configure_and_build release "${RELEASE_OPTIONS[@]}" -DMORVELIN_TESTS=OFF \
+  >/dev/null
 command="$BUILD/release/morvelin"
 
 if [ $# -gt 0 ]; then
@@ -17,13 +19,14 @@ fi
 work=$(mktemp -d)
 cp "$REPO"/samples/*.txt "$work"
 cd "$work"
-# The Shift JIS sample comes last: a refused file ends the run.
+# The Shift JIS sample comes last: a refused file ends the run. /v=a shows
+# every file's result line, the unchanged ASCII file's too.
 files=(prose-lf.txt prose-crlf.txt katakana.txt ascii.txt already-sjis.txt)
 echo "In $work:"
-echo "\$ morvelin ${files[*]}"
+echo "\$ morvelin /v=a ${files[*]}"
 # The command writes Shift JIS; iconv shows its result lines here in UTF-8.
 status=0
-LC_ALL=C "$command" "${files[@]}" > result.out || status=$?
+LC_ALL=C "$command" /v=a "${files[@]}" > result.out || status=$?
 iconv -f CP932 -t UTF-8 result.out
 rm result.out
 echo "(exit code $status)"

@@ -1,13 +1,17 @@
 #!/bin/bash
 # Tests what scripts/package.sh made in build/packages/:
-#   - the Debian package, unpacked into a temporary root: its usr/bin/morvelin
-#     converts the samples with the example configuration file beside it;
-#     lintian finds nothing to warn about;
-#   - its manual page: groff and man show it without a warning;
+#   - the Debian package: its layout (the executable in /usr/lib/morvelin,
+#     /usr/bin/morvelin and the configuration file links), its conffile
+#     /etc/morvelin.cfg, an install, removal and purge by dpkg in a
+#     throwaway root; its command run in a copy of its tree made the root,
+#     reading /etc/morvelin.cfg through the link and converting the
+#     samples; lintian on the package and on its copyright file's format;
+#   - its manual page: ASCII, and groff and man show it without a warning;
 #   - the Debian package built by clang, as the first;
-#   - the Windows zip, unpacked: its morvelin.exe converts the samples under
-#     wine with the configuration file that lies beside it; its README and
-#     configuration file are CR LF text.
+#   - the Windows zip, unpacked: its README for Windows users in code page
+#     932 with CR LF, the licence and the notices; the executable's version
+#     resource and manifest; its morvelin.exe converts the samples under
+#     wine with the configuration file that lies beside it.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
@@ -73,35 +77,121 @@ output_is() {
   cmp -s "$expected" "$work/out" || { echo "output differs:" >&2; cat -A "$work/out" >&2; return 1; }
 }
 
+# What the package installs besides directories: each file's path, and
+# each link's as "path -> target".
+expected_layout() {
+  printf '%s\n' /etc/morvelin.cfg \
+    "/usr/bin/morvelin -> ../lib/morvelin/morvelin" \
+    /usr/lib/morvelin/morvelin \
+    "/usr/lib/morvelin/morvelin.cfg -> /etc/morvelin.cfg" \
+    /usr/share/doc/morvelin/README.md /usr/share/doc/morvelin/changelog.gz \
+    /usr/share/doc/morvelin/copyright /usr/share/man/man1/morvelin.1.gz
+}
+# The same of the tree at DIR as it stands, dpkg's database left out.
+tree_layout() {
+  (cd "$1" && find . -path ./var -prune -o -type l -printf '%p -> %l\n' \
+     -o -type f -printf '%p\n') | sed 's/^\.//' | sort
+}
+layout_is() {  # layout_is DIR EXPECTED: the tree at DIR holds EXPECTED
+  local actual
+  actual=$(tree_layout "$1")
+  [ "$actual" = "$2" ] || { echo "found:"; echo "$actual"; } >&2
+  [ "$actual" = "$2" ]
+}
+
+# dpkg in the throwaway root $dpkg_root, quietly.
+in_dpkg_root() {
+  dpkg --root="$dpkg_root" --log=/dev/null --force-not-root --force-depends \
+    "$@" >/dev/null 2>&1
+}
+removed_leaves() {  # removed_leaves ACTION EXPECTED: dpkg ACTION, then look
+  in_dpkg_root "$1" morvelin && layout_is "$dpkg_root" "$2"
+}
+
+# The help of the command run by in_jail, in UTF-8: its tree has no
+# locales, so the command writes code page 932.
+jail_help() {
+  LC_ALL=C "${in_jail[@]}" /usr/bin/morvelin /? | iconv -f CP932 -t UTF-8 \
+    > "$work/help" || true
+}
+
+# check_installed_command ROOT: runs the command of the package unpacked in
+# ROOT as the installed package runs it.
+check_installed_command() {
+  local root=$1
+  # A copy of the package's tree made the root (with the libraries it links):
+  # /usr/bin/morvelin reads /usr/lib/morvelin/morvelin.cfg, which is
+  # /etc/morvelin.cfg.
+  local jail="$root.jail" library
+  cp -a "$root" "$jail"
+  for library in $(ldd "$jail/usr/lib/morvelin/morvelin" | grep -o '/[^ ]*'); do
+    cp -L --parents "$library" "$jail"
+  done
+  # The command finds itself through /proc/self/exe: the tree gets a /proc
+  # of its own, in namespaces of its own (a user namespace too when not
+  # root).
+  mkdir -p "$jail/proc"
+  in_jail=(unshare --mount --pid --fork "--mount-proc=$jail/proc")
+  [ "$(id -u)" -eq 0 ] || in_jail+=(--map-root-user)
+  in_jail+=(chroot "$jail")
+  jail_help
+  check "the help's version line names the project's version" \
+    grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
+  check "the report names /usr/lib/morvelin/morvelin.cfg" \
+    grep -qxF "・設定ファイル=/usr/lib/morvelin/morvelin.cfg" "$work/help"
+  check "the report lists the switch lines of /etc/morvelin.cfg, read through the link" \
+    grep -qxF "$example_switches" "$work/help"
+  printf '/v=a\n' >> "$jail/etc/morvelin.cfg"
+  jail_help
+  check "a line added to /etc/morvelin.cfg is in force" \
+    grep -qxF "$example_switches /v=a" "$work/help"
+
+  # The samples in the root of that tree, which is the command's current
+  # directory there; /v=ce undoes the line added above.
+  expected_results '' > "$work/expected-lf"
+  cp "$REPO"/samples/*.txt "$jail"
+  check "usr/bin/morvelin converts the samples" \
+    output_is "$work/expected-lf" 2 \
+      env LC_ALL=C "${in_jail[@]}" /usr/bin/morvelin /c /v=ce '*.txt'
+  check "the samples hold the converted text" samples_converted "$jail"
+}
+
 # check_deb DEB ROOT: unpacks the Debian package DEB into ROOT and checks it.
 check_deb() {
   local deb=$1 root=$2
   dpkg-deb -x "$deb" "$root"
-  local command="$root/usr/bin/morvelin" doc="$root/usr/share/doc/morvelin"
-  check "the package holds the command, its manual page and documents" \
-    test -x "$command" -a -f "$root/usr/share/man/man1/morvelin.1.gz" \
-         -a -f "$doc/README.md" -a -f "$doc/morvelin.cfg" -a -f "$doc/copyright"
   check "the package's version is the project's" \
     test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
   check "the dependencies are the shared libraries the command links" \
     grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
+  check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
+    layout_is "$root" "$(expected_layout)"
+  check "/etc/morvelin.cfg is the example, and the package's only conffile" \
+    test "$(cat "$root/etc/morvelin.cfg")" = "$(cat "$REPO/packaging/morvelin.cfg")" \
+      -a "$(dpkg-deb -I "$deb" conffiles)" = /etc/morvelin.cfg
 
-  cp "$doc/morvelin.cfg" "$root/usr/bin/morvelin.cfg"
-  LC_ALL=C.UTF-8 "$command" /? > "$work/help" || true
-  check "the help's version line names the project's version" \
-    grep -q "^morvelin Ver $VERSION  [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$work/help"
-  check "the report lists the example's switch lines" \
-    grep -qxF "$example_switches" "$work/help"
-  check "the report names the configuration file beside the command" \
-    grep -qxF "・設定ファイル=$root/usr/bin/morvelin.cfg" "$work/help"
+  # dpkg itself, in a throwaway root: the package installs as it is laid
+  # out, its removal leaves only the conffile, its purge nothing.
+  dpkg_root="$root.dpkg"
+  mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+  touch "$dpkg_root/var/lib/dpkg/status"
+  check "dpkg --root installs it" in_dpkg_root -i "$deb"
+  check "dpkg records /etc/morvelin.cfg as a conffile" \
+    grep -qxE ' /etc/morvelin.cfg [0-9a-f]{32}' "$dpkg_root/var/lib/dpkg/status"
+  check "the installed tree is the package's layout" \
+    layout_is "$dpkg_root" "$(expected_layout)"
+  check "dpkg -r leaves only the conffile" removed_leaves -r /etc/morvelin.cfg
+  check "dpkg -P leaves nothing" removed_leaves -P ""
 
-  expected_results '' > "$work/expected-lf"
-  rm -rf "$work/deb-run"
-  copy_samples "$work/deb-run"
-  check "usr/bin/morvelin converts the samples" \
-    output_is "$work/expected-lf" 2 \
-      env -C "$work/deb-run" LC_ALL=C "$command" /c '*.txt'
-  check "the samples hold the converted text" samples_converted "$work/deb-run"
+  # The command as the installed package runs it needs namespaces of its
+  # own; a machine that grants none (a container without them) skips it.
+  local probe=(unshare --mount --pid --fork)
+  [ "$(id -u)" -eq 0 ] || probe+=(--map-root-user)
+  if "${probe[@]}" true 2>/dev/null; then
+    check_installed_command "$root"
+  else
+    echo "skipped: the installed command in a root of its own (unshare is not allowed here)"
+  fi
 
   check "lintian finds no error and no warning" \
     lintian --fail-on error,warning "$deb"
@@ -115,6 +205,37 @@ check_deb "$deb" "$root"
 echo "== Debian package built by clang"
 check_deb "$deb_clang" "$work/root-clang"
 
+# lintian checks the machine-readable format of a copyright file in a
+# source package only: the package's file goes into a throwaway one.
+source="$work/source/morvelin-$VERSION"
+mkdir -p "$source/debian/source"
+cp "$root/usr/share/doc/morvelin/copyright" "$source/debian/copyright"
+zcat "$root/usr/share/doc/morvelin/changelog.gz" > "$source/debian/changelog"
+echo '3.0 (native)' > "$source/debian/source/format"
+printf 'Source: morvelin\nMaintainer: %s\n\nPackage: morvelin\nArchitecture: any\nDescription: x\n x\n' \
+  "$(dpkg-deb -f "$deb" Maintainer)" > "$source/debian/control"
+(cd "$work/source" && dpkg-source -b "morvelin-$VERSION" >/dev/null 2>&1)
+copyright_format_clean() {
+  lintian -C debian/copyright/dep5 -I --pedantic \
+    "$work/source/morvelin_$VERSION.dsc" 2>/dev/null | { ! grep .; }
+}
+check "the copyright file is in the machine-readable format (lintian)" \
+  copyright_format_clean
+# Every file is under the MIT licence, which the format calls Expat; its
+# paragraph holds the text of LICENSE (after its title and copyright line)
+# in the format's form: each line indented, "." for an empty one.
+copyright_names_the_licence() {
+  local file="$root/usr/share/doc/morvelin/copyright"
+  grep -qx 'Files: \*' "$file" &&
+    grep -qx 'Copyright: 2026 the morvelin authors' "$file" &&
+    [ "$(grep -cx 'License: Expat' "$file")" -eq 2 ] &&
+    cmp -s <(tail -n +5 "$REPO/LICENSE") \
+      <(awk '/^License: Expat$/ { n++; next } n == 2' "$file" |
+        sed 's/^ //; s/^\.$//')
+}
+check "the copyright file gives every file the MIT licence, with its text" \
+  copyright_names_the_licence
+
 echo "== the manual page"
 page="$root/usr/share/man/man1/morvelin.1.gz"
 check "the manual page names the version" \
@@ -123,26 +244,76 @@ check "the manual page names the version" \
 no_messages() {
   "$@" 2>&1 >/dev/null | { ! grep .; }
 }
+# Its non-ASCII characters are groff escapes, so that groff renders it
+# without preconv, as any man(1) does.
+check "the manual page's source is ASCII" \
+  sh -c "! zcat '$page' | LC_ALL=C grep -q '[^ -~]'"
 check "groff -ww finds nothing to warn about" \
-  no_messages sh -c "zcat '$page' | groff -k -man -Tutf8 -ww -z"
+  no_messages sh -c "zcat '$page' | groff -man -Tutf8 -ww -z"
 check "man -l shows it without a warning" \
   no_messages man --warnings -E UTF-8 -l -Tutf8 -Z "$page"
 
 echo "== Windows zip $(basename "$zip")"
 unzip -q "$zip" -d "$work/zip"
 folder="$work/zip/morvelin-$VERSION-win64"
-check "the zip holds morvelin.exe with morvelin.cfg and README.txt beside it" \
-  test "$(ls "$folder" | tr '\n' ' ')" = "README.txt morvelin.cfg morvelin.exe "
+check "the zip holds morvelin.exe, morvelin.cfg, README.txt, the licence and the notices" \
+  test "$(ls "$folder" | tr '\n' ' ')" = "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt morvelin.cfg morvelin.exe "
 # CR LF text: every line ends in CR LF, and without the CRs it is the
-# original text.
+# original text (read from standard input when ORIGINAL is -).
 is_crlf_copy() {
   [ "$(grep -c $'\r$' "$1")" -eq "$(wc -l < "$1")" ] &&
     tr -d '\r' < "$1" | cmp -s - "$2"
 }
-check "README.txt is the README with CR LF newlines" \
-  is_crlf_copy "$folder/README.txt" "$REPO/README.md"
+# The README for Windows users is the UTF-8 source with its version, in
+# code page 932 with CR LF newlines: Japanese first, then English.
+windows_readme_is_cp932() {
+  local readme="$folder/README.txt"
+  ! iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null 2>&1 &&
+    iconv -f CP932 -t UTF-8 "$readme" > "$work/readme-utf8" &&
+    is_crlf_copy "$work/readme-utf8" \
+      <(sed "s/@PROJECT_VERSION@/$VERSION/" "$REPO/packaging/windows/README.txt") &&
+    head -1 "$work/readme-utf8" | grep -qF "morvelin $VERSION - EUC→シフトJIS変換コマンド" &&
+    [ "$(grep -n '■ 概要' "$work/readme-utf8" | cut -d: -f1)" -lt \
+      "$(grep -nx $'English\r' "$work/readme-utf8" | cut -d: -f1)" ]
+}
+check "README.txt is the Windows users' README, code page 932 with CR LF" \
+  windows_readme_is_cp932
+check "the README names /?, the configuration file, the exit codes, the licence and the notices" \
+  sh -c "for text in 'morvelin /?' 'morvelin.cfg' '■ 終了コード' '■ 書き換えの安全性' LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+           grep -qF \"\$text\" '$work/readme-utf8' || exit 1; done"
 check "morvelin.cfg is the example with CR LF newlines" \
   is_crlf_copy "$folder/morvelin.cfg" "$REPO/packaging/morvelin.cfg"
+check "LICENSE.txt is the licence with CR LF newlines" \
+  is_crlf_copy "$folder/LICENSE.txt" "$REPO/LICENSE"
+check "THIRD-PARTY-NOTICES.txt holds the notices with CR LF newlines" \
+  is_crlf_copy "$folder/THIRD-PARTY-NOTICES.txt" \
+    "$REPO/packaging/windows/THIRD-PARTY-NOTICES.txt"
+check "the notices cover the GCC runtime, the mingw-w64 runtime and winpthreads" \
+  sh -c "for text in 'GCC RUNTIME LIBRARY EXCEPTION' 'License: ZPL-2.1' 'Lucent Technologies' '3. winpthreads' 'Lockless Inc.'; do
+           grep -qF \"\$text\" '$folder/THIRD-PARTY-NOTICES.txt' || exit 1; done"
+
+# The resources, as windres reads them back from the executable: the
+# version information with the project's version, and the manifest.
+x86_64-w64-mingw32-windres -i "$folder/morvelin.exe" -O rc > "$work/resources" 2>&1 || true
+minor=$((10#${VERSION#*.}))
+check "the version resource holds the project's version" \
+  sh -c "grep -qx ' FILEVERSION ${VERSION%%.*}, $minor, 0, 0' '$work/resources' &&
+         grep -qx ' PRODUCTVERSION ${VERSION%%.*}, $minor, 0, 0' '$work/resources' &&
+         grep -qF 'VALUE \"FileVersion\", \"$VERSION\"' '$work/resources' &&
+         grep -qF 'VALUE \"ProductVersion\", \"$VERSION\"' '$work/resources'"
+check "it names the product, describes the file and states the licence" \
+  sh -c "grep -qF 'VALUE \"ProductName\", \"morvelin\"' '$work/resources' &&
+         grep -qF 'VALUE \"FileDescription\", \"EUC-JP to Shift JIS conversion command\"' '$work/resources' &&
+         grep -qF 'VALUE \"LegalCopyright\", \"Copyright (c) 2026 the morvelin authors. MIT License.\"' '$work/resources'"
+# The manifest is resource 1 of type 24 (RT_MANIFEST); windres shows it
+# as quoted lines with its quotes doubled.
+sed -n '/^1 24 /,/^END/p' "$work/resources" | sed 's/""/"/g' > "$work/manifest"
+check "the manifest asks to run as the invoker" \
+  grep -qF '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' "$work/manifest"
+check "the manifest names Windows Vista to 11 as supported" \
+  test "$(grep -oE 'supportedOS Id="\{[0-9a-f-]{36}\}"' "$work/manifest" | sort -u | wc -l)" -eq 5
+check "the manifest leaves the ANSI code page to the system (no activeCodePage)" \
+  sh -c "grep -q assembly '$work/manifest' && ! grep -qi activeCodePage '$work/manifest'"
 
 # Wine: the prefix of the Windows tests when they have made one, else a new
 # one here; the code page 932 comes from the locale.

@@ -37,7 +37,7 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$BUILD/asan" --output-on-failure -j "$JOBS"
 
 echo "== release build: end-to-end tests"
-configure_and_build release "${RELEASE_OPTIONS[@]}"
+configure_and_build release "${RELEASE_OPTIONS[@]}" -DMORVELIN_TESTS=ON
 ctest --test-dir "$BUILD/release" --output-on-failure -R '^e2e$'
 
 # The same sources built by clang, optimised: its warnings fail the build

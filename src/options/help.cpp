@@ -120,6 +120,10 @@ const char* format_build_date(const char* compile_date) {
 
 const char* build_date() { return format_build_date(__DATE__); }
 
+void print_version() {
+  out_printf(OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_VERSION);
+}
+
 ConfigError show_help(const char* program_path, const RunSettings& settings) {
   if (!program_path) program_path = "";
   OwnedString command(command_name(program_path));
@@ -147,6 +151,7 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   print_page(kHelpPage3, name, [name] {
     if (platform().name_syntax() == NAMES_POSIX)
       print_page(kHelpAbsolutePaths, name);
+    if (platform().long_options()) print_page(kHelpLongOptions, name);
   });
   for (int code = 0; code < 3; ++code) {
     out_printf(OUTPUT_STDOUT, kHelpExitCodes[code], code);

@@ -14,6 +14,10 @@
 /// prompt ends it early too, and returns CONFIG_OK.
 ConfigError show_help(const char* program_path, const RunSettings& settings);
 
+/// Prints the one line of "--version" to standard output: the name and the
+/// version ("morvelin 1.06").
+void print_version();
+
 /// A new string with the command's name for `program_path`: the part after
 /// the last '\' or '/' (a '\' that is the second byte of a two-byte
 /// character does not count), without a final ".exe" in any case; empty

@@ -338,6 +338,10 @@ class Platform {
   /// True when the command's own texts are to be written in UTF-8 rather than
   /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).
   virtual bool texts_in_utf8() = 0;
+
+  /// True where the system's commands take "--help", "--version" and "--"
+  /// (POSIX): the command then does too; on Windows they are file names.
+  virtual bool long_options() = 0;
 };
 
 /// The platform in use: the system's own unless a test installed another.

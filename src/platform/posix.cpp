@@ -849,6 +849,8 @@ class PosixPlatform : public Platform {
     return nullptr;
   }
 
+  bool long_options() override { return true; }
+
   bool texts_in_utf8() override {
     // The first of these that is set names the character set in force.
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {

@@ -435,6 +435,8 @@ class Win32Platform : public Platform {
 
   bool texts_in_utf8() override { return false; }
 
+  bool long_options() override { return false; }
+
  private:
   // For each standard stream: unknown (-1), a console (1) or not (0). The
   // handles stay what they were at start-up, so each is asked once.

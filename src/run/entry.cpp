@@ -93,8 +93,26 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
     print_config_error(config);
     return 1;
   }
+  // Where the system's commands take them, "--help" shows the help as "/?"
+  // does, "--version" prints the version line, and "--" ends the switches:
+  // it names no file, and every argument after it is a file name.
+  const bool long_options = platform().long_options();
+  int switches_end = argc;  // the index of "--", or argc
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {
+    if (long_options) {
+      if (strcmp(argv[i], "--") == 0) {
+        switches_end = i;
+        file_arguments += argc - 1 - i;
+        break;
+      }
+      if (strcmp(argv[i], "--help") == 0)
+        return help(program_path.text, settings);
+      if (strcmp(argv[i], "--version") == 0) {
+        print_version();
+        return 0;
+      }
+    }
     if (is_switch_argument(argv[i], settings.switch_char)) {
       if (argv[i][1] == '?') return help(program_path.text, settings);
       apply_switches(settings, argv[i]);
@@ -126,8 +144,10 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
 
   int failed = 0;
   for (int i = 1; i < argc; ++i) {
+    if (i == switches_end) continue;
     FileStop stop;
-    FileOutcome outcome = process_file(argv[i], settings, run, buffer, &stop);
+    FileOutcome outcome = process_file(argv[i], i > switches_end, settings,
+                                       run, buffer, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return 0;

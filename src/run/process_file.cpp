@@ -45,9 +45,10 @@ int is_switch_argument(const char* argument, unsigned char switch_char) {
   return switch_char != '\0' && first == switch_char;
 }
 
-FileOutcome process_file(const char* argument, const RunSettings& settings,
-                         RunState& run, LineBuffer& buffer, FileStop* stop) {
-  if (is_switch_argument(argument, settings.switch_char))
+FileOutcome process_file(const char* argument, bool file_name_only,
+                         const RunSettings& settings, RunState& run,
+                         LineBuffer& buffer, FileStop* stop) {
+  if (!file_name_only && is_switch_argument(argument, settings.switch_char))
     return OUTCOME_NOT_PROCESSED;
   const int name_column_width = run.name_column_width;
 

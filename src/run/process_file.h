@@ -28,9 +28,12 @@ enum FileOutcome {
 int is_switch_argument(const char* argument, unsigned char switch_char);
 
 /// Checks, converts and reports one argument as `settings` say, reading
-/// its lines into `buffer`. For OUTCOME_STOPPED, `stop` says why.
-FileOutcome process_file(const char* argument, const RunSettings& settings,
-                         RunState& run, LineBuffer& buffer, FileStop* stop);
+/// its lines into `buffer`. A switch argument is passed over, unless
+/// `file_name_only` (an argument after "--"): the argument is then a file
+/// name whatever it begins with. For OUTCOME_STOPPED, `stop` says why.
+FileOutcome process_file(const char* argument, bool file_name_only,
+                         const RunSettings& settings, RunState& run,
+                         LineBuffer& buffer, FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those beginning
 /// with '-' or '/' not counted), 0 when there is none.

@@ -69,11 +69,15 @@ morvelin Ver 1.06  DATE
 """
 
 # Where '/' also begins absolute paths, the switch page says which such
-# arguments are file names; on Windows every one is a switch.
+# arguments are file names, and names the long options of Linux; on Windows
+# every '/' argument is a switch and "--help" a file name.
 ABSOLUTE_PATHS = """\
 /<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または
            ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき
            ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）
+--help     ;/? と同じ
+--version  ;名前と版数を表示して終了（終了コード 0）
+--         ;これより後の引数はすべてファイル名
 """
 
 

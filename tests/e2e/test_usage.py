@@ -1,6 +1,6 @@
 """The command line as a whole: what happens without file names."""
 
-from morvelin_e2e import E2ETestCase
+from morvelin_e2e import E2ETestCase, euc, on_wine, sjis
 
 
 class UsageTest(E2ETestCase):
@@ -10,3 +10,28 @@ class UsageTest(E2ETestCase):
         self.assertEqual(result.returncode, 1)
         self.assertNotEqual(result.stdout, b"")
         self.assertEqual(self.listdir(), [])
+
+    def test_long_options(self):
+        # On Linux "--help" is "/?", "--version" prints one line and exits
+        # 0, and "--" ends the switches; on Windows all three are file
+        # names.
+        for name in ("--help", "--version", "--", "a.txt"):
+            self.write(name, euc("変換\n"))
+        if on_wine():
+            result = self.run_command(["/c", "--help", "--version", "--"])
+            self.assertEqual(result,
+                             (0, b"--help:1\n--version:1\n--:1\n", b""))
+            return
+        result = self.run_command(["--version", "a.txt"])
+        self.assertEqual(result, (0, b"morvelin 1.06\n", b""))
+        help_screen = self.run_command(["/?"])
+        self.assertEqual(help_screen.returncode, 1)
+        self.assertEqual(self.run_command(["a.txt", "--help"]), help_screen)
+        self.assertEqual(self.read("a.txt"), euc("変換\n"))
+        # After "--" a '/' argument is a name too: "/v=c" is not found.
+        result = self.run_command(["/c", "--", "--help", "/v=c", "a.txt"])
+        self.assertEqual(
+            result, (2, sjis("--help:1\n/v=c :存在せず\na.txt:1\n"), b""))
+        self.assertEqual(
+            [self.read(n) for n in ("--help", "--version", "a.txt")],
+            [sjis("変換\n"), euc("変換\n"), sjis("変換\n")])

@@ -285,25 +285,33 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
 }
 
 // Where '/' also begins absolute paths, the switch page says which such
-// arguments are file names; on Windows every one is a switch.
-TEST_F(HelpTest, AbsolutePathsOnTheSwitchPage) {
-  const std::string note = cp932(
-      u8"\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
+// arguments are file names, and where the long options are taken it names
+// them; on Windows every '/' argument is a switch and "--help" a file.
+TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
+  const std::string help_line =
+      cp932(u8"\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n");
+  const std::string absolute_paths = cp932(
       u8"/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n"
       u8"           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
-      u8"           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n"
-      u8"\n【終了コード】\n");
+      u8"           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
+  const std::string long_options = cp932(
+      u8"--help     ;/? と同じ\n"
+      u8"--version  ;名前と版数を表示して終了（終了コード 0）\n"
+      u8"--         ;これより後の引数はすべてファイル名\n");
+  const std::string exit_codes = cp932(u8"\n【終了コード】\n");
   fake.names = NAMES_POSIX;
-  EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(std::string::npos, fake.out.find(note));
-  fake.names = NAMES_WIN32;
-  fake.out.clear();
+  fake.long_options_taken = true;
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
-            fake.out.find(cp932(
-                u8"\n/?, /help ;使用方法説明（設定ファイルに登録不可） HELP\n"
-                u8"\n【終了コード】\n")));
+            fake.out.find(help_line + absolute_paths + long_options +
+                          exit_codes));
+  fake.names = NAMES_WIN32;
+  fake.long_options_taken = false;
+  fake.out.clear();
+  EXPECT_EQ(CONFIG_OK, help());
+  EXPECT_NE(std::string::npos, fake.out.find(help_line + exit_codes));
   EXPECT_EQ(std::string::npos, fake.out.find(cp932(u8"/<パス>")));
+  EXPECT_EQ(std::string::npos, fake.out.find("--help"));
 }
 
 }  // namespace

@@ -103,6 +103,55 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
+// Where the system's commands take them, "--help" is "/?", "--version"
+// prints one line and ends with 0, and after "--" every argument is a file
+// name; elsewhere all three are file names.
+TEST_F(EntryTest, LongOptions) {
+  struct Case {
+    bool taken;
+    std::vector<std::string> words;
+    int code;
+    const char* out;  // the output in UTF-8; "HELP" for the help screen
+    const char* converted;  // the files converted, in order
+  } cases[] = {
+      {true, {"morvelin", "a.txt", "--help"}, 1, "HELP", ""},
+      {true, {"morvelin", "--help", "--version"}, 1, "HELP", ""},
+      {true, {"morvelin", "--version", "a.txt"}, 0, "VERSION", ""},
+      {true, {"morvelin", "--version", "/?"}, 0, "VERSION", ""},
+      {true, {"morvelin", "--"}, 1, "HELP", ""},
+      {true, {"morvelin", "/v=a", "--", "--help", "/c", "--", "--version"},
+       2, u8"--help:1\n/c:存在せず\n", "--help"},
+      {true, {"morvelin", "/c", "--version.txt", "--", "/v", "a.txt"}, 2,
+       u8"--version.txt:存在せず\n/v   :存在せず\na.txt:1\n", "a.txt"},
+      {false, {"morvelin", "/c", "--version", "--", "--help"}, 0,
+       "--version:1\n--:1\n--help:1\n", "--version -- --help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.taken << " " << c.words[1] << " "
+                                    << c.words.back());
+    for (const char* name : {"a.txt", "--help", "--version", "--"})
+      write_file(name, kEuc);
+    fake.long_options_taken = c.taken;
+    fake.out.clear();
+    EXPECT_EQ(c.code, run(c.words));
+    if (std::string(c.out) == "HELP") {
+      EXPECT_EQ(0u, fake.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
+          << fake.out;
+    } else if (std::string(c.out) == "VERSION") {
+      EXPECT_EQ(0u, fake.out.find("morvelin ")) << fake.out;
+      EXPECT_EQ(fake.out.size() - 1, fake.out.find('\n')) << fake.out;
+    } else {
+      EXPECT_EQ(cp932(c.out), fake.out);
+    }
+    std::string converted;
+    for (const char* name : {"a.txt", "--version", "--", "--help"}) {
+      if (read_file(name) == kSjis)
+        converted += std::string(converted.empty() ? "" : " ") + name;
+    }
+    EXPECT_EQ(c.converted, converted);
+  }
+}
+
 // Quit at the prompt of either pager ends the run with 1 and prints nothing
 // after the erased prompt. A read-only file whose result line came just
 // before is read-only again.

@@ -5,6 +5,7 @@
 
 FakePlatform::FakePlatform()
     : names(system_platform().name_syntax()),
+      long_options_taken(system_platform().long_options()),
       previous_(set_platform(this)),
       real_(system_platform()) {
   for (FileHandle& h : handles_) h = kNoFile;
@@ -319,3 +320,5 @@ const char* FakePlatform::get_environment(const char* name) {
 const char* FakePlatform::command_line() { return real_.command_line(); }
 
 bool FakePlatform::texts_in_utf8() { return utf8 != 0; }
+
+bool FakePlatform::long_options() { return long_options_taken; }

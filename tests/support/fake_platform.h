@@ -115,6 +115,7 @@ class FakePlatform : public Platform {
   const char* get_environment(const char* name) override;
   const char* command_line() override;
   bool texts_in_utf8() override;
+  bool long_options() override;
 
   // The console a test sets up: the window rows (0: output redirected) and
   // the keys still to be pressed, one byte a press (the end of the input
@@ -153,6 +154,9 @@ class FakePlatform : public Platform {
   // How names are taken apart: the system's unless a test chooses the
   // other, so that both rules can be shown on either system.
   NameSyntax names;
+  // Whether "--help", "--version" and "--" are taken: the system's unless
+  // a test chooses otherwise.
+  bool long_options_taken;
 
  private:
   struct Rule {

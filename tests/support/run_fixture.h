@@ -35,7 +35,7 @@ class RunFixture : public TempDirTest {
     RunState run;
     run.name_column_width = width;
     FileStop stop;
-    FileOutcome outcome = process_file(argument, settings, run, buffer, &stop);
+    FileOutcome outcome = process_file(argument, false, settings, run, buffer, &stop);
     if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
     return outcome;
   }

@@ -240,6 +240,7 @@ inline constexpr TextChar kTextChars[] = {
     {"\xE6\xBA\x96", "\x8F\x80"},  // 準
     {"\xE6\xBC\xA2", "\x8A\xBF"},  // 漢
     {"\xE7\x84\xA1", "\x96\xB3"},  // 無
+    {"\xE7\x89\x88", "\x94\xC5"},  // 版
     {"\xE7\x89\xB9", "\x93\xC1"},  // 特
     {"\xE7\x8F\xBE", "\x8C\xBB"},  // 現
     {"\xE7\x90\x86", "\x97\x9D"},  // 理
