@@ -25,6 +25,8 @@ FILES = [
     ("dir", None),
     ("bin.txt", euc("変換済み\n") + b"bin\x01ary\n"),
     ("sjis.txt", b"header\n" + sjis("漢字の行\n")),
+    ("euc3.txt", euc("行\n") + b"\x8f\xa2\xaf\n"),
+    ("utf8.txt", "ヘッダ\n日本語の行\n".encode("utf-8")),
     ("long.txt", euc("長い行の前\n") + b"x" * 204801 + b"\n"),
     ("mixed.txt", euc("改行\r\n") + b"lf\n"),
     ("ro.txt", euc("書込禁止\n")),
@@ -111,6 +113,8 @@ class ReportOnlyTest(CopiedCommandTestCase):
                  b"skip.dat   :" + sjis("処理せず"),
                  b"bin.txt    :" + sjis("第2行バイナリ検出"),
                  b"sjis.txt   :" + sjis("第2行シフトJIS検出"),
+                 b"euc3.txt   :" + sjis("第2行3バイト文字検出"),
+                 b"utf8.txt   :" + sjis("第1行UTF-8検出"),
                  b"long.txt   :" + sjis("要/l204801"),
                  b"mixed.txt  :" + sjis("第2行 改行コード異常"),
                  b"ro.txt     :" + sjis("書込禁止")]
