@@ -74,12 +74,17 @@ wineboot -i </dev/null >/dev/null 2>&1
 
 # The clang build's unit tests run beside the others in the same prefix,
 # since the slowest of each takes minutes under wine; their output follows.
+# Now and then a wine process started beside many others ends at once
+# without running (no output at all): a test that fails is run a second
+# time, so that only one that fails twice fails the stage.
 say "running the tests under wine"
-ctest --test-dir "$clang_build" --output-on-failure -R '^unit_' -j 4 \
-      </dev/null >"$clang_build/ctest.log" 2>&1 &
+retry=(--repeat until-pass:2)
+ctest --test-dir "$clang_build" --output-on-failure -R '^unit_' -j 6 \
+      "${retry[@]}" </dev/null >"$clang_build/ctest.log" 2>&1 &
 clang_tests=$!
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" </dev/null || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${retry[@]}" \
+      </dev/null || status=$?
 clang_status=0
 wait "$clang_tests" || clang_status=$?
 say "the unit tests of the clang build"
