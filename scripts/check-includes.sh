@@ -24,7 +24,16 @@ declare -A allowed=(
 )
 
 status=0
-for file in main.cpp */*.h */*.cpp; do
+# The folders of the program (src/folders.txt), each with its rule.
+files=(main.cpp)
+for folder in $(grep '^[a-z]' folders.txt); do
+  if [ -z "${allowed[$folder]+set}" ]; then
+    echo "src/$folder/ has no rule in scripts/check-includes.sh" >&2
+    status=1
+  fi
+  files+=($folder/*.h $folder/*.cpp)
+done
+for file in "${files[@]}"; do
   folder=${file%%/*}
   [ "$file" = main.cpp ] && folder=main
   may=" $(echo ${allowed[$folder]}) "

@@ -18,17 +18,22 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 0
 fi
 
-# The program's sources, without its main and without the Windows layer.
-sources=$(ls src/text/*.cpp src/stream/*.cpp src/convert/*.cpp src/run/*.cpp \
-             src/options/*.cpp src/console/*.cpp src/cmdline/*.cpp \
-             src/platform/platform.cpp src/platform/posix.cpp 2>/dev/null)
+# The program's sources, without its main and without the Windows layer:
+# every folder of src/folders.txt.
+sources=()
+for folder in $(grep '^[a-z]' src/folders.txt); do
+  for file in src/$folder/*.cpp; do
+    case $file in src/platform/win32_*) continue ;; esac
+    sources+=("$file")
+  done
+done
 flags=(-std=c++17 -O1 -g -Isrc -Itests -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined "-DMORVELIN_VERSION=\"$VERSION\"")
 
 for target in "${targets[@]}"; do
   name=$(basename "$target" .cpp)
   echo "== fuzzing $name for ${seconds}s"
-  clang++ "${flags[@]}" "$target" $sources -o "$out/$name"
+  clang++ "${flags[@]}" "$target" "${sources[@]}" -o "$out/$name"
   mkdir -p "$out/$name.corpus"
   "$out/$name" -max_total_time="$seconds" -print_final_stats=0 \
       "$out/$name.corpus" 2>"$out/$name.log" || {

@@ -15,10 +15,10 @@ int main(int argc, char** argv) {
   char** arguments = nullptr;
   if (!setup_arguments(argc, argv, &count, &arguments)) {
     out_of_argument_space();
-    platform().exit_process(255);
+    platform().process.exit_process(255);
   }
   OwnedString program_path;
   int code = run_entry(count, arguments, &program_path);
   free(arguments);
-  platform().exit_process(code);
+  platform().process.exit_process(code);
 }

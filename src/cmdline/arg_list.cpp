@@ -7,7 +7,7 @@
 #include "text/case_fold.h"
 
 int append_argument(ArgList* list, char* text, bool owned) {
-  ArgNode* node = static_cast<ArgNode*>(platform().allocate(sizeof(ArgNode)));
+  ArgNode* node = static_cast<ArgNode*>(platform().memory.allocate(sizeof(ArgNode)));
   if (!node) return -1;
   node->text = text;
   node->next = nullptr;

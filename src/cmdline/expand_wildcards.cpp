@@ -21,7 +21,7 @@ const char* first_wildcard(const char* text) {
 // start: '\', '/' or ':' in a Windows name, '/' in a POSIX name; null when
 // there is none.
 const char* last_separator_before(const char* text, const char* wildcard) {
-  const bool posix = platform().name_syntax() == NAMES_POSIX;
+  const bool posix = platform().names.syntax() == NAMES_POSIX;
   const char* separator = nullptr;
   for (const char* p = text; p < wildcard; p += name_char_size(p)) {
     if (*p == '/' || (!posix && (*p == '\\' || *p == ':'))) separator = p;
@@ -32,7 +32,7 @@ const char* last_separator_before(const char* text, const char* wildcard) {
 // A new text: the first `directory` bytes of `text`, then `name`.
 char* join_match(const char* text, size_t directory, const char* name) {
   size_t length = strlen(name);
-  char* match = static_cast<char*>(platform().allocate(directory + length + 1));
+  char* match = static_cast<char*>(platform().memory.allocate(directory + length + 1));
   if (!match) return nullptr;
   memcpy(match, text, directory);
   memcpy(match + directory, name, length + 1);
@@ -43,7 +43,7 @@ char* join_match(const char* text, size_t directory, const char* name) {
 // 0. The system takes what follows it as it stands ("\\?\") or as a device
 // path ("\\.\"): the prefix is part of the path, its '?' no wildcard.
 size_t path_prefix_length(const char* text) {
-  if (platform().name_syntax() == NAMES_POSIX) return 0;
+  if (platform().names.syntax() == NAMES_POSIX) return 0;
   return text[0] == '\\' && text[1] == '\\' &&
                  (text[2] == '?' || text[2] == '.') && text[3] == '\\'
              ? 4
@@ -66,7 +66,7 @@ int expand_pattern(ArgList* list, char* text, const char* wildcard,
   // part is looked for behind it.
   const char* path = text + path_prefix_length(text);
   const char* separator = last_separator_before(
-      path, platform().name_syntax() == NAMES_POSIX ? text + strlen(text)
+      path, platform().names.syntax() == NAMES_POSIX ? text + strlen(text)
                                                     : wildcard);
   // A ':' anywhere but after a drive letter is nothing the search can
   // take: the argument stays as written.
@@ -107,7 +107,7 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     // is a pattern like any other.
     const bool protected_text =
         text[0] == '"' ||
-        (text[0] == '/' && !platform().slash_argument_is_file(text));
+        (text[0] == '/' && !platform().names.slash_argument_is_file(text));
     const char* wildcard =
         protected_text ? nullptr
                        : first_wildcard(text + path_prefix_length(text));
@@ -129,7 +129,7 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     bytes += strlen(node->text) + 1;
   }
   size_t pointers = (static_cast<size_t>(count) + 1) * sizeof(char*);
-  char* block = static_cast<char*>(platform().allocate(pointers + bytes));
+  char* block = static_cast<char*>(platform().memory.allocate(pointers + bytes));
   if (!block) {
     free_arguments(&list, true);
     return -1;

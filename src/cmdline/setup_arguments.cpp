@@ -20,13 +20,13 @@ void out_of_argument_space() {
   // the message on every system.
   static const char kMessage[] =
       "\r\nruntime error R6008\r\n- not enough space for arguments\r\n";
-  platform().write_error_raw(kMessage, sizeof kMessage - 1);
+  platform().console.write_error_raw(kMessage, sizeof kMessage - 1);
 }
 
 bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
-  if (platform().module_file_name(module_path, kModulePathSize) == 0)
+  if (platform().process.module_file_name(module_path, kModulePathSize) == 0)
     module_path[0] = '\0';
-  const char* line = platform().command_line();
+  const char* line = platform().process.command_line();
   if (!line) {
     // The shell has split the line: each element of argv is one argument,
     // as given. Without even a program name the module path stands in.
@@ -42,7 +42,7 @@ bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv) {
   // One block: the pointer slots, then every text with its NUL.
   SplitSize size = split_command_line(line, nullptr, nullptr);
   size_t pointers = static_cast<size_t>(size.slots) * sizeof(char*);
-  char* block = static_cast<char*>(platform().allocate(pointers + size.bytes));
+  char* block = static_cast<char*>(platform().memory.allocate(pointers + size.bytes));
   if (!block) return false;
   char** split = reinterpret_cast<char**>(block);
   split_command_line(line, split, block + pointers);

@@ -5,7 +5,7 @@
 
 int help_pager_setup(HelpPager& pager) {
   pager.timer.wait(TICK_RESET);
-  int height = platform().console_window_height();
+  int height = platform().console.window_height();
   if (height < 0) height = 0;
   pager.active = height != 0;
   return height;

@@ -52,7 +52,7 @@ int key_from_bytes(const unsigned char* bytes, int count) {
 
 int read_key() {
   unsigned char bytes[8];
-  int count = platform().read_key_bytes(bytes, static_cast<int>(sizeof bytes));
+  int count = platform().console.read_key_bytes(bytes, static_cast<int>(sizeof bytes));
   // Nobody is left to answer at the end of the input: that is Quit, so
   // nothing more is converted unasked.
   if (count < 0) return kEscape;

@@ -11,9 +11,9 @@ namespace {
 void emit(OutputStream stream, const char* data, size_t size, bool own) {
   if (size == 0) return;
   if (own)
-    platform().write_text(stream, data, size);
+    platform().console.write_text(stream, data, size);
   else
-    platform().write_output(stream, data, size);
+    platform().console.write_output(stream, data, size);
 }
 
 // One conversion of a printf format, with the arguments it takes, formatted
@@ -125,7 +125,7 @@ int print_in_pieces(OutputStream stream, const char* format, va_list args) {
     if (piece) {
       emit(stream, piece, static_cast<size_t>(length), false);
       // A name counts the columns it takes, not its UTF-8 bytes.
-      total += platform().text_columns(piece, static_cast<size_t>(length));
+      total += platform().console.text_columns(piece, static_cast<size_t>(length));
       free(piece);
     }
   }
@@ -139,13 +139,13 @@ int out_vprintf(OutputStream stream, const char* format, va_list args) {
   // Where the texts keep their code page 932 bytes, the formatted line goes
   // out in one piece; otherwise the literal parts are told from the
   // arguments, so that only the command's own text changes its encoding.
-  if (platform().texts_in_utf8()) return print_in_pieces(stream, format, args);
+  if (platform().console.texts_in_utf8()) return print_in_pieces(stream, format, args);
   va_list again;
   va_copy(again, args);
   char small[512];
   int length = vsnprintf(small, sizeof small, format, args);
   if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
-    platform().write_output(stream, small, static_cast<size_t>(length));
+    platform().console.write_output(stream, small, static_cast<size_t>(length));
   } else if (length >= 0) {
     // A long name makes a long line: formatted again at its full size. The
     // heap used for output is not the program's own memory to exhaust, so
@@ -153,7 +153,7 @@ int out_vprintf(OutputStream stream, const char* format, va_list args) {
     char* large = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
     if (large) {
       vsnprintf(large, static_cast<size_t>(length) + 1, format, again);
-      platform().write_output(stream, large, static_cast<size_t>(length));
+      platform().console.write_output(stream, large, static_cast<size_t>(length));
       free(large);
     }
   }
@@ -174,9 +174,9 @@ void put_repeated(OutputStream stream, char byte, unsigned count) {
   for (unsigned i = 0; i < sizeof chunk; ++i) chunk[i] = byte;
   while (count > 0) {
     unsigned part = count < sizeof chunk ? count : sizeof chunk;
-    platform().write_output(stream, chunk, part);
+    platform().console.write_output(stream, chunk, part);
     count -= part;
   }
 }
 
-void out_flush(OutputStream stream) { platform().flush_output(stream); }
+void out_flush(OutputStream stream) { platform().console.flush_output(stream); }

@@ -17,7 +17,7 @@ const uint32_t kPromptSpacing = 500;
 PagerKey pager_prompt(TickTimer& timer, const char* prompt) {
   // From the first prompt on, a key typed early, which the prompt then
   // discards, is not shown either.
-  platform().quiet_keys();
+  platform().console.quiet_keys();
   timer.wait(kPromptSpacing);
   // No line feed: the cursor waits behind the prompt, which must be on the
   // screen before the key is read.

@@ -34,7 +34,7 @@ int screen_lines(int bytes) {
 int report_pager_setup(ReportPager& pager, int enable) {
   pager.timer.wait(TICK_RESET);
   // The lines counted so far stay: the entry counts one before any result.
-  int height = enable ? platform().console_window_height() : 0;
+  int height = enable ? platform().console.window_height() : 0;
   if (height <= 0) {
     pager.page_lines = 0;
     return 0;

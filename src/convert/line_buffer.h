@@ -23,7 +23,7 @@ struct LineBuffer {
   /// buffer is then empty).
   bool allocate(uint32_t bytes) {
     free(data);
-    data = static_cast<char*>(platform().allocate(bytes));
+    data = static_cast<char*>(platform().memory.allocate(bytes));
     size = data ? bytes : 0;
     return data != nullptr;
   }

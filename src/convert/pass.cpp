@@ -37,7 +37,7 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
   // number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
     if (!namer.next_name(name)) return 0;
-    int exists = 0;
+    bool exists = false;
     if (out->create(name, &exists)) return 1;
     if (!exists) return 0;
   }
@@ -49,7 +49,7 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
 // is removed, and the source was never touched.
 PassResult temp_file_failed(const char* temp_name) {
   PassResult result;
-  result.status = platform().remove_file(temp_name)
+  result.status = platform().files.remove_file(temp_name)
                       ? PASS_TEMP_WRITE_FAILED
                       : PASS_TEMP_WRITE_REMOVE_FAILED;
   return result;
@@ -58,7 +58,7 @@ PassResult temp_file_failed(const char* temp_name) {
 // Removes the temporary file that is not needed; `result` when that
 // succeeds, else what the run is told.
 PassResult remove_temp_file(const char* temp_name, const PassResult& result) {
-  if (platform().remove_file(temp_name)) return result;
+  if (platform().files.remove_file(temp_name)) return result;
   PassResult failed;
   failed.status = PASS_TEMP_REMOVE_FAILED;
   return failed;
@@ -84,7 +84,7 @@ class TempOutput : public OutputStart {
     // The file to replace: a symbolic link's target, beside which the
     // temporary file is made. A path that does not fit leaves no room for
     // a temporary name either.
-    size_t length = platform().replacement_path(path_, target, sizeof target);
+    size_t length = platform().files.replacement_path(path_, target, sizeof target);
     if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
     found = 1;
     if (report_only_) {
@@ -152,7 +152,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // replaced it: changed meanwhile, it would have been left to the other
   // process.
   if (settings.report_only && result.status == PASS_DONE && temp.found &&
-      platform().file_changed(temp.target, start))
+      platform().files.file_changed(temp.target, start))
     return failure(PASS_IN_USE);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
@@ -169,28 +169,28 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // The converted file takes everything but the text from the source: its
   // mode, owner and attributes, then its times from before the run.
   ReplaceMethod method =
-      platform().prepare_replacement(temp_name, target, start);
+      platform().files.prepare_replacement(temp_name, target, start);
   if (method == REPLACE_FAILED) {
     // A source that was deleted or renamed away meanwhile has nothing left
     // to give: that is another process's doing, and the file is its.
-    if (platform().file_changed(target, start))
+    if (platform().files.file_changed(target, start))
       return remove_temp_file(temp_name, failure(PASS_IN_USE));
     return temp_file_failed(temp_name);
   }
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
-    platform().set_file_times(temp_name, start);
+    platform().files.set_file_times(temp_name, start);
 
   // What another process wrote meanwhile is not lost: the file is left as
   // that process made it and reported as in use.
-  if (platform().file_changed(target, start))
+  if (platform().files.file_changed(target, start))
     return remove_temp_file(temp_name, failure(PASS_IN_USE));
 
   if (method == REPLACE_BY_RENAME) {
-    if (!platform().replace_file(target, temp_name, in.release())) {
+    if (!platform().files.replace_file(target, temp_name, in.release())) {
       // Should the source be gone after all, the temporary file holds the
       // only copy of the text and stays.
-      if (platform().get_file_attributes(target) != kInvalidAttributes)
-        platform().remove_file(temp_name);
+      if (platform().files.get_file_attributes(target) != kInvalidAttributes)
+        platform().files.remove_file(temp_name);
       return failure(PASS_RENAME_FAILED);
     }
     return result;
@@ -200,13 +200,13 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // Refused before its first byte changed, the file is as it was and the
   // temporary file goes; interrupted, the complete temporary file stays.
   in.close();
-  WriteBack back = platform().write_back(target, temp_name);
+  WriteBack back = platform().files.write_back(target, temp_name);
   if (back == WRITE_BACK_UNTOUCHED)
     return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED));
   if (back == WRITE_BACK_INTERRUPTED) {
     if (temp_left) strcpy(temp_left, temp_name);
     return failure(PASS_WRITE_BACK_INTERRUPTED);
   }
-  if (settings.keep_file_time) platform().set_file_times(target, start);
+  if (settings.keep_file_time) platform().files.set_file_times(target, start);
   return remove_temp_file(temp_name, result);
 }

@@ -28,7 +28,7 @@ char* replace_extension(char* path, const char* extension) {
 char* config_path(const char* program_path) {
   // Room for ".cfg" after a path without an extension.
   size_t size = strlen(program_path) + 5;
-  char* path = static_cast<char*>(platform().allocate(size));
+  char* path = static_cast<char*>(platform().memory.allocate(size));
   if (!path) return nullptr;
   strcpy(path, program_path);
   return replace_extension(path, "cfg");

@@ -16,8 +16,8 @@ ConfigOpen ConfigFile::open(const char* path, size_t name_limit) {
   if (!in_.open(path)) return CONFIG_FILE_MISSING;
   // A name of name_limit - 1 bytes, the two '%' around it and the NUL.
   name_limit_ = name_limit;
-  line_ = static_cast<char*>(platform().allocate(kConfigLineSize));
-  name_ = static_cast<char*>(platform().allocate(name_limit + 2));
+  line_ = static_cast<char*>(platform().memory.allocate(kConfigLineSize));
+  name_ = static_cast<char*>(platform().memory.allocate(name_limit + 2));
   if (!line_ || !name_) {
     free(line_);
     free(name_);

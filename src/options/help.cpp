@@ -85,14 +85,14 @@ char* command_name(const char* program_path) {
     unsigned char b = static_cast<unsigned char>(program_path[start - 1]);
     if (b == '/') break;
     // In a POSIX name '\' is an ordinary byte.
-    if (b == '\\' && platform().name_syntax() != NAMES_POSIX &&
+    if (b == '\\' && platform().names.syntax() != NAMES_POSIX &&
         mb_byte_class(program_path, static_cast<unsigned>(start - 1)) !=
             MB_TRAIL)
       break;
     --start;
   }
   size_t length = end - start;
-  char* name = static_cast<char*>(platform().allocate(length + 1));
+  char* name = static_cast<char*>(platform().memory.allocate(length + 1));
   if (!name) return nullptr;
   memcpy(name, program_path + start, length);
   name[length] = '\0';
@@ -149,9 +149,9 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   print_page(kHelpPage2, name);
   if (quit()) return ConfigError();
   print_page(kHelpPage3, name, [name] {
-    if (platform().name_syntax() == NAMES_POSIX)
+    if (platform().names.syntax() == NAMES_POSIX)
       print_page(kHelpAbsolutePaths, name);
-    if (platform().long_options()) print_page(kHelpLongOptions, name);
+    if (platform().process.long_options()) print_page(kHelpLongOptions, name);
   });
   for (int code = 0; code < 3; ++code) {
     out_printf(OUTPUT_STDOUT, kHelpExitCodes[code], code);

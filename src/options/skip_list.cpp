@@ -19,7 +19,7 @@ char* copy_item(const char* start, const char* end) {
          is_config_space(static_cast<unsigned char>(end[-1])))
     --end;
   size_t length = static_cast<size_t>(end - start);
-  char* item = static_cast<char*>(platform().allocate(length + 1));
+  char* item = static_cast<char*>(platform().memory.allocate(length + 1));
   if (!item) return nullptr;
   memcpy(item, start, length);
   item[length] = '\0';
@@ -54,7 +54,7 @@ int add_skip_items(SkipList& list, const char* value) {
   // memory leaves the list as it was.
   size_t total = static_cast<size_t>(list.count) + static_cast<size_t>(pieces);
   char** items =
-      static_cast<char**>(platform().allocate(total * sizeof(char*)));
+      static_cast<char**>(platform().memory.allocate(total * sizeof(char*)));
   if (!items) return 0;
   int added = 0;
   const char* start = value;

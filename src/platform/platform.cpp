@@ -7,7 +7,8 @@ Platform* g_installed = nullptr;
 }
 
 Platform& platform() {
-  return g_installed ? *g_installed : system_platform();
+  static SystemPlatform system;
+  return g_installed ? *g_installed : system.platform();
 }
 
 Platform* set_platform(Platform* replacement) {

@@ -30,7 +30,7 @@ const int kMaxNameColumn = 70;
 char* choose_program_path(const char* command_name) {
   char* path = find_program_path(command_name);
   if (path) return path;
-  return platform().executable_path();
+  return platform().process.executable_path();
 }
 
 }  // namespace
@@ -41,23 +41,23 @@ char* find_program_path(const char* command_name) {
   if (path_extension(command_name)) {
     // Written with its extension: looked up as written, relative to the
     // current directory when it holds no directory.
-    search = platform().find_first(command_name, found);
+    search = platform().names.find_first(command_name, found);
   } else {
-    OwnedString module(platform().executable_path());
+    OwnedString module(platform().process.executable_path());
     if (!module.text) return nullptr;
-    search = platform().find_first(module.text, found);
+    search = platform().names.find_first(module.text, found);
   }
   if (!search) return nullptr;
-  platform().find_close(search);
+  platform().names.find_close(search);
 
   // A first call learns the size the full path needs, with its NUL.
   char probe[1];
-  unsigned long needed = platform().search_path(found, probe, sizeof probe);
+  unsigned long needed = platform().process.search_path(found, probe, sizeof probe);
   if (needed == 0) return nullptr;
   unsigned long size = needed + 1;
-  char* path = static_cast<char*>(platform().allocate(size));
+  char* path = static_cast<char*>(platform().memory.allocate(size));
   if (!path) return nullptr;
-  unsigned long length = platform().search_path(found, path, size);
+  unsigned long length = platform().process.search_path(found, path, size);
   // A path that no longer fits (the result is then the size it needs) is
   // no path either.
   if (length == 0 || length >= size) {
@@ -96,7 +96,7 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
   // Where the system's commands take them, "--help" shows the help as "/?"
   // does, "--version" prints the version line, and "--" ends the switches:
   // it names no file, and every argument after it is a file name.
-  const bool long_options = platform().long_options();
+  const bool long_options = platform().process.long_options();
   int switches_end = argc;  // the index of "--", or argc
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {

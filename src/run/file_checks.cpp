@@ -6,23 +6,33 @@
 #include "platform/platform.h"
 #include "text/path_parts.h"
 
-char* resolve_long_name(const char* name) {
+namespace {
+
+// The attribute word as the run takes it: 0 is kAttributeNormal.
+uint32_t normal_word(uint32_t word) {
+  return word == 0 ? kAttributeNormal : word;
+}
+
+}  // namespace
+
+char* resolve_long_name(const char* name, uint32_t* attributes_out) {
   if (!name || name[0] == '\0') return nullptr;
   // A name that ends in a separator ("adir/") names a directory, which no
   // lookup reports by a name of its own: it is its own long name.
   if (*file_name_part(name) == '\0') {
     uint32_t attributes = read_attributes(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (attributes == kInvalidAttributes ||
+        !(attributes & kAttributeDirectory))
       return nullptr;
+    if (attributes_out) *attributes_out = attributes;
     return dup_string(name);
   }
-  char found[kMaxName];
-  if (!platform().look_up_name(name, found)) return nullptr;
+  FoundName found;
+  if (!platform().names.look_up_name(name, &found)) return nullptr;
 
   // The directory as typed, the reported name, a separator and the NUL.
-  size_t size = strlen(name) + strlen(found) + 2;
-  char* long_name = static_cast<char*>(platform().allocate(size));
+  size_t size = strlen(name) + strlen(found.name) + 2;
+  char* long_name = static_cast<char*>(platform().memory.allocate(size));
   if (!long_name) return nullptr;
   char* directory = dup_string(name);
   if (!directory) {
@@ -30,21 +40,23 @@ char* resolve_long_name(const char* name) {
     return nullptr;
   }
   directory_part(directory);
-  join_path(long_name, directory, found);
+  join_path(long_name, directory, found.name);
   free(directory);
+  if (attributes_out) {
+    *attributes_out = found.has_attributes ? normal_word(found.attributes)
+                                           : read_attributes(long_name);
+  }
   return long_name;
 }
 
 uint32_t read_attributes(const char* path) {
-  uint32_t word = platform().get_file_attributes(path);
-  if (word == kInvalidAttributes) return INVALID_FILE_ATTRIBUTES;
-  return word == 0 ? static_cast<uint32_t>(FILE_ATTRIBUTE_NORMAL) : word;
+  return normal_word(platform().files.get_file_attributes(path));
 }
 
 int is_in_use(const char* path, FileHandle* kept, FileState* state) {
   // Any other failure of the exclusive open (no access, no such file) is
   // left to the later checks.
-  return platform().open_exclusive(path, kept, state) == EXCLUSIVE_SHARING
+  return platform().files.open_exclusive(path, kept, state) == EXCLUSIVE_SHARING
              ? 1
              : 0;
 }

@@ -7,22 +7,17 @@
 
 #include "platform/platform.h"
 
-enum : uint32_t {
-  FILE_ATTRIBUTE_READONLY = 0x01,
-  FILE_ATTRIBUTE_DIRECTORY = 0x10,
-  FILE_ATTRIBUTE_NORMAL = 0x80,
-  INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu,
-};
-
 /// A new string: the directory part of `name` as typed joined with the
 /// file's name as the file system reports it; null when there is no such
 /// file or memory is exhausted. A name that ends in a separator is its own
 /// long name when it names a directory. Where names are bytes (POSIX) a
-/// name is never matched as a pattern.
-char* resolve_long_name(const char* name);
+/// name is never matched as a pattern. With `attributes`, the attribute
+/// word of the long name goes there, as read_attributes gives it: from the
+/// lookup where that read it, else read.
+char* resolve_long_name(const char* name, uint32_t* attributes = nullptr);
 
-/// The attribute word of `path` (0 read as FILE_ATTRIBUTE_NORMAL), or
-/// INVALID_FILE_ATTRIBUTES.
+/// The attribute word of `path` (0 read as kAttributeNormal), or
+/// kInvalidAttributes.
 uint32_t read_attributes(const char* path);
 
 /// 1 when another process holds the file open, else 0. With `kept`, a file

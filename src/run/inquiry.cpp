@@ -24,7 +24,7 @@ InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
   out_flush(OUTPUT_STDOUT);
   // From the first prompt on, a key typed early, which the prompt then
   // discards, is not shown either.
-  platform().quiet_keys();
+  platform().console.quiet_keys();
   timer.wait(kPromptSpacing);
   out_printf(OUTPUT_STDERR, "(Yes,/Not/All/Quit):");
   int key = read_key();

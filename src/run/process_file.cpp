@@ -40,7 +40,7 @@ int is_switch_argument(const char* argument, unsigned char switch_char) {
   unsigned char first = static_cast<unsigned char>(argument[0]);
   // Where the system writes absolute paths with '/', an argument naming an
   // existing file that way is a file, even while '/' is also switch_char.
-  if (first == '/' && platform().slash_argument_is_file(argument)) return 0;
+  if (first == '/' && platform().names.slash_argument_is_file(argument)) return 0;
   if (first == '/') return 1;
   return switch_char != '\0' && first == switch_char;
 }
@@ -52,7 +52,8 @@ FileOutcome process_file(const char* argument, bool file_name_only,
     return OUTCOME_NOT_PROCESSED;
   const int name_column_width = run.name_column_width;
 
-  OwnedString long_name(resolve_long_name(argument));
+  uint32_t attributes = kInvalidAttributes;
+  OwnedString long_name(resolve_long_name(argument, &attributes));
   if (!long_name.text) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
@@ -61,20 +62,18 @@ FileOutcome process_file(const char* argument, bool file_name_only,
         OUTCOME_FAILED);
   }
 
-  uint32_t attributes = read_attributes(long_name.text);
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY))
+  if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory))
     return OUTCOME_NOT_PROCESSED;
 
   OwnedString shown(static_cast<char*>(
-      platform().allocate(strlen(long_name.text) + 1)));
+      platform().memory.allocate(strlen(long_name.text) + 1)));
   if (!shown.text) {
     stop->no_memory = 1;
     return OUTCOME_STOPPED;
   }
   display_name(shown.text, long_name.text, name_column_width);
 
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  if (attributes == kInvalidAttributes) {
     return unless_quit(
         report_outcome(settings, run, REPORT_NOT_FOUND, shown.text),
         OUTCOME_FAILED);
@@ -90,7 +89,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // inquiry nor making a read-only file writable), the pass reads through
   // the handle the check opened.
   const int keep =
-      !run.inquiring && !(attributes & FILE_ATTRIBUTE_READONLY);
+      !run.inquiring && !(attributes & kAttributeReadOnly);
   FileHandle opened = kNoFile;
   FileState opened_state;
   if (is_in_use(argument, keep ? &opened : nullptr, &opened_state)) {
@@ -103,7 +102,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // made writable for the pass and read-only again afterwards; only
   // reporting, it is read as it is.
   int marked = 0;
-  if (attributes & FILE_ATTRIBUTE_READONLY) {
+  if (attributes & kAttributeReadOnly) {
     if (!settings.process_read_only) {
       return unless_quit(
           report_outcome(settings, run, REPORT_READ_ONLY, shown.text),
@@ -123,7 +122,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   }
 
   // When clearing fails the pass meets the file as it is and reports it.
-  if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
+  if (marked) platform().files.set_file_attributes(argument, kAttributeNormal);
 
   PassResult result = run_conversion_pass(
       long_name.text, settings, buffer, opened,
@@ -139,7 +138,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // The attribute is put back even when Quit follows the result line; only
   // its failure's line is then left out.
   int failed = result.status != PASS_DONE;
-  if (marked && !platform().set_file_attributes(argument, attributes)) {
+  if (marked && !platform().files.set_file_attributes(argument, attributes)) {
     if (key != PAGER_QUIT)
       key = report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text);
     failed = 1;
@@ -154,12 +153,12 @@ int measure_name_column(int argc, char** argv) {
     // '-' and '/' arguments do not count, whatever switch_char is; a '/'
     // argument that names a file counts as the file it is.
     if (argument[0] == '-') continue;
-    if (argument[0] == '/' && !platform().slash_argument_is_file(argument))
+    if (argument[0] == '/' && !platform().names.slash_argument_is_file(argument))
       continue;
     // Where names compare exactly, a name without wildcards is its own long
     // name, found or not: only other names are looked up.
     int length;
-    if (platform().name_syntax() == NAMES_POSIX && !strpbrk(argument, "*?")) {
+    if (platform().names.syntax() == NAMES_POSIX && !strpbrk(argument, "*?")) {
       length = name_columns(argument);
     } else {
       OwnedString long_name(resolve_long_name(argument));

@@ -12,7 +12,7 @@
 #include "text/path_parts.h"
 
 int name_columns(const char* name) {
-  return platform().text_columns(name, strlen(name));
+  return platform().console.text_columns(name, strlen(name));
 }
 
 int name_padding(const char* name, int width) {
@@ -34,12 +34,12 @@ void display_name(char* dest, const char* long_name, int width) {
   // n - w - 1 on. Windows names end stretches at '/', ':' and a '\' that is
   // a character of its own (0x5C may be the second byte of one; '/' and ':'
   // never are), POSIX names at '/' alone.
-  const bool posix = platform().name_syntax() == NAMES_POSIX;
+  const bool posix = platform().names.syntax() == NAMES_POSIX;
   size_t passed = 0;
   const char* stretch = long_name;
   for (const char* p = long_name; *p; p += name_char_size(p)) {
     if (!(*p == '/' || (!posix && (*p == ':' || *p == '\\')))) continue;
-    passed += static_cast<size_t>(platform().text_columns(
+    passed += static_cast<size_t>(platform().console.text_columns(
         stretch, static_cast<size_t>(p + 1 - stretch)));
     stretch = p + 1;
     if (total - passed <= w) {

@@ -13,10 +13,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-
-/// The size of the blocks the streams read and write by default: large
-/// enough that the system calls cost little beside the copying.
-const size_t kStreamBlock = 131072;
+#include "platform/platform_types.h"
 
 /// The size of a memory page; the block writes of OutStream are multiples
 /// of it, so that every write but the last starts and ends on a page.
@@ -106,14 +103,14 @@ class InStream {
   // count from the start of the storage.
   unsigned char* storage_ = own_;
   size_t carry_ = 0;
-  size_t block_ = kStreamBlock;
+  size_t block_ = kFileBlock;
   size_t pos_ = 0;
   size_t end_ = 0;
   uint64_t read_total_ = 0;  // bytes read from the file
   uint64_t size_ = UINT64_MAX;  // the file's size when it opened, if known
   int error_ = 0;
   int at_end_ = 0;
-  unsigned char own_[kStreamBlock + 1];
+  unsigned char own_[kFileBlock + 1];
 };
 
 /// The most buffers an OutStream writes through.
@@ -146,8 +143,8 @@ class OutStream {
   void use_storage(char* storage, size_t size, int slots = 1);
 
   /// Creates `path` exclusively. 1 on success; 0 on failure, with *exists
-  /// set to 1 when the name was taken.
-  int create(const char* path, int* exists);
+  /// set to true when the name was taken.
+  int create(const char* path, bool* exists);
 
   /// Appends the first `size` bytes of the open file `source`, which stays
   /// at its position; a failed write is remembered as write() remembers it.
@@ -200,7 +197,7 @@ class OutStream {
   int slots_ = 1;
   int slot_ = 0;  // the buffer being filled
   char* buffer_ = own_;
-  size_t size_ = kStreamBlock;
+  size_t size_ = kFileBlock;
   size_t pos_ = 0;
   // Set by whichever thread saw a write fail.
   std::atomic<int> failed_{0};
@@ -209,7 +206,7 @@ class OutStream {
   uint64_t written_ = 0;
   uint64_t flushed_ = 0;
   FileHandle source_ = kNoFile;  // whose cache goes with the write-out
-  char own_[kStreamBlock];
+  char own_[kFileBlock];
 
   // The buffers handed to the writer thread and not written yet: `queued`
   // of them, in order from `next_written`, with their byte counts.

@@ -7,12 +7,12 @@
 #include "text/mb_string.h"
 
 size_t name_char_size(const char* p) {
-  if (platform().name_syntax() == NAMES_POSIX) return 1;
+  if (platform().names.syntax() == NAMES_POSIX) return 1;
   return mb_char_size(p);
 }
 
 const char* file_name_part(const char* path) {
-  if (platform().name_syntax() == NAMES_POSIX) {
+  if (platform().names.syntax() == NAMES_POSIX) {
     const char* slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
   }
@@ -35,13 +35,13 @@ const char* file_name_part(const char* path) {
 char* dup_string(const char* s) {
   if (!s) return nullptr;
   size_t size = strlen(s) + 1;
-  char* copy = static_cast<char*>(platform().allocate(size));
+  char* copy = static_cast<char*>(platform().memory.allocate(size));
   if (copy) memcpy(copy, s, size);
   return copy;
 }
 
 char* directory_part(char* path) {
-  if (platform().name_syntax() == NAMES_POSIX) {
+  if (platform().names.syntax() == NAMES_POSIX) {
     // Only '/' separates; every other byte belongs to a name.
     char* slash = strrchr(path, '/');
     if (slash) {
@@ -76,7 +76,7 @@ void join_path(char* dest, const char* directory, const char* name) {
     return;
   }
   memcpy(dest, directory, length);
-  if (platform().name_syntax() == NAMES_POSIX) {
+  if (platform().names.syntax() == NAMES_POSIX) {
     if (directory[length - 1] != '/') dest[length++] = '/';
     strcpy(dest + length, name);
     return;
@@ -98,7 +98,7 @@ const char* path_extension(const char* path) {
   if (!dot) return nullptr;
   if (strchr(dot, '/')) return nullptr;
   // A POSIX name may hold '\' as an ordinary byte.
-  if (platform().name_syntax() != NAMES_POSIX && strchr(dot, '\\'))
+  if (platform().names.syntax() != NAMES_POSIX && strchr(dot, '\\'))
     return nullptr;
   return dot + 1;
 }

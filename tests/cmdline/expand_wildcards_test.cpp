@@ -4,7 +4,7 @@
 
 #include "cmdline/expand_fixture.h"
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ TEST_F(ExpandTest, ProgramNameIsExpandedToo) {
 }
 
 TEST_F(ExpandTest, ColonNotAfterADriveLetterIsNotSearched) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   EXPECT_EQ(expand({"prog", "ab:*.txt", "a\\b:c*"}),
             (Words{"prog", "ab:*.txt", "a\\b:c*"}));
   EXPECT_EQ(fake.calls(FAKE_FIND_FIRST), 0);
@@ -80,7 +80,7 @@ TEST_F(ExpandTest, ColonNotAfterADriveLetterIsNotSearched) {
 
 TEST_F(ExpandTest, FailedSearchKeepsThePattern) {
   touch({"a.txt"});
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_FIND_FIRST);
   EXPECT_EQ(expand({"prog", "*.txt"}), (Words{"prog", "*.txt"}));
 }
@@ -92,7 +92,7 @@ TEST_F(ExpandTest, ExhaustedMemoryAtEveryAllocation) {
   int failures = 0;
   for (int skip = 0;; ++skip) {
     SCOPED_TRACE(skip);
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_ALLOCATE, skip, 1);
     Words out = expand(in);
     if (out == whole) break;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,8 +19,9 @@ const char kR6008[] =
 // A platform whose raw command line is the test's (null: the shell split
 // it, argv holds the arguments) and whose executable lies at a path the
 // test chooses.
-class LinePlatform : public FakePlatform {
+class LineProcess : public FakeProcess {
  public:
+  using FakeProcess::FakeProcess;
   const char* line = "";
   std::string module = "C:\\bin\\morvelin.exe";
 
@@ -65,17 +66,17 @@ class SetupArgumentsTest : public TempDirTest {
 TEST_F(SetupArgumentsTest, SplitsThenExpands) {
   write_file("a.txt", "");
   write_file("b c.txt", "");
-  LinePlatform fake;
+  FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
   // A quoted pattern is expanded; an escaped quote begins the text and
   // keeps it as it is; '/' arguments stay.
-  fake.line = "\"C:\\Program Files\\morvelin.exe\"/v \"*.txt\" \\\"*.txt /*.txt x";
+  fake.process.line = "\"C:\\Program Files\\morvelin.exe\"/v \"*.txt\" \\\"*.txt /*.txt x";
   EXPECT_EQ(setup(), (Words{"C:\\Program Files\\morvelin.exe", "/v", "a.txt",
                             "b c.txt", "\"*.txt", "/*.txt", "x"}));
 }
 
 TEST_F(SetupArgumentsTest, EmptyLineSplitsTheModulePath) {
-  LinePlatform fake;
-  fake.module = "C:\\my tools\\morvelin.exe";
+  FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
+  fake.process.module = "C:\\my tools\\morvelin.exe";
   EXPECT_EQ(setup(), (Words{"C:\\my", "tools\\morvelin.exe"}));
 }
 
@@ -89,25 +90,25 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
   for (int skip = 0;; ++skip) {
     SCOPED_TRACE(skip);
     ASSERT_LT(skip, 100);
-    LinePlatform fake;
-    fake.line = "prog a* x";
+    FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
+    fake.process.line = "prog a* x";
     fake.fail(FAKE_ALLOCATE, skip, 1);
     Words words;
     if (try_setup(Words(), &words)) {
       EXPECT_EQ(words, (Words{"prog", "a1", "a2", "x"}));
       break;
     }
-    EXPECT_EQ(fake.err, "");
-    EXPECT_EQ(fake.out, "");
+    EXPECT_EQ(fake.console.err, "");
+    EXPECT_EQ(fake.console.out, "");
     ++failures;
   }
   // The block, the search buffer, two match texts, four nodes, the vector.
   EXPECT_EQ(failures, 9);
 
-  LinePlatform fake;
+  FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
   out_of_argument_space();
-  EXPECT_EQ(fake.err, std::string(kR6008));
-  EXPECT_EQ(fake.out, "");
+  EXPECT_EQ(fake.console.err, std::string(kR6008));
+  EXPECT_EQ(fake.console.out, "");
 }
 
 // Where the shell has split the line, each element of argv is one
@@ -117,14 +118,14 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
 TEST_F(SetupArgumentsTest, ArgvAsGivenWhereTheShellSplitIt) {
   write_file("a.txt", "");
   write_file("b.txt", "");
-  LinePlatform fake;
-  fake.line = nullptr;
+  FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
+  fake.process.line = nullptr;
   EXPECT_EQ(setup({"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
                    "b.txt", "x y", "\"q", "a\\\"", "", "*.txt", "/v"}),
             (Words{"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
                    "b.txt", "x y", "\"q", "a\\\"", "", "a.txt", "b.txt", "/v"}));
   // No program name at all: the executable's path stands in for it.
-  fake.module = "/usr/bin/morvelin";
+  fake.process.module = "/usr/bin/morvelin";
   EXPECT_EQ(setup({}), (Words{"/usr/bin/morvelin"}));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ const char kPrompt[] = "(Continue,/All/Quit)";
 class HelpPagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake.fake_ticks = 1;
-    fake.tick_step = 1000;
+    fake.console.fake_ticks = 1;
+    fake.console.tick_step = 1000;
   }
-  FakePlatform fake;
+  FakeSystem fake;
   HelpPager help_pager;
 };
 
@@ -26,26 +26,26 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
   for (int rows : {1, 2, 25}) {
     SCOPED_TRACE(rows);
     help_pager = HelpPager();
-    fake.window_rows = rows;
-    fake.keys = "cc";
-    fake.key_reads = 0;
-    fake.out.clear();
+    fake.console.window_rows = rows;
+    fake.console.keys = "cc";
+    fake.console.key_reads = 0;
+    fake.console.out.clear();
     EXPECT_EQ(help_pager_setup(help_pager), rows);
     EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
     EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
-    EXPECT_EQ(fake.key_reads, 2);
+    EXPECT_EQ(fake.console.key_reads, 2);
     const std::string shown =
         std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r";
-    EXPECT_EQ(fake.out, shown + shown);
+    EXPECT_EQ(fake.console.out, shown + shown);
   }
 }
 
 TEST_F(HelpPagerTest, RedirectedOutputGetsNoPrompt) {
-  fake.window_rows = 0;
+  fake.console.window_rows = 0;
   EXPECT_EQ(help_pager_setup(help_pager), 0);
   EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
-  EXPECT_EQ(fake.key_reads, 0);
-  EXPECT_EQ(fake.out, "");
+  EXPECT_EQ(fake.console.key_reads, 0);
+  EXPECT_EQ(fake.console.out, "");
 }
 
 TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
@@ -65,20 +65,20 @@ TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));
     help_pager = HelpPager();
-    fake.window_rows = 25;
-    fake.keys = c.key.empty() ? "" : c.key + "c";
-    fake.key_reads = 0;
-    fake.out.clear();
+    fake.console.window_rows = 25;
+    fake.console.keys = c.key.empty() ? "" : c.key + "c";
+    fake.console.key_reads = 0;
+    fake.console.out.clear();
     help_pager_setup(help_pager);
     EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), c.action);
     if (c.action == PAGER_QUIT) {
       // The pager prints nothing after the erased prompt.
-      EXPECT_EQ(fake.out,
+      EXPECT_EQ(fake.console.out,
                 std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r");
     } else {
       // After All the pager shows no prompt and reads no key.
       EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
-      EXPECT_EQ(fake.key_reads, c.action == PAGER_ALL ? 1 : 2);
+      EXPECT_EQ(fake.console.key_reads, c.action == PAGER_ALL ? 1 : 2);
       EXPECT_EQ(help_pager.active, c.action == PAGER_ALL ? 0 : 1);
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ TEST(KeyReader, BytesOfOneKeyGiveItsCodePage932Byte) {
 }
 
 TEST(KeyReader, ReadKeyTakesOneKeyAndAnswersEscAtTheEndOfTheInput) {
-  FakePlatform fake;
-  fake.keys = std::string("a\0", 2);
+  FakeSystem fake;
+  fake.console.keys = std::string("a\0", 2);
   EXPECT_EQ(read_key(), 'a');
   EXPECT_EQ(read_key(), 0);
   EXPECT_EQ(read_key(), 0x1B);
-  EXPECT_EQ(fake.key_reads, 3);
+  EXPECT_EQ(fake.console.key_reads, 3);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "options/settings.h"
 #include "run/report.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/pass_results.h"
 
 namespace {
@@ -16,21 +16,21 @@ namespace {
 // arguments, and that the count stays in code page 932 bytes.
 
 TEST(Output, WholeLineAsItIsWithoutUtf8) {
-  FakePlatform fake;
+  FakeSystem fake;
   int n =
       out_printf(OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
-  EXPECT_EQ(fake.out, cp932(u8"a.txt   :存在せず\n"));
-  EXPECT_EQ(n, static_cast<int>(fake.out.size()));
+  EXPECT_EQ(fake.console.out, cp932(u8"a.txt   :存在せず\n"));
+  EXPECT_EQ(n, static_cast<int>(fake.console.out.size()));
 }
 
 TEST(Output, OwnTextAndArgumentsToldApart) {
-  FakePlatform fake;
-  fake.utf8 = 1;
+  FakeSystem fake;
+  fake.console.utf8 = 1;
   // \x95\x5C is a name byte pair (表) that must pass through untouched.
   const char* name = "\x95\x5C.txt";
   int n =
       out_printf(OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
-  EXPECT_EQ(fake.out, "\x95\x5C.txt  " + cp932(u8"{:存在せず\n}"));
+  EXPECT_EQ(fake.console.out, "\x95\x5C.txt  " + cp932(u8"{:存在せず\n}"));
   EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as without UTF-8
 }
 
@@ -50,8 +50,8 @@ TEST(Output, EveryKindOfDirective) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.format);
     for (int utf8 : {0, 1}) {
-      FakePlatform fake;
-      fake.utf8 = utf8;
+      FakeSystem fake;
+      fake.console.utf8 = utf8;
       const std::string format = cp932(r.format);
       const std::string plain = cp932(r.plain);
       int n = format.find("%ld") != std::string::npos
@@ -61,27 +61,27 @@ TEST(Output, EveryKindOfDirective) {
                                      static_cast<unsigned long>(r.number))
                         : out_printf(OUTPUT_STDERR, format.c_str(),
                                      static_cast<int>(r.number));
-      EXPECT_EQ(fake.err, utf8 ? cp932(r.pieces) : plain);
+      EXPECT_EQ(fake.console.err, utf8 ? cp932(r.pieces) : plain);
       EXPECT_EQ(n, static_cast<int>(plain.size()));
     }
   }
-  FakePlatform fake;
-  fake.utf8 = 1;
+  FakeSystem fake;
+  fake.console.utf8 = 1;
   out_printf(OUTPUT_STDOUT, "%cs %cp %s", '-', '-', "x");
-  EXPECT_EQ(fake.out, "-{s }-{p }x");
+  EXPECT_EQ(fake.console.out, "-{s }-{p }x");
 }
 
 TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   RunSettings settings;
   RunState run;
   run.name_column_width = 6;
-  FakePlatform fake;
-  fake.utf8 = 1;
+  FakeSystem fake;
+  fake.console.utf8 = 1;
   report_outcome(settings, run, REPORT_PASS, "b.txt", refused(PASS_BINARY, 3));
   report_outcome(settings, run, REPORT_PASS, "b.txt", converted(12));
   report_outcome(settings, run, REPORT_PASS, "b.txt",
                  refused(PASS_LINE_TOO_LONG, 20000));
-  EXPECT_EQ(fake.out, cp932(u8"b.txt {:第}3{行バイナリ検出\n}"
+  EXPECT_EQ(fake.console.out, cp932(u8"b.txt {:第}3{行バイナリ検出\n}"
                             u8"b.txt {:}12{\n}"
                             u8"b.txt {:要/l}20000{\n}"));
 }

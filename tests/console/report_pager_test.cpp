@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ class ReportPagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Every read of the counter moves it a second on: waits end at once.
-    fake.fake_ticks = 1;
-    fake.tick_step = 1000;
+    fake.console.fake_ticks = 1;
+    fake.console.tick_step = 1000;
   }
 
   // Sets the pager up as the entry does, prints `results` one-line results
@@ -32,20 +32,20 @@ class ReportPagerTest : public ::testing::Test {
   // a prompt came.
   std::vector<int> prompts_after(int rows, int enable, int results,
                                  char key = 'c') {
-    fake.window_rows = rows;
-    fake.keys = std::string(static_cast<size_t>(results), key);
+    fake.console.window_rows = rows;
+    fake.console.keys = std::string(static_cast<size_t>(results), key);
     report_pager_setup(report_pager, enable);
     if (enable) report_pager_count(report_pager, 80, kPrompt);
     std::vector<int> after;
     for (int i = 1; i <= results; ++i) {
-      int reads = fake.key_reads;
+      int reads = fake.console.key_reads;
       report_printf(report_pager, "file%02d.txt:%d\n", i, 1);
-      if (fake.key_reads != reads) after.push_back(i);
+      if (fake.console.key_reads != reads) after.push_back(i);
     }
     return after;
   }
 
-  FakePlatform fake;
+  FakeSystem fake;
   ReportPager report_pager;
 };
 
@@ -82,38 +82,38 @@ TEST_F(ReportPagerTest, PromptsWhenTheWindowIsFull) {
     report_pager = ReportPager();
     EXPECT_EQ(prompts_after(c.rows, c.enable, c.results), c.after);
     if (c.after.empty()) {
-      EXPECT_EQ(fake.out.find_first_of("\r("), std::string::npos);
+      EXPECT_EQ(fake.console.out.find_first_of("\r("), std::string::npos);
     }
-    fake.out.clear();
+    fake.console.out.clear();
   }
 }
 
 TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
   report_pager.line_count = 5;
-  fake.window_rows = 25;
+  fake.console.window_rows = 25;
   EXPECT_EQ(report_pager_setup(report_pager, 1), 25);
   EXPECT_EQ(report_pager.page_lines, 23);
   EXPECT_EQ(report_pager.line_count, 5);
   EXPECT_EQ(report_pager_setup(report_pager, 0), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
-  fake.window_rows = 0;
+  fake.console.window_rows = 0;
   EXPECT_EQ(report_pager_setup(report_pager, 1), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   EXPECT_EQ(report_pager.line_count, 5);
 }
 
 TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
-  fake.window_rows = 3;
-  fake.keys = "c";
+  fake.console.window_rows = 3;
+  fake.console.keys = "c";
   report_pager_setup(report_pager, 1);
   report_pager_count(report_pager, 80, kPrompt);
   report_printf(report_pager, "a.txt:1\n");
-  EXPECT_EQ(fake.out, "a.txt:1\n" + shown_prompt());
+  EXPECT_EQ(fake.console.out, "a.txt:1\n" + shown_prompt());
   EXPECT_EQ(report_pager.line_count, 0);
 }
 
 TEST_F(ReportPagerTest, CountsTheScreenLinesOfLongText) {
-  fake.window_rows = 25;
+  fake.console.window_rows = 25;
   report_pager_setup(report_pager, 1);
   report_pager_count(report_pager, 161, kPrompt);
   EXPECT_EQ(report_pager.line_count, 3);
@@ -121,9 +121,9 @@ TEST_F(ReportPagerTest, CountsTheScreenLinesOfLongText) {
   EXPECT_EQ(report_pager.line_count, 4);
   // Text that overflows the page is not carried over to the next one.
   report_pager.line_count = 22;
-  fake.keys = "c";
+  fake.console.keys = "c";
   report_pager_count(report_pager, 161, kPrompt);
-  EXPECT_EQ(fake.key_reads, 1);
+  EXPECT_EQ(fake.console.key_reads, 1);
   EXPECT_EQ(report_pager.line_count, 0);
 }
 
@@ -138,20 +138,20 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
       {22, 80, 0},  {23, 80, 0},  {22, 81, 1}, {20, 161, 0},
       {21, 161, 1},
   };
-  fake.window_rows = 25;
+  fake.console.window_rows = 25;
   report_pager_setup(report_pager, 1);
   ASSERT_EQ(report_pager.page_lines, 23);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_count << " + " << c.estimate);
     report_pager.line_count = c.line_count;
-    fake.keys = "c";
-    fake.key_reads = 0;
-    fake.out.clear();
+    fake.console.keys = "c";
+    fake.console.key_reads = 0;
+    fake.console.out.clear();
     report_pager_reserve(report_pager, c.estimate, kPrompt);
-    EXPECT_EQ(fake.key_reads, c.prompts);
+    EXPECT_EQ(fake.console.key_reads, c.prompts);
     // Reserving never counts; a prompt starts a new page.
     EXPECT_EQ(report_pager.line_count, c.prompts ? 0 : c.line_count);
-    EXPECT_EQ(fake.out, c.prompts ? shown_prompt() : "");
+    EXPECT_EQ(fake.console.out, c.prompts ? shown_prompt() : "");
   }
 }
 
@@ -159,26 +159,26 @@ TEST_F(ReportPagerTest, ReserveDoesNothingWhilePagingIsOff) {
   report_pager_setup(report_pager, 0);
   report_pager.line_count = 22;
   report_pager_reserve(report_pager, 1000, kPrompt);
-  EXPECT_EQ(fake.key_reads, 0);
+  EXPECT_EQ(fake.console.key_reads, 0);
 }
 
 TEST_F(ReportPagerTest, QuitIsReturnedAndPrintsNoMore) {
   for (const char* key : {"q", "Q", "\x1b", "\xC0", ""}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(key)));
     report_pager = ReportPager();
-    fake.window_rows = 25;
-    fake.keys = key;  // "" is the end of the input
-    fake.out.clear();
+    fake.console.window_rows = 25;
+    fake.console.keys = key;  // "" is the end of the input
+    fake.console.out.clear();
     report_pager_setup(report_pager, 1);
     report_pager.line_count = 22;
     EXPECT_EQ(report_pager_reserve(report_pager, 100, kPrompt), PAGER_QUIT);
-    EXPECT_EQ(fake.out, shown_prompt());
+    EXPECT_EQ(fake.console.out, shown_prompt());
     // The prompt after a printed line passes Quit back as well.
-    fake.keys = key;
-    fake.out.clear();
+    fake.console.keys = key;
+    fake.console.out.clear();
     report_pager.line_count = 23;
     EXPECT_EQ(report_printf(report_pager, "a:1\n"), PAGER_QUIT);
-    EXPECT_EQ(fake.out, "a:1\n" + shown_prompt());
+    EXPECT_EQ(fake.console.out, "a:1\n" + shown_prompt());
   }
 }
 
@@ -186,12 +186,12 @@ TEST_F(ReportPagerTest, AllStopsPromptingForTheRestOfTheRun) {
   for (char key : {'a', 'A', '\xC1'}) {
     SCOPED_TRACE(key);
     report_pager = ReportPager();
-    fake.key_reads = 0;
+    fake.console.key_reads = 0;
     EXPECT_EQ(prompts_after(3, 1, 8, key), std::vector<int>{1});
     EXPECT_EQ(report_pager.page_lines, 0);
     report_pager.line_count = 22;
     report_pager_reserve(report_pager, 1000, kPrompt);
-    EXPECT_EQ(fake.key_reads, 1);
+    EXPECT_EQ(fake.console.key_reads, 1);
   }
 }
 
@@ -207,13 +207,13 @@ TEST_F(ReportPagerTest, OtherKeysContinue) {
 
 TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   ReportPager report_pager;
-  FakePlatform fake;
-  fake.timed_text = kPrompt;
-  fake.fake_ticks = 1;
-  fake.tick_step = 0;
-  fake.ticks = 7000;
-  fake.window_rows = 3;
-  fake.keys = "cc";
+  FakeSystem fake;
+  fake.console.timed_text = kPrompt;
+  fake.console.fake_ticks = 1;
+  fake.console.tick_step = 0;
+  fake.console.ticks = 7000;
+  fake.console.window_rows = 3;
+  fake.console.keys = "cc";
   report_pager_setup(report_pager, 1);  // reads 7000
   report_pager_count(report_pager, 80, kPrompt);
   report_printf(report_pager, "a:1\n");
@@ -222,8 +222,8 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   // The setup reset the timer at 7000; the first prompt comes on the first
   // tick more than 500 ms later. After its key the timer restarts at 7501,
   // and the next prompt again waits for more than 500 ms, sleeping.
-  EXPECT_EQ(fake.text_ticks, (std::vector<uint32_t>{7501, 8002}));
-  EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{501, 501}));
+  EXPECT_EQ(fake.console.text_ticks, (std::vector<uint32_t>{7501, 8002}));
+  EXPECT_EQ(fake.console.sleeps, (std::vector<uint32_t>{501, 501}));
 }
 
 }  // namespace

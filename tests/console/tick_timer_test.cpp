@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -34,39 +34,39 @@ TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   };
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakePlatform fake;
-    fake.fake_ticks = 1;
-    fake.tick_step = 0;
-    fake.ticks = c.reset_at;
-    fake.sleep_short = c.short_by;
+    FakeSystem fake;
+    fake.console.fake_ticks = 1;
+    fake.console.tick_step = 0;
+    fake.console.ticks = c.reset_at;
+    fake.console.sleep_short = c.short_by;
     TickTimer timer;
     timer.wait(TICK_RESET);
     EXPECT_EQ(timer.start_tick, c.reset_at);
-    fake.ticks += c.busy;
+    fake.console.ticks += c.busy;
     timer.wait(500);
     // The wait restarts the timer at the tick it ended on.
     EXPECT_EQ(timer.start_tick, c.ends_at);
-    EXPECT_EQ(fake.sleeps, c.sleeps);
+    EXPECT_EQ(fake.console.sleeps, c.sleeps);
   }
 }
 
 TEST(TickTimer, ResetRestartsWithoutWaiting) {
-  FakePlatform fake;
-  fake.fake_ticks = 1;
-  fake.ticks = 42;
+  FakeSystem fake;
+  fake.console.fake_ticks = 1;
+  fake.console.ticks = 42;
   TickTimer timer;
   EXPECT_EQ(timer.pending, 1);
   timer.wait(TICK_RESET);
   EXPECT_EQ(timer.pending, 0);
   EXPECT_EQ(timer.start_tick, 42u);
-  EXPECT_EQ(fake.ticks, 43u);  // one read of the counter
+  EXPECT_EQ(fake.console.ticks, 43u);  // one read of the counter
 }
 
 TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
-  FakePlatform fake;
-  fake.fake_ticks = 1;
-  fake.tick_step = 0;
-  fake.ticks = 5000;
+  FakeSystem fake;
+  fake.console.fake_ticks = 1;
+  fake.console.tick_step = 0;
+  fake.console.ticks = 5000;
   TickTimer timer;
   timer.wait(500);
   EXPECT_EQ(timer.pending, 0);
@@ -74,17 +74,17 @@ TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
 }
 
 TEST(TickTimer, WaitEndsAtOnceWhenTheTimeHasPassed) {
-  FakePlatform fake;
-  fake.fake_ticks = 1;
+  FakeSystem fake;
+  fake.console.fake_ticks = 1;
   TickTimer timer;
   timer.wait(TICK_RESET);  // at 0
-  fake.ticks = 2000;       // the output in between took two seconds
+  fake.console.ticks = 2000;       // the output in between took two seconds
   timer.wait(500);
   EXPECT_EQ(timer.start_tick, 2000u);
-  EXPECT_EQ(fake.ticks, 2001u);
-  EXPECT_TRUE(fake.sleeps.empty());
+  EXPECT_EQ(fake.console.ticks, 2001u);
+  EXPECT_TRUE(fake.console.sleeps.empty());
   // The next wait counts from the end of this one.
-  fake.tick_step = 0;
+  fake.console.tick_step = 0;
   timer.wait(500);
   EXPECT_EQ(timer.start_tick, 2501u);
 }

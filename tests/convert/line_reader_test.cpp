@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 #include "text/byte_class.h"
 
@@ -148,8 +148,8 @@ TEST_F(LineReaderTest, EveryByteAtEveryPlaceOfALongLine) {
 TEST_F(LineReaderTest, NewlineSplitByABlockBoundary) {
   // CR is the last byte of the stream's first block, LF the first of the
   // next; 0x1A likewise before the last byte of the file.
-  const std::string a(kStreamBlock - 1, 'a');
-  const uint32_t size = kStreamBlock + 100;
+  const std::string a(kFileBlock - 1, 'a');
+  const uint32_t size = kFileBlock + 100;
   EXPECT_EQ(a + "|CRLF z|NONE EOF", tokens(a + "\r\nz", read_line_plain, size));
   EXPECT_EQ(a + "|CR z|NONE EOF", tokens(a + "\rz", read_line_plain, size));
   EXPECT_EQ(a + "\x1Az|NONE EOF", tokens(a + "\x1Az", read_line_plain, size));
@@ -159,12 +159,12 @@ TEST_F(LineReaderTest, NewlineSplitByABlockBoundary) {
 TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   // The line is cut by the failed read; the reader must not hand out its
   // first part as a line.
-  write_file("in", std::string(kStreamBlock + 8000, 'a') + "\n");
-  FakePlatform fake;
+  write_file("in", std::string(kFileBlock + 8000, 'a') + "\n");
+  FakeSystem fake;
   fake.fail(FAKE_READ, 1);
   InStream in;
   ASSERT_EQ(1, in.open("in"));
-  std::string buffer(kStreamBlock + 20000, '\0');
+  std::string buffer(kFileBlock + 20000, '\0');
   int newline = -7;
   EXPECT_EQ(READ_EOF, read_line_checked(&buffer[0],
                                         static_cast<uint32_t>(buffer.size()),
@@ -185,7 +185,7 @@ TEST_F(LineReaderTest, WriteLine) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.newline);
     OutStream out;
-    int exists = 0;
+    bool exists = false;
     ASSERT_EQ(1, out.create("out", &exists));
     write_line(&out, "a\0b\0ignored", 3, row.newline);
     EXPECT_EQ(0, out.close());

@@ -14,28 +14,29 @@
 #include "convert/pass.h"
 #include "options/settings.h"
 #include "run/run_error.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/pass_results.h"
 #include "support/run_fixture.h"
 
-/// FakePlatform that records every name created exclusively, can answer
+/// FakeSystem that records every name created exclusively, can answer
 /// each such create as a name that exists, and can open one real file
 /// whatever path is asked for.
-class NamesPlatform : public FakePlatform {
+class NamesFiles : public FakeFiles {
  public:
+  using FakeFiles::FakeFiles;
   std::string open_instead;         // opened in place of any path
   int every_name_exists = 0;        // create_new finds each name taken
   std::vector<std::string> created;  // every name create_new was given
 
-  FileHandle create_new(const char* path, int* exists) override {
+  FileHandle create_new(const char* path, bool* exists) override {
     created.push_back(path);
-    if (!every_name_exists) return FakePlatform::create_new(path, exists);
-    *exists = 1;
+    if (!every_name_exists) return FakeFiles::create_new(path, exists);
+    *exists = true;
     return kNoFile;
   }
 
   FileHandle open_read(const char* path, FileState* state) override {
-    return FakePlatform::open_read(
+    return FakeFiles::open_read(
         open_instead.empty() ? path : open_instead.c_str(), state);
   }
 };
@@ -57,16 +58,16 @@ class PassTest : public RunFixture {
   /// Runs the pass expecting a failure that ends the run; returns the
   /// message the entry prints for it, and checks that nothing went to
   /// output.
-  std::string run_fatal(FakePlatform& fake, const char* path = "f.txt") {
+  std::string run_fatal(FakeSystem& fake, const char* path = "f.txt") {
     FileStop stop;
     stop.pass = run_conversion_pass(path, settings, buffer, kNoFile, nullptr,
                                     stop.temp)
                     .status;
     EXPECT_TRUE(pass_ends_run(stop.pass)) << "the run would go on";
-    EXPECT_EQ("", fake.out);
+    EXPECT_EQ("", fake.console.out);
     stop.path.text = strdup(path);
     print_file_stop(stop, 12);
-    return fake.err;
+    return fake.console.err;
   }
 };
 

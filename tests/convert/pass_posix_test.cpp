@@ -14,7 +14,7 @@
 #include "convert/pass.h"
 #include "convert/pass_fixture.h"
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -43,8 +43,9 @@ TEST_F(PassTest, ModeOfTheSource) {
 class PassFilesTest : public PassTest {
  protected:
   // Notes what the temporary file is like when it takes the source's place.
-  class ReplacePlatform : public FakePlatform {
+  class ReplaceFiles : public FakeFiles {
    public:
+    using FakeFiles::FakeFiles;
     struct stat temp_then;
     std::string text_then;
     struct stat target_then;
@@ -57,14 +58,15 @@ class PassFilesTest : public PassTest {
       EXPECT_EQ(0, stat(target, &target_then));
       source_handle = source;
       EXPECT_EQ(0, fstat(static_cast<int>(source), &source_then));
-      return FakePlatform::replace_file(target, temp, source);
+      return FakeFiles::replace_file(target, temp, source);
     }
   };
 
   // Plays another process that writes to the source, puts another file
   // in its place, deletes it or renames it away while it converts.
-  class IntruderPlatform : public FakePlatform {
+  class IntruderFiles : public FakeFiles {
    public:
+    using FakeFiles::FakeFiles;
     enum Act { APPEND, RENAME_COPY_OVER, DELETE, RENAME_AWAY } act = APPEND;
     ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                       const FileState& start) override {
@@ -84,7 +86,7 @@ class PassFilesTest : public PassTest {
         EXPECT_EQ(0, utimensat(AT_FDCWD, "copy", times, 0));
         EXPECT_EQ(0, rename("copy", source));
       }
-      return FakePlatform::prepare_replacement(temp, source, start);
+      return FakeFiles::prepare_replacement(temp, source, start);
     }
   };
 };
@@ -94,15 +96,15 @@ class PassFilesTest : public PassTest {
 // on another thread.
 TEST_F(PassFilesTest, SourceIsClosedAfterItsReplacement) {
   write_file("f.txt", kEucA);
-  ReplacePlatform fake;
+  FakeSystemWith<ReplaceFiles> fake;
   EXPECT_EQ(converted(1), run());
   EXPECT_EQ(kSjisA, read_file("f.txt"));
-  ASSERT_NE(kNoFile, fake.source_handle);
-  EXPECT_EQ(fake.target_then.st_ino, fake.source_then.st_ino);
-  EXPECT_EQ(fake.target_then.st_dev, fake.source_then.st_dev);
+  ASSERT_NE(kNoFile, fake.files.source_handle);
+  EXPECT_EQ(fake.files.target_then.st_ino, fake.files.source_then.st_ino);
+  EXPECT_EQ(fake.files.target_then.st_dev, fake.files.source_then.st_dev);
   int open = 1;
   for (int i = 0; i < 500 && open; ++i) {
-    open = fcntl(static_cast<int>(fake.source_handle), F_GETFD) != -1;
+    open = fcntl(static_cast<int>(fake.files.source_handle), F_GETFD) != -1;
     if (open) usleep(10000);
   }
   EXPECT_FALSE(open) << "the replaced source stays open";
@@ -114,7 +116,7 @@ TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   {
     // An unneeded temporary file that cannot be removed stays private.
     write_file("g.txt", kEucA + "\n\x01\n");
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_REMOVE, 0, -1, "morvelin");
     run_fatal(fake, "g.txt");
     EXPECT_EQ(0600u, stat_of("morvelin0.$$$").st_mode & 07777);
@@ -122,10 +124,10 @@ TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   }
   {
     // A converted one gets the source's bits before it takes the place.
-    ReplacePlatform fake;
+    FakeSystemWith<ReplaceFiles> fake;
     EXPECT_EQ(converted(1), run());
-    EXPECT_EQ(0644u, fake.temp_then.st_mode & 07777);
-    EXPECT_EQ(kSjisA, fake.text_then);
+    EXPECT_EQ(0644u, fake.files.temp_then.st_mode & 07777);
+    EXPECT_EQ(kSjisA, fake.files.text_then);
   }
 }
 
@@ -180,22 +182,22 @@ TEST_F(PassTest, ExtendedAttributesKept) {
 
 TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
   struct Row {
-    IntruderPlatform::Act act;
+    IntruderFiles::Act act;
     const char* name;  // the file afterwards, "" for none
     std::string text;  // its text
   };
   const Row rows[] = {
-      {IntruderPlatform::APPEND, "f.txt", kEucA + "\n+"},
-      {IntruderPlatform::RENAME_COPY_OVER, "f.txt", kEucA + "\n"},
+      {IntruderFiles::APPEND, "f.txt", kEucA + "\n+"},
+      {IntruderFiles::RENAME_COPY_OVER, "f.txt", kEucA + "\n"},
       // Gone, it has no extended attributes to give either.
-      {IntruderPlatform::DELETE, "", ""},
-      {IntruderPlatform::RENAME_AWAY, "away", kEucA + "\n"},
+      {IntruderFiles::DELETE, "", ""},
+      {IntruderFiles::RENAME_AWAY, "away", kEucA + "\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.act);
     write_file("f.txt", kEucA + "\n");
-    IntruderPlatform fake;
-    fake.act = row.act;
+    FakeSystemWith<IntruderFiles> fake;
+    fake.files.act = row.act;
     EXPECT_EQ(refused(PASS_IN_USE), run());
     EXPECT_EQ(row.name, list_dir());
     if (*row.name) {
@@ -207,8 +209,9 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
 
 // Plays a writer that stays ahead of the reader: before each read of the
 // source it appends a block, at most `appends` times.
-class GrowingPlatform : public FakePlatform {
+class GrowingFiles : public FakeFiles {
  public:
+  using FakeFiles::FakeFiles;
   int appends = 64;
   uint64_t bytes_read = 0;
   long read(FileHandle file, void* buffer, unsigned long size) override {
@@ -219,7 +222,7 @@ class GrowingPlatform : public FakePlatform {
       EXPECT_EQ(65536, ::write(fd, more.data(), more.size()));
       ::close(fd);
     }
-    long got = FakePlatform::read(file, buffer, size);
+    long got = FakeFiles::read(file, buffer, size);
     if (got > 0) bytes_read += static_cast<uint64_t>(got);
     return got;
   }
@@ -228,16 +231,17 @@ class GrowingPlatform : public FakePlatform {
 TEST_F(PassTest, GrowingFileIsReadNoFurtherThanItsSizeAtTheOpen) {
   const std::string in = kEucA + "\n";
   write_file("f.txt", in);
-  GrowingPlatform fake;
+  FakeSystemWith<GrowingFiles> fake;
   EXPECT_EQ(refused(PASS_IN_USE), run());
-  EXPECT_EQ(in.size(), fake.bytes_read);
+  EXPECT_EQ(in.size(), fake.files.bytes_read);
   EXPECT_EQ("f.txt", list_dir());
 }
 
 // Writes back under a limit on the size of the files it writes, which
 // stops the writes as a full disk would.
-class LimitedWriteBack : public FakePlatform {
+class LimitedWriteBack : public FakeFiles {
  public:
+  using FakeFiles::FakeFiles;
   rlim_t limit = 0;
   WriteBack write_back(const char* target, const char* temp) override {
     struct rlimit saved;
@@ -246,7 +250,7 @@ class LimitedWriteBack : public FakePlatform {
     limited.rlim_cur = limit;
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-    WriteBack result = FakePlatform::write_back(target, temp);
+    WriteBack result = FakeFiles::write_back(target, temp);
     EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &saved));
     signal(SIGXFSZ, previous);
     return result;
@@ -277,8 +281,8 @@ TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
     SCOPED_TRACE(row.what);
     write_file("f.txt", in);
     ASSERT_EQ(0, link("f.txt", "g.txt"));
-    LimitedWriteBack fake;
-    fake.limit = row.limit;
+    FakeSystemWith<LimitedWriteBack> fake;
+    fake.files.limit = row.limit;
     char temp_left[kTempNameSize] = {};
     EXPECT_EQ(refused(row.status),
               run_conversion_pass("f.txt", settings, buffer, kNoFile,

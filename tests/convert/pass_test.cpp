@@ -10,7 +10,7 @@
 #include "options/settings.h"
 #include "stream/file_stream.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -113,7 +113,7 @@ TEST_F(PassTest, ResultsReportNumbersAndFiles) {
       settings.newline_check = (c.switches & NEWLINE_CHECK) != 0;
       settings.force_convert = (c.switches & FORCE) != 0;
       settings.report_only = report_only;
-      FakePlatform fake;
+      FakeSystem fake;
       EXPECT_EQ(c.result, run());
       EXPECT_EQ(c.out == "=" || report_only ? c.in : c.out, read_file("f.txt"));
       EXPECT_EQ("f.txt", list_dir());  // no temporary file is left
@@ -149,7 +149,7 @@ TEST_F(PassTest, ReportOnlyOverBlocksAndAfterAnUnchangedStart) {
     EXPECT_EQ(row.result, run()) << "the real run";
     write_file("f.txt", row.text);
     settings.report_only = 1;
-    FakePlatform fake;
+    FakeSystem fake;
     EXPECT_EQ(row.result, run());
     for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
     EXPECT_EQ(row.text, read_file("f.txt"));
@@ -180,8 +180,8 @@ TEST_F(PassTest, ReportOnlyFindsWhatTheTemporaryFileWouldNeed) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     write_file("f.txt", kEucA + "\n");
-    NamesPlatform fake;
-    fake.open_instead = "f.txt";
+    FakeSystemWith<NamesFiles> fake;
+    fake.files.open_instead = "f.txt";
     if (row.op != none) fake.fail(row.op);
     EXPECT_EQ(row.result, run(row.path.c_str()));
     for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
@@ -190,7 +190,7 @@ TEST_F(PassTest, ReportOnlyFindsWhatTheTemporaryFileWouldNeed) {
   }
   // A file that needs no change is never to be replaced: nothing is asked.
   write_file("f.txt", "abc\n");
-  FakePlatform fake;
+  FakeSystem fake;
   EXPECT_EQ(converted(0), run());
   EXPECT_EQ(0, fake.calls(FAKE_REPLACEMENT_PATH));
   EXPECT_EQ(0, fake.calls(FAKE_FILE_CHANGED));
@@ -204,7 +204,7 @@ TEST_F(PassTest, SourceThatCannotBeOpened) {
   write_file("f.txt", kEucA);
   for (FakeOp op : {FAKE_OPEN_READ, FAKE_FILE_STATE}) {
     SCOPED_TRACE(op);
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(op);
     EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
     EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
@@ -220,7 +220,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   write_file("f.txt", text);
   for (int skip : {0, 1}) {
     SCOPED_TRACE(skip == 0 ? "first read fails" : "second block fails");
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_READ, skip, -1, "f.txt");
     EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
     EXPECT_EQ(text, read_file("f.txt"));
@@ -236,7 +236,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
     write_file("f.txt", utf8);
     settings.force_convert = !first.empty();
     EXPECT_EQ(refused(PASS_UTF8, 1), run());
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_READ, 1, -1, "f.txt");
     EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
     EXPECT_EQ(utf8, read_file("f.txt"));
@@ -246,7 +246,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   // Also while the unchanged start is copied to the temporary file.
   text = "abc\n" + text;
   write_file("f.txt", text);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_COPY, 0, -1, "f.txt");
   EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
   EXPECT_EQ(1, fake.calls(FAKE_COPY));
@@ -273,7 +273,7 @@ TEST_F(PassTest, TemporaryFileOnlyForAFileThatChanges) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     write_file("f.txt", row.text);
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_CREATE_NEW);
     EXPECT_EQ(row.result, run());
     EXPECT_EQ(row.creates, fake.calls(FAKE_CREATE_NEW));
@@ -308,7 +308,7 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     write_file("f.txt", row.before + row.from);
-    FakePlatform fake;
+    FakeSystem fake;
     EXPECT_EQ(converted(1), run());
     EXPECT_EQ(row.before + row.to, read_file("f.txt"));
     EXPECT_EQ(row.before.empty() ? 0 : 1, fake.calls(FAKE_COPY));
@@ -318,14 +318,14 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
 
 TEST_F(PassTest, NoTemporaryNameLeft) {
   write_file("f.txt", kEucA);
-  NamesPlatform fake;
-  fake.every_name_exists = 1;
+  FakeSystemWith<NamesFiles> fake;
+  fake.files.every_name_exists = 1;
   EXPECT_EQ(refused(PASS_TEMP_FAILED), run());
   // Each number once, then no more; the exclusive create alone tells that
   // a name is taken.
-  ASSERT_EQ(65536u, fake.created.size());
-  EXPECT_EQ("morvelin0.$$$", fake.created.front());
-  EXPECT_EQ("morvelin65535.$$$", fake.created.back());
+  ASSERT_EQ(65536u, fake.files.created.size());
+  EXPECT_EQ("morvelin0.$$$", fake.files.created.front());
+  EXPECT_EQ("morvelin65535.$$$", fake.files.created.back());
   EXPECT_EQ(kEucA, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -333,7 +333,7 @@ TEST_F(PassTest, NoTemporaryNameLeft) {
 TEST_F(PassTest, TemporaryFileLiesBesideTheSource) {
   fs::create_directory("sub");
   write_file("sub/f.txt", kEucA + "\n");
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "sub/morvelin0.$$$");
   EXPECT_EQ(converted(1), run("sub/f.txt"));
   EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
@@ -357,8 +357,8 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    NamesPlatform fake;
-    fake.open_instead = "f.txt";
+    FakeSystemWith<NamesFiles> fake;
+    fake.files.open_instead = "f.txt";
     if (row.path == "f.txt") fake.fail(FAKE_REPLACEMENT_PATH);
     EXPECT_EQ(refused(PASS_TEMP_FAILED), run(row.path.c_str()));
       EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
@@ -370,7 +370,7 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
 TEST_F(PassTest, NeedsNoHeapMemory) {
   // The temporary prefix and the namer's copy of it live on the stack.
   write_file("f.txt", kEucA);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_ALLOCATE);
   EXPECT_EQ(converted(1), run());
   EXPECT_EQ(kSjisA, read_file("f.txt"));
@@ -383,7 +383,7 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   for (int prepare_fails = 0; prepare_fails < 2; ++prepare_fails) {
     SCOPED_TRACE(prepare_fails);
     write_file("f.txt", kEucA + "\n");
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_FILE_CHANGED);
     if (prepare_fails) fake.fail(FAKE_PREPARE_REPLACEMENT);
     EXPECT_EQ(refused(PASS_IN_USE), run());
@@ -397,8 +397,8 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
 // byte changed is refused as any other: the temporary file goes.
 TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
   write_file("f.txt", kEucA + "\n");
-  FakePlatform fake;
-  fake.write_back_instead = 1;
+  FakeSystem fake;
+  fake.files.write_back_instead = 1;
   fake.fail(FAKE_WRITE_BACK);
   EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run());
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
@@ -418,7 +418,7 @@ TEST_F(PassTest, FailedWriteBehindChangesNothing) {
     out += kSjisA + kSjisI + "\n";
   }
   write_file("f.txt", in);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_START_FLUSH);
   fake.fail(FAKE_DROP_CACHED);
   EXPECT_EQ(converted(lines), run());
@@ -498,9 +498,9 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     SCOPED_TRACE(row.what);
     fs::remove("morvelin0.$$$");
     write_file("f.txt", row.in);
-    FakePlatform fake;
-    fake.write_back_instead = row.write_back;
-    fake.write_back_failure = row.write_back_failure;
+    FakeSystem fake;
+    fake.files.write_back_instead = row.write_back;
+    fake.files.write_back_failure = row.write_back_failure;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
     EXPECT_EQ(cp932(u8"\n\a処理停止:f.txt       :"s + row.message + "\n"),
@@ -534,8 +534,8 @@ TEST_F(PassTest, FileTimes) {
     write_file("f.txt", kEucA);
     fs::last_write_time("f.txt", old);
     settings.keep_file_time = row.keep;
-    FakePlatform fake;
-    fake.write_back_instead = row.write_back;
+    FakeSystem fake;
+    fake.files.write_back_instead = row.write_back;
     if (row.copy_fails) fake.fail(FAKE_SET_TIMES);
     EXPECT_EQ(converted(1), run());
     EXPECT_EQ(kSjisA, read_file("f.txt"));
@@ -550,7 +550,7 @@ TEST_F(PassTest, FileTimes) {
 TEST_F(PassTest, TakesTheLowestFreeNumber) {
   write_file("morvelin0.$$$", "keep");
   write_file("f.txt", kEucA);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin1.$$$");
   EXPECT_EQ(converted(1), run());
   EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
@@ -564,7 +564,7 @@ TEST_F(PassTest, NameTakenBeforeItIsCreated) {
   // next number is taken.
   write_file("morvelin0.$$$", "victim");
   write_file("f.txt", kEucA);
-  NamesPlatform fake;
+  FakeSystemWith<NamesFiles> fake;
   EXPECT_EQ(converted(1), run());
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("victim", read_file("morvelin0.$$$"));
@@ -575,7 +575,7 @@ TEST_F(PassTest, NameTakenBeforeItIsCreated) {
 TEST_F(PassTest, EachPassStartsAtNumberZero) {
   write_file("f.txt", kEucA);
   write_file("g.txt", kEucI);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin0.$$$");
   EXPECT_EQ(converted(1), run("f.txt"));
   EXPECT_EQ(converted(1), run("g.txt"));

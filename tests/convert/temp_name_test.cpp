@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -101,12 +101,12 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
 }
 
 TEST_F(TempNameTest, NeedsNoHeapMemory) {
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_ALLOCATE);
   TempFileNamer namer("morvelin");
   char name[kTempNameSize];
   EXPECT_STREQ("morvelin0.$$$", namer.next_name(name));
-  EXPECT_EQ("", fake.err);
+  EXPECT_EQ("", fake.console.err);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "convert/line_reader.h"
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -111,9 +111,9 @@ TEST_F(ConfigLineTest, LongLinesAreCutAndTheRestDropped) {
 TEST_F(ConfigLineTest, ReadErrorEndsTheFileAndDropsTheLine) {
   // The first block of the stream is read; the line that runs into the
   // failed second read is dropped.
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_READ, 1);
-  std::string first(kStreamBlock - 2, 'a');
+  std::string first(kFileBlock - 2, 'a');
   std::vector<Line> lines = read_all(first + "\n/f/p\n");
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(first.substr(0, 10240), lines[0].text);

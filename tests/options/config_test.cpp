@@ -14,14 +14,14 @@
 #include "options/settings.h"
 #include "run/run_error.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 TEST(ConfigPath, ExtensionReplacedOrAppended) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   struct Case { const char* program; const char* config; };
   const Case cases[] = {
       {"C:\\tools\\morvelin.exe", "C:\\tools\\morvelin.cfg"},
@@ -46,7 +46,7 @@ class ReadConfigTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    fake.own_environment = 1;
+    fake.process.own_environment = 1;
     program_ = (dir_ / "morvelin").string();
     config_ = program_ + ".cfg";
   }
@@ -73,7 +73,7 @@ class ReadConfigTest : public TempDirTest {
            cp932(u8"\"が異常です。" + message + "\n");
   }
 
-  FakePlatform fake;
+  FakeSystem fake;
   std::string program_;
   std::string config_;
 
@@ -106,8 +106,8 @@ TEST_F(ReadConfigTest, LinesSetSwitchesSkipListAndSwitchCharacter) {
   EXPECT_EQ(1, settings.use_skip_list);
   EXPECT_EQ("exe,com,dll,txt", skip_items());
   EXPECT_EQ('-', settings.switch_char);
-  EXPECT_EQ("", fake.out);
-  EXPECT_EQ("", fake.err);
+  EXPECT_EQ("", fake.console.out);
+  EXPECT_EQ("", fake.console.err);
 }
 
 TEST_F(ReadConfigTest, EachLineInTurn) {
@@ -137,7 +137,7 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
       {"a reference to nothing is an empty line", "switch=\n%NONE%\n", 0, 0,
        1, "", '\0'},
   };
-  fake.variables = {{"OPTS", "/f /p"}, {"EXTS", "EXE,Com"}};
+  fake.process.variables = {{"OPTS", "/f /p"}, {"EXTS", "EXE,Com"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(-1, read(c.file));
@@ -153,7 +153,7 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
 TEST_F(ReadConfigTest, HostileLinesAreCutNotOverrun) {
   const std::string name1022(1022, 'N');
   const std::string name1023(1023, 'M');
-  fake.variables = {{name1022, "/p"}, {name1023, "/f"},
+  fake.process.variables = {{name1022, "/p"}, {name1023, "/f"},
                     {"BIG", std::string(10240, 'v')}};
   EXPECT_EQ(-1, read("%" + name1022 + "%\n" +
                      "%" + name1023 + "%\n" +
@@ -201,9 +201,9 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake.err.clear();
+    fake.console.err.clear();
     EXPECT_EQ(1, read(c.file));
-    EXPECT_EQ(fatal(c.message), fake.err);
+    EXPECT_EQ(fatal(c.message), fake.console.err);
     // The lines above the damaged one have been applied, none below it.
     EXPECT_EQ(c.force, settings.force_convert);
     EXPECT_EQ(0, settings.pause);
@@ -216,7 +216,7 @@ TEST_F(ReadConfigTest, NoFileMeansTheBuiltInSettings) {
   EXPECT_EQ(0, settings.force_convert);
   EXPECT_EQ(204801u, settings.line_buffer_size);
   EXPECT_EQ('/', settings.switch_char);
-  EXPECT_EQ("", fake.err);
+  EXPECT_EQ("", fake.console.err);
 }
 
 TEST_F(ReadConfigTest, ExhaustedMemory) {
@@ -224,9 +224,9 @@ TEST_F(ReadConfigTest, ExhaustedMemory) {
   for (int skip = 0; skip < 3; ++skip) {
     SCOPED_TRACE(skip);
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    fake.err.clear();
+    fake.console.err.clear();
     EXPECT_EQ(1, read("/f\n"));
-    EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
+    EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.console.err);
     EXPECT_EQ(0, settings.force_convert);
   }
   // The first skip list cannot be built: it is switched off.

@@ -14,7 +14,7 @@
 #include "options/settings.h"
 #include "options/skip_list.h"
 #include "options/text_edit.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(TextEdits, ReplaceInsertStrip) {
 
 class ExpandTest : public ::testing::Test {
  protected:
-  void SetUp() override { fake.own_environment = 1; }
+  void SetUp() override { fake.process.own_environment = 1; }
 
   std::string expand(const std::string& line, size_t name_limit = 1023) {
     std::vector<char> buffer(10241);
@@ -84,11 +84,11 @@ class ExpandTest : public ::testing::Test {
     expand_env_refs(buffer.data(), buffer.size(), name.data(), name_limit);
     return buffer.data();
   }
-  FakePlatform fake;
+  FakeSystem fake;
 };
 
 TEST_F(ExpandTest, References) {
-  fake.variables = {{"HOME", "C:\\home"}, {"OPTS", "/f /p"},
+  fake.process.variables = {{"HOME", "C:\\home"}, {"OPTS", "/f /p"},
                     {"A", "aaa"},         {"PCT", "%HOME%"},
                     {"EXTS", "EXE,Com"}};
   struct Case { const char* in; const char* out; };
@@ -112,8 +112,8 @@ TEST_F(ExpandTest, References) {
 TEST_F(ExpandTest, NameLimitAndBufferEnd) {
   const std::string name1022(1022, 'N');
   const std::string name1023(1023, 'M');
-  fake.variables[name1022] = "/p";
-  fake.variables[name1023] = "/p";
+  fake.process.variables[name1022] = "/p";
+  fake.process.variables[name1023] = "/p";
   EXPECT_EQ("/p", expand("%" + name1022 + "%"));
   EXPECT_EQ("%" + name1023 + "%", expand("%" + name1023 + "%"));
   // The report's smaller limit.
@@ -121,18 +121,18 @@ TEST_F(ExpandTest, NameLimitAndBufferEnd) {
 
   // A value that would carry the line past 10240 bytes stops the
   // expansion there; what came before is expanded.
-  fake.variables["FITS"] = std::string(10239, 'v');
-  fake.variables["BIG"] = std::string(10240, 'v');
+  fake.process.variables["FITS"] = std::string(10239, 'v');
+  fake.process.variables["BIG"] = std::string(10240, 'v');
   EXPECT_EQ(std::string(10239, 'v') + "x", expand("%FITS%x"));
   EXPECT_EQ("%BIG%x", expand("%BIG%x"));
-  fake.variables["B"] = "b";
+  fake.process.variables["B"] = "b";
   EXPECT_EQ("b%BIG%%B%", expand("%B%%BIG%%B%"));
 
   // A line of percent signs only: every pair is an unset empty name.
   EXPECT_EQ("", expand(std::string(10240, '%')));
   EXPECT_EQ("%", expand(std::string(10239, '%')));
   // Many references whose values fill the buffer to the last byte.
-  fake.variables["V"] = std::string(100, 'w');
+  fake.process.variables["V"] = std::string(100, 'w');
   std::string many;
   for (int i = 0; i < 3000; ++i) many += "%V%";
   // 9000 bytes grow by 97 with each value: twelve fit, the thirteenth
@@ -181,7 +181,7 @@ TEST_F(SkipListTest, ValuesAndTheirItems) {
 }
 
 TEST_F(SkipListTest, ExhaustedMemoryLeavesTheListAsItWas) {
-  FakePlatform fake;
+  FakeSystem fake;
   // The first list: nothing is stored.
   fake.fail(FAKE_ALLOCATE, 0, 1);
   EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "exe,com"));

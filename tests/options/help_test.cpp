@@ -15,14 +15,14 @@
 #include "options/skip_list.h"
 #include "run/run_error.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 TEST(CommandName, FileNamePartWithoutExe) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   struct Case { const char* path; const char* name; };
   const Case cases[] = {
       {"C:\\tools\\morvelin.exe", "morvelin"},
@@ -45,7 +45,7 @@ TEST(CommandName, FileNamePartWithoutExe) {
     free(name);
   }
   // In a POSIX name '\' is a byte of the name.
-  fake.names = NAMES_POSIX;
+  fake.names.name_syntax = NAMES_POSIX;
   char* name = command_name("/opt/a\\b/x\\morvelin");
   EXPECT_STREQ("x\\morvelin", name);
   free(name);
@@ -80,8 +80,8 @@ class HelpTest : public TempDirTest {
     TempDirTest::SetUp();
     program_ = (dir_ / "morvelin").string();
     // Time runs fast, so the pause between two prompts takes none.
-    fake.fake_ticks = 1;
-    fake.tick_step = 1000;
+    fake.console.fake_ticks = 1;
+    fake.console.tick_step = 1000;
   }
   // Shows the help as the entry does: it prints what stopped the help,
   // if anything, and ends with 1. Returns the fault show_help gave.
@@ -95,14 +95,14 @@ class HelpTest : public TempDirTest {
   // The report's output for the configuration file `bytes`.
   std::string listed(const std::string& bytes, unsigned char switch_char) {
     write_file("morvelin.cfg", bytes);
-    fake.out.clear();
+    fake.console.out.clear();
     unsigned long line = 0;
     EXPECT_EQ(CONFIG_OK,
               list_config_switches("morvelin.cfg", switch_char, &line));
-    return fake.out;
+    return fake.console.out;
   }
 
-  FakePlatform fake;
+  FakeSystem fake;
   std::string program_;
 
   RunSettings settings;
@@ -127,10 +127,10 @@ TEST_F(HelpTest, SwitchLinesOfTheFile) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(c.out, listed(c.file, c.switch_char));
   }
-  fake.out.clear();
+  fake.console.out.clear();
   unsigned long line = 0;
   EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line));
-  EXPECT_EQ(cp932(u8"設定ファイルが存在しません。\n"), fake.out);
+  EXPECT_EQ(cp932(u8"設定ファイルが存在しません。\n"), fake.console.out);
 }
 
 TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
@@ -138,30 +138,30 @@ TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
   ConfigError error;
   error.fault = list_config_switches("morvelin.cfg", '/', &error.line);
   EXPECT_EQ(CONFIG_MIXED_NEWLINE, error.fault);
-  EXPECT_EQ("/f\n", fake.out);
+  EXPECT_EQ("/f\n", fake.console.out);
   // The entry's message for it.
   error.path.text = strdup("morvelin.cfg");
   print_config_error(error);
   EXPECT_EQ(cp932(u8"\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
                   u8"2行目に異なる改行コードを検出しました。\n"),
-            fake.err);
+            fake.console.err);
 }
 
 TEST_F(HelpTest, SkipList) {
   list_skip_extensions(settings.skip_extensions);
-  EXPECT_EQ("\n", fake.out);
+  EXPECT_EQ("\n", fake.console.out);
   add_skip_items(settings.skip_extensions, "exe, com");
   add_skip_items(settings.skip_extensions, ",");
   settings.use_skip_list = 0;
-  fake.out.clear();
+  fake.console.out.clear();
   list_skip_extensions(settings.skip_extensions);
-  EXPECT_EQ("exe,com,\n", fake.out);
+  EXPECT_EQ("exe,com,\n", fake.console.out);
 }
 
 // The first lines of each page, in order, when every prompt is answered.
 TEST_F(HelpTest, EightPagesWithSevenPrompts) {
-  fake.window_rows = 25;
-  fake.keys = "ccccccc";
+  fake.console.window_rows = 25;
+  fake.console.keys = "ccccccc";
   EXPECT_EQ(CONFIG_OK, help());
   const std::string prompt =
       "(Continue,/All/Quit)\r                    \r";
@@ -179,16 +179,16 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   size_t at = 0;
   for (int page = 0; page < 8; ++page) {
     SCOPED_TRACE(page + 1);
-    EXPECT_EQ(at, fake.out.find(page_starts[page], at));
+    EXPECT_EQ(at, fake.console.out.find(page_starts[page], at));
     if (page == 7) break;
-    size_t next = fake.out.find(prompt, at);
+    size_t next = fake.console.out.find(prompt, at);
     ASSERT_NE(std::string::npos, next);
     at = next + prompt.size();
   }
-  EXPECT_EQ(std::string::npos, fake.out.find(prompt, at));
+  EXPECT_EQ(std::string::npos, fake.console.out.find(prompt, at));
   const std::string last = cp932(u8"morvelin /? …… 使用方法説明\n");
-  EXPECT_EQ(fake.out.size() - last.size(), fake.out.rfind(last));
-  EXPECT_EQ("", fake.err);
+  EXPECT_EQ(fake.console.out.size() - last.size(), fake.console.out.rfind(last));
+  EXPECT_EQ("", fake.console.err);
 }
 
 TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
@@ -200,19 +200,19 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    fake.out.clear();
-    fake.window_rows = c.rows;
-    fake.keys = c.keys;
+    fake.console.out.clear();
+    fake.console.window_rows = c.rows;
+    fake.console.keys = c.keys;
     EXPECT_EQ(CONFIG_OK, help());
     int prompts = 0;
     for (size_t at = 0;
-         (at = fake.out.find("(Continue,/All/Quit)\r", at)) !=
+         (at = fake.console.out.find("(Continue,/All/Quit)\r", at)) !=
          std::string::npos;
          ++at)
       ++prompts;
     EXPECT_EQ(c.prompts, prompts);
     EXPECT_EQ(c.last_page,
-              fake.out.find(cp932(u8"【使用例】")) != std::string::npos);
+              fake.console.out.find(cp932(u8"【使用例】")) != std::string::npos);
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(HelpTest, SettingsReport) {
                                    u8"・処理抑制拡張子=exe,com\n"
                                    u8"・スイッチ文字= / のみが使用可能。\n"
                                    u8"\n【使用例】\n");
-  EXPECT_NE(std::string::npos, fake.out.find(report)) << fake.out;
+  EXPECT_NE(std::string::npos, fake.console.out.find(report)) << fake.console.out;
 }
 
 TEST_F(HelpTest, SwitchCharacterLines) {
@@ -249,39 +249,39 @@ TEST_F(HelpTest, SwitchCharacterLines) {
     settings = RunSettings();
     write_file("morvelin.cfg", c.file);
     read_config(program_.c_str(), settings);
-    fake.out.clear();
+    fake.console.out.clear();
     EXPECT_EQ(CONFIG_OK, help());
-    EXPECT_NE(std::string::npos, fake.out.find(c.lines)) << fake.out;
+    EXPECT_NE(std::string::npos, fake.console.out.find(c.lines)) << fake.console.out;
   }
   std::filesystem::remove("morvelin.cfg");
-  fake.out.clear();
+  fake.console.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(
       std::string::npos,
-      fake.out.find(cp932(u8"・現在設定=設定ファイルが存在しません。\n")));
+      fake.console.out.find(cp932(u8"・現在設定=設定ファイルが存在しません。\n")));
 }
 
 TEST_F(HelpTest, CommandNameInUsageAndExamples) {
-  fake.names = NAMES_WIN32;
+  fake.names.name_syntax = NAMES_WIN32;
   program_ = "C:\\tools\\mv2.exe";
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
-            fake.out.find(cp932(u8"\nmv2 ［△ オプション群］□ ファイル名…\n")));
+            fake.console.out.find(cp932(u8"\nmv2 ［△ オプション群］□ ファイル名…\n")));
   EXPECT_NE(std::string::npos,
-            fake.out.find(cp932(u8"\n  「mv2 *.TXT」を実行すると")));
-  EXPECT_NE(std::string::npos, fake.out.find(cp932(u8"\nmv2 * /L500K …… ")));
+            fake.console.out.find(cp932(u8"\n  「mv2 *.TXT」を実行すると")));
+  EXPECT_NE(std::string::npos, fake.console.out.find(cp932(u8"\nmv2 * /L500K …… ")));
   EXPECT_NE(std::string::npos,
-            fake.out.find(cp932(
+            fake.console.out.find(cp932(
                 u8"「morvelin数字列.$$$」")));  // the temporary files' prefix
   EXPECT_NE(std::string::npos,
-            fake.out.find(cp932(u8"・設定ファイル=C:\\tools\\mv2.cfg\n")));
+            fake.console.out.find(cp932(u8"・設定ファイル=C:\\tools\\mv2.cfg\n")));
 
   program_ = "";
-  fake.out.clear();
+  fake.console.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(
       std::string::npos,
-      fake.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
+      fake.console.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
 }
 
 // Where '/' also begins absolute paths, the switch page says which such
@@ -299,19 +299,19 @@ TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
       u8"--version  ;名前と版数を表示して終了（終了コード 0）\n"
       u8"--         ;これより後の引数はすべてファイル名\n");
   const std::string exit_codes = cp932(u8"\n【終了コード】\n");
-  fake.names = NAMES_POSIX;
-  fake.long_options_taken = true;
+  fake.names.name_syntax = NAMES_POSIX;
+  fake.process.long_options_taken = true;
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
-            fake.out.find(help_line + absolute_paths + long_options +
+            fake.console.out.find(help_line + absolute_paths + long_options +
                           exit_codes));
-  fake.names = NAMES_WIN32;
-  fake.long_options_taken = false;
-  fake.out.clear();
+  fake.names.name_syntax = NAMES_WIN32;
+  fake.process.long_options_taken = false;
+  fake.console.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(std::string::npos, fake.out.find(help_line + exit_codes));
-  EXPECT_EQ(std::string::npos, fake.out.find(cp932(u8"/<パス>")));
-  EXPECT_EQ(std::string::npos, fake.out.find("--help"));
+  EXPECT_NE(std::string::npos, fake.console.out.find(help_line + exit_codes));
+  EXPECT_EQ(std::string::npos, fake.console.out.find(cp932(u8"/<パス>")));
+  EXPECT_EQ(std::string::npos, fake.console.out.find("--help"));
 }
 
 }  // namespace

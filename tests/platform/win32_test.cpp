@@ -12,7 +12,7 @@
 #include "options/settings.h"
 #include "platform/platform.h"
 #include "run/process_file.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"
 
@@ -105,7 +105,8 @@ struct HeldFile {
 
 class Win32PlatformTest : public TempDirTest {
  protected:
-  Platform& system = system_platform();
+  SystemPlatform real;
+  Platform& system = real.platform();
 };
 
 TEST(Win32Environment, AnsiCodePageIs932) {
@@ -115,23 +116,23 @@ TEST(Win32Environment, AnsiCodePageIs932) {
 
 TEST_F(Win32PlatformTest, OpenExclusiveTellsSharingFromOtherFailures) {
   write_file("a.txt", "x");
-  EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
+  EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
   {
     // A reader that shares nothing, and one that shares reading only: an
     // exclusive open conflicts with both.
     HeldFile unshared("a.txt", 0);
     ASSERT_NE(unshared.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr),
+    EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr),
               EXCLUSIVE_SHARING);
   }
   {
     HeldFile reader("a.txt", FILE_SHARE_READ);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr),
+    EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr),
               EXCLUSIVE_SHARING);
   }
-  EXPECT_EQ(system.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
-  EXPECT_EQ(system.open_exclusive("missing.txt", nullptr, nullptr),
+  EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
+  EXPECT_EQ(system.files.open_exclusive("missing.txt", nullptr, nullptr),
             EXCLUSIVE_FAILED);
 }
 
@@ -141,43 +142,43 @@ TEST_F(Win32PlatformTest, AttributesAreTheWin32Word) {
   // Wine marks every file for archiving whatever was set; Windows keeps
   // the word as set. The archive bit is left out of the comparisons.
   const uint32_t kArchive = 0x20;
-  EXPECT_TRUE(system.set_file_attributes("a.txt", 0x03));  // read-only, hidden
-  EXPECT_EQ(system.get_file_attributes("a.txt") & ~kArchive, 0x03u);
-  EXPECT_TRUE(system.get_file_attributes("sub") & 0x10u);
-  EXPECT_EQ(system.get_file_attributes("missing"), kInvalidAttributes);
-  EXPECT_FALSE(system.set_file_attributes("missing", 0x80));
-  EXPECT_TRUE(system.set_file_attributes("a.txt", 0x80));
-  EXPECT_EQ(system.get_file_attributes("a.txt") & 0x03u, 0u);
+  EXPECT_TRUE(system.files.set_file_attributes("a.txt", 0x03));  // read-only, hidden
+  EXPECT_EQ(system.files.get_file_attributes("a.txt") & ~kArchive, 0x03u);
+  EXPECT_TRUE(system.files.get_file_attributes("sub") & 0x10u);
+  EXPECT_EQ(system.files.get_file_attributes("missing"), kInvalidAttributes);
+  EXPECT_FALSE(system.files.set_file_attributes("missing", 0x80));
+  EXPECT_TRUE(system.files.set_file_attributes("a.txt", 0x80));
+  EXPECT_EQ(system.files.get_file_attributes("a.txt") & 0x03u, 0u);
 }
 
 TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
-  int exists = -1;
-  FileHandle out = system.create_new("new.bin", &exists);
+  bool exists = true;
+  FileHandle out = system.files.create_new("new.bin", &exists);
   ASSERT_NE(out, kNoFile);
-  EXPECT_EQ(exists, 0);
-  EXPECT_TRUE(system.write(out, "a\0b\n", 4));
-  EXPECT_TRUE(system.close(out));
+  EXPECT_FALSE(exists);
+  EXPECT_TRUE(system.files.write(out, "a\0b\n", 4));
+  EXPECT_TRUE(system.files.close(out));
 
-  EXPECT_EQ(system.create_new("new.bin", &exists), kNoFile);
-  EXPECT_EQ(exists, 1) << "an existing name is never opened";
+  EXPECT_EQ(system.files.create_new("new.bin", &exists), kNoFile);
+  EXPECT_TRUE(exists) << "an existing name is never opened";
 
-  FileHandle in = system.open_read("new.bin", nullptr);
+  FileHandle in = system.files.open_read("new.bin", nullptr);
   ASSERT_NE(in, kNoFile);
   char buffer[8];
-  EXPECT_EQ(system.read(in, buffer, sizeof buffer), 4);
+  EXPECT_EQ(system.files.read(in, buffer, sizeof buffer), 4);
   EXPECT_EQ(std::string(buffer, 4), std::string("a\0b\n", 4)) << "binary";
-  EXPECT_EQ(system.read(in, buffer, sizeof buffer), 0);
-  EXPECT_TRUE(system.close(in));
+  EXPECT_EQ(system.files.read(in, buffer, sizeof buffer), 0);
+  EXPECT_TRUE(system.files.close(in));
 
   ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
-  EXPECT_EQ(system.open_read("sub", nullptr), kNoFile);
-  EXPECT_EQ(system.open_read("NUL", nullptr), kNoFile) << "devices are never read";
-  EXPECT_EQ(system.open_read("missing", nullptr), kNoFile);
+  EXPECT_EQ(system.files.open_read("sub", nullptr), kNoFile);
+  EXPECT_EQ(system.files.open_read("NUL", nullptr), kNoFile) << "devices are never read";
+  EXPECT_EQ(system.files.open_read("missing", nullptr), kNoFile);
 }
 
 TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {
   write_file("a.txt", "x");
-  FileHandle in = system.open_read("a.txt", nullptr);
+  FileHandle in = system.files.open_read("a.txt", nullptr);
   ASSERT_NE(in, kNoFile);
   {
     // Another reader may come, a writer may not.
@@ -190,7 +191,7 @@ TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   }
-  EXPECT_TRUE(system.close(in));
+  EXPECT_TRUE(system.files.close(in));
 }
 
 TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
@@ -200,30 +201,30 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
   write_file("new.tmp", "new");
   ASSERT_TRUE(SetFileAttributesA("a.txt", kHiddenSystem));
   // The source, open as the pass holds it, is closed before it is replaced.
-  FileHandle source = system.open_read("a.txt", nullptr);
+  FileHandle source = system.files.open_read("a.txt", nullptr);
   ASSERT_NE(kNoFile, source);
-  EXPECT_TRUE(system.replace_file("a.txt", "new.tmp", source));
+  EXPECT_TRUE(system.files.replace_file("a.txt", "new.tmp", source));
   EXPECT_FALSE(exists("new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_EQ(GetFileAttributesA("a.txt") & ~FILE_ATTRIBUTE_ARCHIVE,
             kHiddenSystem);
   SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
 
-  EXPECT_FALSE(system.replace_file("a.txt", "missing", kNoFile));
+  EXPECT_FALSE(system.files.replace_file("a.txt", "missing", kNoFile));
   EXPECT_EQ(read_file("a.txt"), "new");
-  EXPECT_TRUE(system.remove_file("a.txt"));
+  EXPECT_TRUE(system.files.remove_file("a.txt"));
   EXPECT_FALSE(exists("a.txt"));
-  EXPECT_FALSE(system.remove_file("a.txt"));
+  EXPECT_FALSE(system.files.remove_file("a.txt"));
 }
 
 TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("a.txt", "the old, longer text");
   write_file("new.tmp", "new text");
-  EXPECT_EQ(WRITE_BACK_DONE, system.write_back("a.txt", "new.tmp"));
+  EXPECT_EQ(WRITE_BACK_DONE, system.files.write_back("a.txt", "new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
   // A file that cannot be opened was not changed.
-  EXPECT_EQ(WRITE_BACK_UNTOUCHED, system.write_back("missing", "new.tmp"));
+  EXPECT_EQ(WRITE_BACK_UNTOUCHED, system.files.write_back("missing", "new.tmp"));
 }
 
 TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
@@ -232,11 +233,11 @@ TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
   write_file("dest", "d");
   ASSERT_TRUE(set_times("source", kOldTimes));
   FileState state;
-  FileHandle in = system.open_read("source", &state);
+  FileHandle in = system.files.open_read("source", &state);
   ASSERT_NE(in, kNoFile);
   EXPECT_EQ(state.size, 1u);
-  EXPECT_TRUE(system.close(in));
-  EXPECT_TRUE(system.set_file_times("dest", state));
+  EXPECT_TRUE(system.files.close(in));
+  EXPECT_TRUE(system.files.set_file_times("dest", state));
   Times copied = get_times("dest");
   EXPECT_EQ(copied.accessed, kAccessed);
   EXPECT_EQ(copied.written, kWritten);
@@ -244,7 +245,7 @@ TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
   if (creation) {
     EXPECT_EQ(copied.created, kCreated);
   }
-  EXPECT_FALSE(system.set_file_times("missing", state));
+  EXPECT_FALSE(system.files.set_file_times("missing", state));
 }
 
 TEST_F(Win32PlatformTest, FindWalksADirectoryWhoseSecondByteIs5C) {
@@ -255,48 +256,48 @@ TEST_F(Win32PlatformTest, FindWalksADirectoryWhoseSecondByteIs5C) {
   write_file(dir + "\\c.doc", "");
 
   char name[kMaxName];
-  void* search = system.find_first((dir + "\\*.txt").c_str(), name);
+  void* search = system.names.find_first((dir + "\\*.txt").c_str(), name);
   ASSERT_NE(search, nullptr);
   std::string found = name;
-  while (system.find_next(search, name)) found += std::string(" ") + name;
-  system.find_close(search);
+  while (system.names.find_next(search, name)) found += std::string(" ") + name;
+  system.names.find_close(search);
   EXPECT_EQ(found, "a.txt b.txt");
 
   // A name without wildcards is found as the file system spells it.
-  search = system.find_first((dir + "\\A.TXT").c_str(), name);
+  search = system.names.find_first((dir + "\\A.TXT").c_str(), name);
   ASSERT_NE(search, nullptr);
   EXPECT_STREQ(name, "a.txt");
-  EXPECT_FALSE(system.find_next(search, name));
-  system.find_close(search);
+  EXPECT_FALSE(system.names.find_next(search, name));
+  system.names.find_close(search);
 
-  EXPECT_EQ(system.find_first((dir + "\\*.xls").c_str(), name), nullptr);
+  EXPECT_EQ(system.names.find_first((dir + "\\*.xls").c_str(), name), nullptr);
 }
 
 TEST_F(Win32PlatformTest, OwnPathAndSearchOrder) {
   char self[kMaxName];
-  unsigned long length = system.module_file_name(self, sizeof self);
+  unsigned long length = system.process.module_file_name(self, sizeof self);
   ASSERT_GT(length, 4u);
   EXPECT_EQ(strlen(self), length);
   EXPECT_STREQ(self + length - 4, ".exe");
-  EXPECT_EQ(system.module_file_name(self, 4), 0u) << "a cut name is none";
+  EXPECT_EQ(system.process.module_file_name(self, 4), 0u) << "a cut name is none";
 
   // The search starts in the executable's own directory, so its own bare
   // name leads back to it.
-  ASSERT_EQ(system.module_file_name(self, sizeof self), length);
+  ASSERT_EQ(system.process.module_file_name(self, sizeof self), length);
   const char* base = strrchr(self, '\\') + 1;
   char one[1];
-  EXPECT_EQ(system.search_path(base, one, 1), length + 1) << "size needed";
+  EXPECT_EQ(system.process.search_path(base, one, 1), length + 1) << "size needed";
   char found[kMaxName];
-  EXPECT_EQ(system.search_path(base, found, sizeof found), length);
+  EXPECT_EQ(system.process.search_path(base, found, sizeof found), length);
   EXPECT_EQ(lstrcmpiA(found, self), 0) << found;
-  EXPECT_EQ(system.search_path("no-such-program.exe", found, sizeof found),
+  EXPECT_EQ(system.process.search_path("no-such-program.exe", found, sizeof found),
             0u);
 }
 
 TEST_F(Win32PlatformTest, EverySlashArgumentIsASwitch) {
   write_file("a.txt", "");
-  EXPECT_FALSE(system.slash_argument_is_file("/a.txt"));
-  EXPECT_FALSE(system.slash_argument_is_file("/o"));
+  EXPECT_FALSE(system.names.slash_argument_is_file("/a.txt"));
+  EXPECT_FALSE(system.names.slash_argument_is_file("/o"));
 }
 
 // The per-file run on the real system: attributes and times around a
@@ -328,8 +329,8 @@ TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
         "a.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     const DWORD before = GetFileAttributesA("a.txt");
     settings.process_read_only = c.process_read_only;
-    FakePlatform captured;
-    EXPECT_EQ(process("a.txt", 5), c.outcome) << captured.out;
+    FakeSystem captured;
+    EXPECT_EQ(process("a.txt", 5), c.outcome) << captured.console.out;
     EXPECT_EQ(read_file("a.txt"), c.content);
     EXPECT_EQ(GetFileAttributesA("a.txt"), before);
     EXPECT_EQ(list_dir(), "a.txt") << "no temporary file left";
@@ -343,8 +344,8 @@ TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
     write_file("a.txt", kEucLine);
     ASSERT_TRUE(set_times("a.txt", kOldTimes));
     settings.keep_file_time = keep;
-    FakePlatform captured;
-    ASSERT_EQ(process("a.txt", 5), OUTCOME_DONE) << captured.out;
+    FakeSystem captured;
+    ASSERT_EQ(process("a.txt", 5), OUTCOME_DONE) << captured.console.out;
     ASSERT_EQ(read_file("a.txt"), kSjisLine);
     Times after = get_times("a.txt");
     // The access time is not compared: under wine the in-use check's open

@@ -12,7 +12,7 @@
 #include "options/config.h"
 #include "options/settings.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -43,21 +43,21 @@ class EntryTest : public RunFixture {
     return run_entry(arguments.argc(), arguments.argv(), &program_path);
   }
 
-  FakePlatform fake;
+  FakeSystem fake;
 };
 
 TEST_F(EntryTest, ConvertsAndReturnsZero) {
   write_file("a.txt", kEuc);
   std::filesystem::create_directory("d");
   EXPECT_EQ(0, run({"morvelin", "d", "a.txt"}));
-  EXPECT_EQ("a.txt:1\n", fake.out);
+  EXPECT_EQ("a.txt:1\n", fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
 
 TEST_F(EntryTest, AFailureStopsTheLoop) {
   write_file("a.txt", kEuc);
   EXPECT_EQ(2, run({"morvelin", "missing.txt", "a.txt"}));
-  EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"), fake.out);
+  EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
@@ -66,7 +66,7 @@ TEST_F(EntryTest, ContinueOnErrorProcessesEveryArgument) {
   EXPECT_EQ(2, run({"morvelin", "/c", "missing.txt", "a.txt"}));
   EXPECT_EQ(cp932(u8"missing.txt:存在せず\n"
                   u8"a.txt      :1\n"),
-            fake.out);
+            fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(EntryTest, DashArgumentsAreFilesOutsideTheColumn) {
   write_file("a.txt", kEuc);
   write_file("-long-name.txt", kEuc);
   EXPECT_EQ(0, run({"morvelin", "a.txt", "-long-name.txt"}));
-  EXPECT_EQ("a.txt:1\n-long-name.txt:1\n", fake.out);
+  EXPECT_EQ("a.txt:1\n-long-name.txt:1\n", fake.console.out);
 }
 
 TEST_F(EntryTest, TheColumnIsCappedAndLongNamesShortened) {
@@ -83,7 +83,7 @@ TEST_F(EntryTest, TheColumnIsCappedAndLongNamesShortened) {
   std::filesystem::create_directory(directory);
   write_file(directory + "/" + name, kEuc);
   EXPECT_EQ(0, run({"morvelin", directory + "/" + name}));
-  EXPECT_EQ(name + std::string(20, ' ') + ":1\n", fake.out);
+  EXPECT_EQ(name + std::string(20, ' ') + ":1\n", fake.console.out);
 }
 
 TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
@@ -95,10 +95,10 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
   };
   for (const auto& words : runs) {
     SCOPED_TRACE(words.back());
-    fake.out.clear();
+    fake.console.out.clear();
     EXPECT_EQ(1, run(words));
-    EXPECT_EQ(0u, fake.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
-        << fake.out;
+    EXPECT_EQ(0u, fake.console.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
+        << fake.console.out;
   }
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -131,17 +131,17 @@ TEST_F(EntryTest, LongOptions) {
                                     << c.words.back());
     for (const char* name : {"a.txt", "--help", "--version", "--"})
       write_file(name, kEuc);
-    fake.long_options_taken = c.taken;
-    fake.out.clear();
+    fake.process.long_options_taken = c.taken;
+    fake.console.out.clear();
     EXPECT_EQ(c.code, run(c.words));
     if (std::string(c.out) == "HELP") {
-      EXPECT_EQ(0u, fake.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
-          << fake.out;
+      EXPECT_EQ(0u, fake.console.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
+          << fake.console.out;
     } else if (std::string(c.out) == "VERSION") {
-      EXPECT_EQ(0u, fake.out.find("morvelin ")) << fake.out;
-      EXPECT_EQ(fake.out.size() - 1, fake.out.find('\n')) << fake.out;
+      EXPECT_EQ(0u, fake.console.out.find("morvelin ")) << fake.console.out;
+      EXPECT_EQ(fake.console.out.size() - 1, fake.console.out.find('\n')) << fake.console.out;
     } else {
-      EXPECT_EQ(cp932(c.out), fake.out);
+      EXPECT_EQ(cp932(c.out), fake.console.out);
     }
     std::string converted;
     for (const char* name : {"a.txt", "--version", "--", "--help"}) {
@@ -158,23 +158,23 @@ TEST_F(EntryTest, LongOptions) {
 TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
   const std::string prompt =
       "(Continue,/All/Quit)\r" + std::string(20, ' ') + "\r";
-  fake.fake_ticks = 1;
-  fake.tick_step = 1000;
-  fake.window_rows = 25;
-  fake.keys = "q";
+  fake.console.fake_ticks = 1;
+  fake.console.tick_step = 1000;
+  fake.console.window_rows = 25;
+  fake.console.keys = "q";
   EXPECT_EQ(1, run({"morvelin"}));
-  EXPECT_EQ(fake.out.size() - prompt.size(), fake.out.find(prompt));
-  EXPECT_EQ(std::string::npos, fake.out.find(cp932(u8"【使用例】")));
+  EXPECT_EQ(fake.console.out.size() - prompt.size(), fake.console.out.find(prompt));
+  EXPECT_EQ(std::string::npos, fake.console.out.find(cp932(u8"【使用例】")));
 
   // Three rows make a page of one line: the first result fills it.
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   write_file("b.txt", kEuc);
-  fake.window_rows = 3;
-  fake.keys = "q";
-  fake.out.clear();
+  fake.console.window_rows = 3;
+  fake.console.keys = "q";
+  fake.console.out.clear();
   EXPECT_EQ(1, run({"morvelin", "/p", "/o", "ro.txt", "b.txt"}));
-  EXPECT_EQ("ro.txt:1\n" + prompt, fake.out);
+  EXPECT_EQ("ro.txt:1\n" + prompt, fake.console.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   EXPECT_EQ(std::filesystem::perms::none,
             std::filesystem::status("ro.txt").permissions() &
@@ -186,8 +186,8 @@ TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE);
   EXPECT_EQ(1, run({"morvelin", "a.txt"}));
-  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
-  EXPECT_EQ("", fake.out);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.console.err);
+  EXPECT_EQ("", fake.console.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
@@ -201,27 +201,27 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
   for (const char* command : {"morvelin", "morvelin.exe"}) {
     SCOPED_TRACE(command);
     write_file("a.txt", kEuc);
-    fake.out.clear();
+    fake.console.out.clear();
     EXPECT_EQ(0, run({command, "a.txt"}));
-    EXPECT_EQ("a.txt:1\n", fake.out);
+    EXPECT_EQ("a.txt:1\n", fake.console.out);
 
-    fake.out.clear();
+    fake.console.out.clear();
     EXPECT_EQ(1, run({command}));
     EXPECT_NE(
         std::string::npos,
-        fake.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
+        fake.console.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
     EXPECT_NE(std::string::npos,
-              fake.out.find(cp932(u8"\n・設定ファイル=\n"
+              fake.console.out.find(cp932(u8"\n・設定ファイル=\n"
                                   u8"・現在設定=設定ファイルが存在しません。\n"
                                   u8"・処理抑制拡張子=\n")))
-        << fake.out;
+        << fake.console.out;
   }
   EXPECT_EQ(nullptr, find_program_path("morvelin"));
 }
 
 TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
   char module[260];
-  ASSERT_GT(platform().module_file_name(module, sizeof module), 0u);
+  ASSERT_GT(platform().process.module_file_name(module, sizeof module), 0u);
   write_file("a.txt", "x\n");
   Arguments arguments({"morvelin", "a.txt"});
   OwnedString program_path;

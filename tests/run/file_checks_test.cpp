@@ -9,7 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "run/file_checks.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
       // A POSIX name is the file of that name, never what it matches as a
       // pattern; a Windows search matches it.
       {"sub/a.*",
-       system_platform().name_syntax() == NAMES_POSIX ? nullptr : "sub/a.txt"},
+       SystemPlatform().platform().names.syntax() == NAMES_POSIX ? nullptr : "sub/a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -56,15 +56,16 @@ TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
   write_file("a.txt", "x");
   for (int skip = 0; skip < 2; ++skip) {
     SCOPED_TRACE(skip);
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(FAKE_ALLOCATE, skip, 1);
     EXPECT_EQ(nullptr, resolve_long_name("a.txt"));
   }
 }
 
 // Reports the attribute word 0 for every file, as some file systems do.
-class ZeroAttributes : public FakePlatform {
+class ZeroAttributes : public FakeFiles {
  public:
+  using FakeFiles::FakeFiles;
   uint32_t get_file_attributes(const char*) override { return 0; }
 };
 
@@ -74,21 +75,21 @@ TEST_F(FileChecksTest, ReadAttributes) {
   make_read_only("ro.txt");
   std::filesystem::create_directory("d");
   EXPECT_EQ(0u, read_attributes("a.txt") &
-                    (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
-  EXPECT_EQ(FILE_ATTRIBUTE_READONLY,
-            read_attributes("ro.txt") & FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY,
-            read_attributes("d") & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, read_attributes("missing.txt"));
-  ZeroAttributes zero;
-  EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, read_attributes("a.txt"));
+                    (kAttributeReadOnly | kAttributeDirectory));
+  EXPECT_EQ(kAttributeReadOnly,
+            read_attributes("ro.txt") & kAttributeReadOnly);
+  EXPECT_EQ(kAttributeDirectory,
+            read_attributes("d") & kAttributeDirectory);
+  EXPECT_EQ(kInvalidAttributes, read_attributes("missing.txt"));
+  FakeSystemWith<ZeroAttributes> zero;
+  EXPECT_EQ(kAttributeNormal, read_attributes("a.txt"));
 }
 
 TEST_F(FileChecksTest, InUseOnlyForASharingViolation) {
   write_file("a.txt", "x");
   EXPECT_EQ(0, is_in_use("a.txt"));
   EXPECT_EQ(0, is_in_use("missing.txt"));  // left to the later checks
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_OPEN_EXCLUSIVE);
   EXPECT_EQ(1, is_in_use("a.txt"));
 }

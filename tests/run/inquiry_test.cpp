@@ -7,7 +7,7 @@
 
 #include "console/tick_timer.h"
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ const char kPrompt[] = "(Yes,/Not/All/Quit):";
 class InquiryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake.fake_ticks = 1;
-    fake.tick_step = 1000;
+    fake.console.fake_ticks = 1;
+    fake.console.tick_step = 1000;
   }
-  FakePlatform fake;
+  FakeSystem fake;
   TickTimer inquiry_timer;
 };
 
@@ -49,14 +49,14 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));
-    fake.keys = c.key;
-    fake.out.clear();
-    fake.err.clear();
+    fake.console.keys = c.key;
+    fake.console.out.clear();
+    fake.console.err.clear();
     EXPECT_EQ(ask_inquiry("a.txt", 8, inquiry_timer), c.answer);
     // The name stands padded in its column on standard output; the prompt
     // and Quit's line feed go to standard error.
-    EXPECT_EQ(fake.out, std::string("a.txt   ") + c.out_after_name);
-    EXPECT_EQ(fake.err,
+    EXPECT_EQ(fake.console.out, std::string("a.txt   ") + c.out_after_name);
+    EXPECT_EQ(fake.console.err,
               std::string(kPrompt) + (c.answer == ANSWER_QUIT ? "\n" : ""));
   }
 }
@@ -64,28 +64,28 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
 
 TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   TickTimer inquiry_timer;
-  FakePlatform fake;
-  fake.timed_text = kPrompt;
+  FakeSystem fake;
+  fake.console.timed_text = kPrompt;
   // The counter moves only while the wait sleeps or the test says so.
-  fake.fake_ticks = 1;
-  fake.tick_step = 0;
-  fake.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
-  fake.keys = "yy";
+  fake.console.fake_ticks = 1;
+  fake.console.tick_step = 0;
+  fake.console.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
+  fake.console.keys = "yy";
   inquiry_timer.wait(TICK_RESET);  // reads 0xFFFFFF00
   EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer), ANSWER_YES);
   // After the key the timer restarted at 245.
   EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer), ANSWER_YES);
   // Restarted at 746; the next file's work takes three seconds, so its
   // prompt comes at once.
-  fake.ticks += 3000;
-  fake.keys = "y";
+  fake.console.ticks += 3000;
+  fake.console.keys = "y";
   EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer), ANSWER_YES);
   // Each prompt comes on the first tick more than 500 ms after the
   // restart, the first across the wrap of the counter: 0xFFFFFF00 + 501 is
   // 245. The waits sleep for the time that is left.
-  EXPECT_EQ(fake.text_ticks,
+  EXPECT_EQ(fake.console.text_ticks,
             (std::vector<uint32_t>{245, 245 + 501, 746 + 3000}));
-  EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{501, 501}));
+  EXPECT_EQ(fake.console.sleeps, (std::vector<uint32_t>{501, 501}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "options/config.h"
 #include "run/file_checks.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -23,19 +23,27 @@ const char kEuc[] = "\xA4\xA2\n";      // one EUC line
 const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
 
 // Logs every attribute change before doing it.
-// Also names one '/' argument a file, as a system with '/' paths does.
-class AttributeLog : public FakePlatform {
+class AttributeLog : public FakeFiles {
  public:
-  bool slash_argument_is_file(const char* argument) override {
-    return strcmp(argument, "/named-file") == 0 ||
-           FakePlatform::slash_argument_is_file(argument);
-  }
+  using FakeFiles::FakeFiles;
   bool set_file_attributes(const char* path, uint32_t attributes) override {
     set_calls.push_back(attributes);
-    return FakePlatform::set_file_attributes(path, attributes);
+    return FakeFiles::set_file_attributes(path, attributes);
   }
   std::vector<uint32_t> set_calls;
 };
+
+// Names one '/' argument a file, as a system with '/' paths does.
+class SlashNames : public FakeNames {
+ public:
+  using FakeNames::FakeNames;
+  bool slash_argument_is_file(const char* argument) override {
+    return strcmp(argument, "/named-file") == 0 ||
+           FakeNames::slash_argument_is_file(argument);
+  }
+};
+
+typedef FakeSystemWith<AttributeLog, SlashNames> AttributeLogSystem;
 
 class ProcessFileTest : public RunFixture {
  protected:
@@ -54,7 +62,7 @@ class ProcessFileTest : public RunFixture {
            fs::perms::none;
   }
 
-  AttributeLog fake;
+  AttributeLogSystem fake;
 };
 
 TEST_F(ProcessFileTest, SwitchArguments) {
@@ -77,7 +85,7 @@ TEST_F(ProcessFileTest, SwitchArguments) {
               is_switch_argument(c.argument.c_str(), settings.switch_char));
     if (c.is_switch) {
       EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(c.argument.c_str(), 8));
-      EXPECT_EQ("", fake.out);
+      EXPECT_EQ("", fake.console.out);
     }
   }
   // An absolute path that names a file is converted, whatever its first
@@ -92,14 +100,14 @@ TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
   EXPECT_EQ(OUTCOME_FAILED, process("nowhere/missing.txt", 5));
   EXPECT_EQ(cp932(u8"missing.txt   :存在せず\n"
                   u8"nowhere/missing.txt:存在せず\n"),
-            fake.out);
+            fake.console.out);
 }
 
 TEST_F(ProcessFileTest, DirectoryIsPassedOverSilently) {
   std::filesystem::create_directory("d.txt");
   settings.show_skipped = settings.show_unchanged = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("d.txt", 8));
-  EXPECT_EQ("", fake.out);
+  EXPECT_EQ("", fake.console.out);
 }
 
 TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
@@ -107,7 +115,7 @@ TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
   write_file("sub/a.txt", kEuc);
   fake.fail(FAKE_GET_ATTRIBUTES);
   EXPECT_EQ(OUTCOME_FAILED, process("sub/a.txt", 5));
-  EXPECT_EQ(cp932(u8"a.txt:存在せず\n"), fake.out);
+  EXPECT_EQ(cp932(u8"a.txt:存在せず\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("sub/a.txt"));
 }
 
@@ -115,16 +123,16 @@ TEST_F(ProcessFileTest, SkipList) {
   write_file("a.TXT", kEuc);
   skip_list({"doc", "txt"});
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
-  EXPECT_EQ("", fake.out);
+  EXPECT_EQ("", fake.console.out);
   settings.show_skipped = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
-  EXPECT_EQ(cp932(u8"a.TXT :処理せず\n"), fake.out);
+  EXPECT_EQ(cp932(u8"a.TXT :処理せず\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("a.TXT"));
 
-  fake.out.clear();
+  fake.console.out.clear();
   settings.use_skip_list = 0;
   EXPECT_EQ(OUTCOME_DONE, process("a.TXT", 6));
-  EXPECT_EQ("a.TXT :1\n", fake.out);
+  EXPECT_EQ("a.TXT :1\n", fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.TXT"));
 }
 
@@ -146,7 +154,7 @@ TEST_F(ProcessFileTest, InUse) {
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 6));
   EXPECT_EQ(cp932(u8"a.txt :オープン中\n"
                   u8"ro.txt:オープン中\n"),
-            fake.out);
+            fake.console.out);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
@@ -157,7 +165,7 @@ TEST_F(ProcessFileTest, InUse) {
 TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
   // POSIX keeps the check's descriptor; Windows closes its exclusive one.
   const int plain_opens =
-      system_platform().name_syntax() == NAMES_POSIX ? 0 : 1;
+      SystemPlatform().platform().names.syntax() == NAMES_POSIX ? 0 : 1;
   struct Row {
     const char* what;
     int inquire;
@@ -179,20 +187,20 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    AttributeLog row_fake;
+    AttributeLogSystem row_fake;
     write_file("a.txt", kEuc);
     if (row.read_only) make_read_only("a.txt");
     settings.process_read_only = 1;
     RunState run;
     run.name_column_width = 5;
     run.inquiring = row.inquire;
-    row_fake.keys = "y";
+    row_fake.console.keys = "y";
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
     EXPECT_EQ(row.outcome,
               process_file("a.txt", false, settings, run, buffer, &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
-    EXPECT_NE(std::string::npos, row_fake.out.find(row.shown));
+    EXPECT_NE(std::string::npos, row_fake.console.out.find(row.shown));
     EXPECT_EQ(row.after, read_file("a.txt"));
     std::filesystem::permissions("a.txt", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -205,16 +213,16 @@ TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   skip_list({"TXT"});
   settings.show_skipped = 1;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("ro.txt", 0));
-  EXPECT_EQ(cp932(u8"ro.txt:処理せず\n"), fake.out);
+  EXPECT_EQ(cp932(u8"ro.txt:処理せず\n"), fake.console.out);
 }
 
 TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
-  EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\n"), fake.out);
+  EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("ro.txt"));
-  EXPECT_TRUE(fake.set_calls.empty());
+  EXPECT_TRUE(fake.files.set_calls.empty());
 }
 
 TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
@@ -222,11 +230,11 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   make_read_only("ro.txt");
   settings.process_read_only = 1;
   EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
-  EXPECT_EQ("ro.txt  :1\n", fake.out);
+  EXPECT_EQ("ro.txt  :1\n", fake.console.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
-  ASSERT_EQ(2u, fake.set_calls.size());
-  EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, fake.set_calls[0]);
-  EXPECT_TRUE(fake.set_calls[1] & FILE_ATTRIBUTE_READONLY);
+  ASSERT_EQ(2u, fake.files.set_calls.size());
+  EXPECT_EQ(kAttributeNormal, fake.files.set_calls[0]);
+  EXPECT_TRUE(fake.files.set_calls[1] & kAttributeReadOnly);
   EXPECT_FALSE(owner_writable("ro.txt"));
 }
 
@@ -239,8 +247,8 @@ TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
   settings.process_read_only = 1;
   EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
-  EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\nro.txt  :1\n"), fake.out);
-  EXPECT_TRUE(fake.set_calls.empty());
+  EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\nro.txt  :1\n"), fake.console.out);
+  EXPECT_TRUE(fake.files.set_calls.empty());
   EXPECT_EQ(kEuc, read_file("ro.txt"));
   EXPECT_FALSE(owner_writable("ro.txt"));
 }
@@ -251,7 +259,7 @@ TEST_F(ProcessFileTest, RestoreFailure) {
   settings.process_read_only = 1;
   fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
-  EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.out);
+  EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.console.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   EXPECT_TRUE(owner_writable("ro.txt"));
 }
@@ -260,11 +268,11 @@ TEST_F(ProcessFileTest, PassResults) {
   write_file("same.txt", "abc\n");
   write_file("bin.txt", "a\n\x01\n");
   EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
-  EXPECT_EQ("", fake.out);  // unchanged files are not shown by default
+  EXPECT_EQ("", fake.console.out);  // unchanged files are not shown by default
   settings.show_unchanged = 1;
   EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process("bin.txt", 8));
-  EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"), fake.out);
+  EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"), fake.console.out);
 }
 
 TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
@@ -276,7 +284,7 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
   EXPECT_EQ(OUTCOME_DONE, process("a.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process("missing.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
-  EXPECT_EQ("", fake.out);
+  EXPECT_EQ("", fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
 
@@ -284,7 +292,7 @@ TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE, 2, 1);  // after the long name and its copy
   EXPECT_EQ(OUTCOME_STOPPED, process("a.txt", 8));
-  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.console.err);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 

@@ -9,7 +9,7 @@
 #include "gtest/gtest.h"
 #include "options/settings.h"
 #include "run/report.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/pass_results.h"
 
 namespace {
@@ -27,7 +27,7 @@ class Utf8ColumnTest : public ::testing::Test {
     had_ = old != nullptr;
     if (old) old_ = old;
     set_locale("C.UTF-8");
-    fake.utf8 = 1;
+    fake.console.utf8 = 1;
   }
   void TearDown() override {
     if (had_)
@@ -51,7 +51,7 @@ class Utf8ColumnTest : public ::testing::Test {
     return dest.c_str();
   }
 
-  FakePlatform fake;
+  FakeSystem fake;
   RunSettings settings;
   RunState run;
   bool had_ = false;
@@ -84,7 +84,7 @@ TEST_F(Utf8ColumnTest, ColonsLineUpAndTheLineCountsItsColumns) {
   report(REPORT_PASS, (kYoshi + "x").c_str(), 12, converted(3));
   EXPECT_EQ(kTesuto + ".txt  {:}3{\n}" + "ab.txt      {:}3{\n}" + kYoshi +
                 "x         {:}3{\n}",
-            fake.out);
+            fake.console.out);
 }
 
 TEST_F(Utf8ColumnTest, ShortenedToTheColumnsThatFit) {
@@ -101,7 +101,7 @@ TEST_F(Utf8ColumnTest, ShortenedToTheColumnsThatFit) {
 TEST_F(Utf8ColumnTest, PagerCountsScreenLinesInColumns) {
   // テスト ten times: 60 columns in 90 bytes; with ":1" and the newline
   // the line takes one screen line of 80 columns (its bytes would be two).
-  fake.window_rows = 25;
+  fake.console.window_rows = 25;
   report_pager_setup(run.pager, 1);
   std::string name;
   for (int i = 0; i < 10; ++i) name += kTesuto;

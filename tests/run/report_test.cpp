@@ -7,7 +7,7 @@
 #include "gtest/gtest.h"
 #include "options/settings.h"
 #include "support/cp932.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/pass_results.h"
 
 namespace {
@@ -27,7 +27,7 @@ class ReportTest : public ::testing::Test {
     settings.show_skipped = settings.show_errors = 1;
   }
 
-  FakePlatform fake;
+  FakeSystem fake;
   RunSettings settings;
   RunState run;
 };
@@ -72,18 +72,18 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
   for (const RowCase& c : kRows) {
     SCOPED_TRACE(c.text);
     run.inquiring = 0;
-    fake.out.clear();
+    fake.console.out.clear();
     report(c.row, "a.txt", 8, c.result);
     const std::string text = cp932(c.text);
-    EXPECT_EQ("a.txt   :" + text + "\n", fake.out);
+    EXPECT_EQ("a.txt   :" + text + "\n", fake.console.out);
 
     run.inquiring = 1;
-    fake.out.clear();
+    fake.console.out.clear();
     report(c.row, "a.txt", 8, c.result);
     if (c.short_form)
-      EXPECT_EQ(text + "\n", fake.out);
+      EXPECT_EQ(text + "\n", fake.console.out);
     else
-      EXPECT_EQ("a.txt   :" + text + "\n", fake.out);
+      EXPECT_EQ("a.txt   :" + text + "\n", fake.console.out);
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(ReportTest, TextsAreCodePage932Bytes) {
   report(REPORT_IN_USE, "a", 0);
   EXPECT_EQ("a:\x91\xB6\x8D\xDD\x82\xB9\x82\xB8\n"
             "a:\x83\x49\x81\x5B\x83\x76\x83\x93\x92\x86\n",
-            fake.out);
+            fake.console.out);
 }
 
 TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
@@ -102,7 +102,7 @@ TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
   EXPECT_EQ(cp932(u8"a.txt     :3\n"
                   u8"sub/bb.txt:存在せず\n"
                   u8"very-long-name.txt:第2行バイナリ検出\n"),
-            fake.out);
+            fake.console.out);
 }
 
 TEST_F(ReportTest, DefaultShowFlags) {
@@ -123,9 +123,9 @@ TEST_F(ReportTest, DefaultShowFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "row " << c.row << " result " << c.result);
-    fake.out.clear();
+    fake.console.out.clear();
     report(c.row, "a", 1, c.result);
-    EXPECT_EQ(c.shown, !fake.out.empty());
+    EXPECT_EQ(c.shown, !fake.console.out.empty());
   }
 }
 
@@ -148,14 +148,14 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
     settings.*c.flag = 0;
     for (int inquire = 0; inquire <= 1; ++inquire) {
       run.inquiring = inquire;
-      fake.out.clear();
+      fake.console.out.clear();
       report(c.row, "a", 1, c.result);
-      EXPECT_EQ("", fake.out);
+      EXPECT_EQ("", fake.console.out);
     }
     settings.*c.flag = 1;
-    fake.out.clear();
+    fake.console.out.clear();
     report(c.row, "a", 1, c.result);
-    EXPECT_NE("", fake.out);
+    EXPECT_NE("", fake.console.out);
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(ReportTest, AllFlagsOffPrintsNothing) {
   settings.show_converted = settings.show_unchanged = 0;
   settings.show_skipped = settings.show_errors = 0;
   for (const RowCase& c : kRows) report(c.row, "a", 4, c.result);
-  EXPECT_EQ("", fake.out);
+  EXPECT_EQ("", fake.console.out);
 }
 
 // The table's sums: col + 1 for the colon + the text's bytes + 1 for the
@@ -199,9 +199,9 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
                                     );
     EXPECT_EQ(40 + c.addend, line_estimate(c.row, 40, c.result));
     // The estimate is the length of the line that is printed.
-    fake.out.clear();
+    fake.console.out.clear();
     report(c.row, "name", 6, c.result);
-    EXPECT_EQ(static_cast<size_t>(6 + c.addend), fake.out.size());
+    EXPECT_EQ(static_cast<size_t>(6 + c.addend), fake.console.out.size());
   }
 }
 
@@ -224,8 +224,8 @@ std::string shown(const std::string& long_name, int width) {
 }
 
 TEST(DisplayName, ShortenedAfterTheSeparatorThatFits) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   // 90 bytes with separators at 10, 40 and 80: the scan starts at 19, so
   // the tail after 40 (49 bytes) is the longest that fits 70.
   std::string name(90, 'x');
@@ -247,8 +247,8 @@ TEST(DisplayName, FitsWhole) {
 }
 
 TEST(DisplayName, TrailByte5CIsNoSeparator) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   // 0x95 0x5C is one character: the only real separator lies before the
   // scan window, so the whole file-name part is shown, longer than 10.
   const std::string name = "ab\\cd\x95\x5C" "efghijkl";
@@ -256,8 +256,8 @@ TEST(DisplayName, TrailByte5CIsNoSeparator) {
 }
 
 TEST(DisplayName, OnlySlashSeparatesPosixNames) {
-  FakePlatform fake;
-  fake.names = NAMES_POSIX;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_POSIX;
   // '\' and ':' are bytes of the name (Windows names would show the 12
   // bytes after the ':'); テ (E3 83 86) pairs with nothing.
   EXPECT_EQ("b:c\\" + std::string(10, 'd'),
@@ -270,7 +270,7 @@ TEST_F(ReportTest, NoSeparatorShowsTheFileNamePartAndMovesTheColon) {
   std::string display = shown(name, 20);
   EXPECT_EQ(std::string(30, 'n'), display);
   report(REPORT_PASS, display.c_str(), 20, converted(4));
-  EXPECT_EQ(std::string(30, 'n') + ":4\n", fake.out);
+  EXPECT_EQ(std::string(30, 'n') + ":4\n", fake.console.out);
   EXPECT_EQ(33, line_estimate(REPORT_PASS, 30, converted(4)));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string pattern(size_t size) {
   return bytes;
 }
 
-const size_t kBlock = kStreamBlock;  // the streams' block size
+const size_t kBlock = kFileBlock;  // the streams' block size
 
 TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
   const std::string bytes = pattern(2 * kBlock + 100);
@@ -63,7 +63,7 @@ TEST_F(FileStreamTest, OpenFailure) {
 TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
   const std::string bytes = pattern(kBlock + 10);
   write_file("in", bytes);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_READ, 1);
   InStream in;
   ASSERT_EQ(1, in.open("in"));
@@ -78,9 +78,9 @@ TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
 TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   const std::string large = pattern(kBlock + 5);
   OutStream out;
-  int exists = 7;
+  bool exists = true;
   ASSERT_EQ(1, out.create("out", &exists));
-  EXPECT_EQ(0, exists);
+  EXPECT_FALSE(exists);
   out.write("ab", 2);
   out.put('\0');
   out.write(large.data(), large.size());
@@ -96,14 +96,14 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
 TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
   write_file("out", "keep");
   OutStream out;
-  int exists = 0;
+  bool exists = false;
   EXPECT_EQ(0, out.create("out", &exists));
-  EXPECT_EQ(1, exists);
+  EXPECT_TRUE(exists);
   EXPECT_EQ(0, out.close());
   EXPECT_EQ("keep", read_file("out"));
 
   EXPECT_EQ(0, out.create("no-such-dir/out", &exists));
-  EXPECT_EQ(0, exists);
+  EXPECT_FALSE(exists);
 }
 
 TEST_F(FileStreamTest, CloseReportsFailures) {
@@ -120,10 +120,10 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
   const std::string bytes = pattern(3 * kBlock);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    FakePlatform fake;
+    FakeSystem fake;
     fake.fail(row.op, row.skip);
     OutStream out;
-    int exists = 0;
+    bool exists = false;
     ASSERT_EQ(1, out.create(row.what, &exists));
     for (char c : bytes) out.put(c);
     EXPECT_EQ(-1, out.close());
@@ -146,7 +146,7 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
     std::vector<char> storage(slots * kSlot);
     OutStream out;
     out.use_storage(storage.data(), kSlot, slots);
-    int exists = 0;
+    bool exists = false;
     ASSERT_EQ(1, out.create(("out" + std::to_string(slots)).c_str(), &exists));
     InStream source;
     ASSERT_EQ(1, source.open("start"));
@@ -178,11 +178,11 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
 TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_WRITE, 2);
   OutStream out;
   out.use_storage(storage.data(), kSlot, 3);
-  int exists = 0;
+  bool exists = false;
   ASSERT_EQ(1, out.create("out", &exists));
   for (int i = 0; i < 40; ++i) {
     char* room = out.reserve(kPageSize);
@@ -197,8 +197,9 @@ TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
 
 // Records where the write-behind starts writing out, and fails it where
 // a rule says so.
-class FlushPlatform : public FakePlatform {
+class FlushFiles : public FakeFiles {
  public:
+  using FakeFiles::FakeFiles;
   struct Range {
     uint64_t offset, size;
   };
@@ -206,12 +207,12 @@ class FlushPlatform : public FakePlatform {
   FileHandle dropped_file = kNoFile;
   bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override {
     ranges.push_back({offset, size});
-    return FakePlatform::start_flush(file, offset, size);
+    return FakeFiles::start_flush(file, offset, size);
   }
   bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override {
     dropped.push_back({offset, size});
     dropped_file = file;
-    return FakePlatform::drop_cached(file, offset, size);
+    return FakeFiles::drop_cached(file, offset, size);
   }
 };
 
@@ -235,12 +236,12 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.slots) + " slots, fail " +
                  std::to_string(row.fail));
-    FlushPlatform fake;
+    FakeSystemWith<FlushFiles> fake;
     if (row.fail) fake.fail(FAKE_START_FLUSH);
     std::vector<char> storage(row.slots * kSlot);
     OutStream out;
     out.use_storage(storage.data(), kSlot, row.slots);
-    int exists = 0;
+    bool exists = false;
     ASSERT_EQ(1, out.create("out", &exists));
     InStream source;
     ASSERT_EQ(1, source.open("start"));
@@ -254,21 +255,21 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     }
     EXPECT_EQ(0, out.close());
     EXPECT_EQ(start + bytes, read_file("out"));
-    ASSERT_EQ(row.written_out, !fake.ranges.empty());
+    ASSERT_EQ(row.written_out, !fake.files.ranges.empty());
     uint64_t next = 0;
-    for (const FlushPlatform::Range& range : fake.ranges) {
+    for (const FlushFiles::Range& range : fake.files.ranges) {
       EXPECT_EQ(next, range.offset);
       EXPECT_GE(range.size, kWriteBehindStep);
       next = range.offset + range.size;
     }
     EXPECT_LE(next, start.size() + bytes.size());
-    ASSERT_EQ(fake.ranges.size(), fake.dropped.size());
-    for (size_t i = 0; i < fake.ranges.size(); ++i) {
-      EXPECT_EQ(fake.ranges[i].offset, fake.dropped[i].offset);
-      EXPECT_EQ(fake.ranges[i].size, fake.dropped[i].size);
+    ASSERT_EQ(fake.files.ranges.size(), fake.files.dropped.size());
+    for (size_t i = 0; i < fake.files.ranges.size(); ++i) {
+      EXPECT_EQ(fake.files.ranges[i].offset, fake.files.dropped[i].offset);
+      EXPECT_EQ(fake.files.ranges[i].size, fake.files.dropped[i].size);
     }
-    if (!fake.dropped.empty()) {
-      EXPECT_EQ(source.handle(), fake.dropped_file);
+    if (!fake.files.dropped.empty()) {
+      EXPECT_EQ(source.handle(), fake.files.dropped_file);
     }
     EXPECT_EQ(0, ::remove("out"));
   }

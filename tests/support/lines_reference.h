@@ -78,7 +78,7 @@ inline LinesOutcome run_lines(const std::string& in_name,
       out.use_storage(output.data(), output.size());
     }
     remove(out_name.c_str());
-    int exists = 0;
+    bool exists = false;
     if (!in.open(in_name.c_str()) || !out.create(out_name.c_str(), &exists)) {
       outcome.broken = 1;
       return outcome;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "support/fake_platform.h"
+#include "support/fake_system.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ void expect_parts(const Row (&rows)[N]) {
 }
 
 TEST(FileNamePart, WindowsNames) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   const Row rows[] = {
       {"plain.txt", "plain.txt"},
       {"", ""},
@@ -52,8 +52,8 @@ TEST(FileNamePart, WindowsNames) {
 }
 
 TEST(FileNamePart, PosixNames) {
-  FakePlatform fake;
-  fake.names = NAMES_POSIX;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_POSIX;
   const Row rows[] = {
       {"plain.txt", "plain.txt"},
       {"/tmp/dir/f.txt", "f.txt"},
@@ -78,15 +78,15 @@ TEST(DupString, CopiesAndFails) {
   EXPECT_STREQ(text, copy);
   free(copy);
 
-  FakePlatform fake;
+  FakeSystem fake;
   fake.fail(FAKE_ALLOCATE);
   EXPECT_EQ(nullptr, dup_string(text));
   EXPECT_EQ(1, fake.calls(FAKE_ALLOCATE));
 }
 
 TEST(DirectoryPart, CutsAfterTheLastSeparator) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   struct Case {
     const char* path;
     const char* cut;
@@ -118,8 +118,8 @@ TEST(DirectoryPart, CutsAfterTheLastSeparator) {
 }
 
 TEST(JoinPath, AddsASeparatorOnlyWhenNeeded) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   struct Case {
     const char* directory;
     const char* name;
@@ -143,8 +143,8 @@ TEST(JoinPath, AddsASeparatorOnlyWhenNeeded) {
 }
 
 TEST(PathExtension, LastDotOfTheLastComponent) {
-  FakePlatform fake;
-  fake.names = NAMES_WIN32;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_WIN32;
   struct Case {
     const char* path;
     const char* extension;  // null: none
@@ -176,8 +176,8 @@ TEST(PathExtension, LastDotOfTheLastComponent) {
 // would lead a code page 932 character (テ ends in 0x86, ト in 0x88) are
 // parts of a name.
 TEST(PosixNames, OnlySlashSeparates) {
-  FakePlatform fake;
-  fake.names = NAMES_POSIX;
+  FakeSystem fake;
+  fake.names.name_syntax = NAMES_POSIX;
   struct Case {
     const char* path;
     const char* directory;   // directory_part

@@ -1,0 +1,56 @@
+// Names as the system has them: the directory search of the wildcards,
+// the lookup of one name, and whether a '/' argument names a file.
+
+#ifndef MORVELIN_PLATFORM_NAMES_H_
+#define MORVELIN_PLATFORM_NAMES_H_
+
+#include <stdint.h>
+
+#include "platform/platform_types.h"
+
+/// What look_up_name found.
+struct FoundName {
+  /// The bare name as the file system keeps it.
+  char name[kMaxName];
+  /// True where the lookup read the entry's attribute word as it went
+  /// (POSIX: its one stat), which `attributes` then holds; false where the
+  /// caller asks Files for it (Windows).
+  bool has_attributes;
+  uint32_t attributes;
+};
+
+class Names {
+ public:
+  virtual ~Names() {}
+
+  /// How the system's names are taken apart (directory part, file-name
+  /// part, extension, the directory part of a wildcard, shortening).
+  virtual NameSyntax syntax() = 0;
+
+  /// Starts a search for `pattern`, whose last component may hold '*' and
+  /// '?'. Puts the first entry's bare name into `name` (kMaxName bytes) and
+  /// returns a search to continue, or null when nothing was found. A name
+  /// without wildcards is looked up directly, never by a directory scan.
+  virtual void* find_first(const char* pattern, char* name) = 0;
+
+  /// Puts the next entry's name into `name`; true when there was one.
+  virtual bool find_next(void* search, char* name) = 0;
+
+  /// Ends a search started by find_first.
+  virtual void find_close(void* search) = 0;
+
+  /// Looks up the one entry that `name` names and puts what it found into
+  /// `found`; true when there is one. Windows: FindFirstFileA, which gives
+  /// the long name in its stored case. POSIX: one stat, which also gives
+  /// the attribute word, and the name's last component as written: '*'
+  /// and '?' are bytes of the name here, never a pattern.
+  virtual bool look_up_name(const char* name, FoundName* found) = 0;
+
+  /// True when an argument that begins with '/' is to be taken as a file
+  /// name rather than a switch, where the system writes absolute paths with
+  /// '/': it names an existing regular file, or it holds a second '/' and
+  /// its first component names an existing directory of '/'.
+  virtual bool slash_argument_is_file(const char* argument) = 0;
+};
+
+#endif  // MORVELIN_PLATFORM_NAMES_H_

@@ -1,0 +1,27 @@
+// Names on POSIX: the directory search, the lookup of one name, and the
+// '/' arguments that name files.
+
+#ifndef MORVELIN_PLATFORM_POSIX_NAMES_H_
+#define MORVELIN_PLATFORM_POSIX_NAMES_H_
+
+#include "platform/names.h"
+#include "platform/posix_locale.h"
+
+/// Names are bytes and compare exactly; wildcards are matched in the
+/// character set of `locale`.
+class PosixNames : public Names {
+ public:
+  explicit PosixNames(PosixLocale& locale) : locale_(locale) {}
+
+  NameSyntax syntax() override { return NAMES_POSIX; }
+  void* find_first(const char* pattern, char* name) override;
+  bool find_next(void* search, char* name) override;
+  void find_close(void* search) override;
+  bool look_up_name(const char* name, FoundName* found) override;
+  bool slash_argument_is_file(const char* argument) override;
+
+ private:
+  PosixLocale& locale_;
+};
+
+#endif  // MORVELIN_PLATFORM_POSIX_NAMES_H_

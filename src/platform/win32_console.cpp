@@ -1,0 +1,145 @@
+// The console on Windows: the standard streams (a console written past
+// the C runtime, line by line with CR LF), the window's rows, the keys by
+// ReadConsoleInputA, and GetTickCount and Sleep.
+
+#include "platform/win32_console.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+namespace {
+
+// The handle of a standard output stream.
+HANDLE standard_handle(OutputStream stream) {
+  return GetStdHandle(stream == OUTPUT_STDOUT ? STD_OUTPUT_HANDLE
+                                              : STD_ERROR_HANDLE);
+}
+
+}  // namespace
+
+void Win32Console::write_output(OutputStream stream, const char* data,
+                  size_t size) {
+  // A console gets the bytes past the C runtime, whose text conversion
+  // garbles two-byte characters there; redirected output goes through
+  // the runtime's text stream, byte for byte as it always has. Both
+  // write each LF as CR LF.
+  if (is_console(stream))
+    write_console(stream, data, size);
+  else
+    fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
+}
+
+void Win32Console::write_text(OutputStream stream, const char* text,
+                size_t size) {
+  // The console shows code page 932 as it is.
+  write_output(stream, text, size);
+}
+
+void Win32Console::flush_output(OutputStream stream) {
+  // Console output is written at once; only the runtime's stream keeps
+  // a buffer.
+  if (!is_console(stream))
+    fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+}
+
+void Win32Console::write_error_raw(const char* data, size_t size) {
+  // Past the C runtime, so that its text mode adds no CR.
+  fflush(stderr);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), data, static_cast<DWORD>(size),
+            &written, nullptr);
+}
+
+int Win32Console::window_height() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) ||
+      info.dwSize.Y <= 0)
+    return 0;
+  return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
+int Win32Console::read_key_bytes(unsigned char* bytes, int size) {
+  if (size < 1) return -1;
+  fflush(stdout);
+  fflush(stderr);
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (!GetConsoleMode(input, &mode)) {
+    // Not a console: one byte of whatever standard input is, read past
+    // the C runtime, whose text mode would end the input at 0x1A and
+    // turn CR LF into one key.
+    DWORD read = 0;
+    if (!ReadFile(input, bytes, 1, &read, nullptr) || read == 0) return -1;
+    return 1;
+  }
+  FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD read = 0;
+    if (!ReadConsoleInputA(input, &record, 1, &read) || read == 0) return -1;
+    // The first keyboard record, pressed or released, ends the wait.
+    if (record.EventType == KEY_EVENT) {
+      bytes[0] = static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
+      return 1;
+    }
+  }
+}
+
+void Win32Console::quiet_keys() {
+  // The console shows no key that nobody reads.
+}
+
+uint32_t Win32Console::tick_count() { return GetTickCount(); }
+
+void Win32Console::sleep_ms(uint32_t ms) { Sleep(ms); }
+
+int Win32Console::text_columns(const char*, size_t size) {
+  // Code page 932 takes one column a byte: a two-byte character is as
+  // wide as two half-width ones.
+  return static_cast<int>(size);
+}
+
+bool Win32Console::is_console(OutputStream stream) {
+  int& known = console_known_[stream];
+  if (known < 0) {
+    DWORD mode;
+    known = GetConsoleMode(standard_handle(stream), &mode) ? 1 : 0;
+  }
+  return known == 1;
+}
+
+void Win32Console::write_console(OutputStream stream, const char* data, size_t size) {
+  HANDLE console = standard_handle(stream);
+  char block[1024];
+  size_t used = 0;
+  auto put = [console](const char* bytes, size_t count) {
+    DWORD written = 0;
+    WriteFile(console, bytes, static_cast<DWORD>(count), &written, nullptr);
+  };
+  while (size > 0) {
+    const char* feed = static_cast<const char*>(memchr(data, '\n', size));
+    size_t line = feed ? static_cast<size_t>(feed - data) : size;
+    size_t need = line + (feed ? 2 : 0);
+    if (used + need > sizeof block && used > 0) {
+      put(block, used);
+      used = 0;
+    }
+    if (need > sizeof block) {
+      put(data, line);
+      if (feed) put("\r\n", 2);
+    } else {
+      memcpy(block + used, data, line);
+      used += line;
+      if (feed) {
+        memcpy(block + used, "\r\n", 2);
+        used += 2;
+      }
+    }
+    size_t step = line + (feed ? 1 : 0);
+    data += step;
+    size -= step;
+  }
+  if (used > 0) put(block, used);
+}
+

@@ -1,0 +1,37 @@
+// The console on Windows: the standard streams, the console's keys and the
+// tick counter.
+
+#ifndef MORVELIN_PLATFORM_WIN32_CONSOLE_H_
+#define MORVELIN_PLATFORM_WIN32_CONSOLE_H_
+
+#include "platform/console.h"
+
+/// A console gets the bytes past the C runtime; redirected output goes
+/// through the runtime's text stream.
+class Win32Console : public Console {
+ public:
+  void write_output(OutputStream stream, const char* data,
+                    size_t size) override;
+  void write_text(OutputStream stream, const char* text, size_t size) override;
+  void flush_output(OutputStream stream) override;
+  void write_error_raw(const char* data, size_t size) override;
+  int window_height() override;
+  int read_key_bytes(unsigned char* bytes, int size) override;
+  void quiet_keys() override;
+  uint32_t tick_count() override;
+  void sleep_ms(uint32_t ms) override;
+  int text_columns(const char* text, size_t size) override;
+  bool texts_in_utf8() override { return false; }
+
+ private:
+  // True when `stream` is a console; asked once a stream.
+  bool is_console(OutputStream stream);
+  // Writes to a console, each LF as CR LF.
+  void write_console(OutputStream stream, const char* data, size_t size);
+
+  // For each standard stream: unknown (-1), a console (1) or not (0). The
+  // handles stay what they were at start-up, so each is asked once.
+  int console_known_[3] = {-1, -1, -1};
+};
+
+#endif  // MORVELIN_PLATFORM_WIN32_CONSOLE_H_

@@ -1,0 +1,44 @@
+// Files on Windows: each call is the Win32 call of the same name, on code
+// page 932 names through the ANSI ("A") calls.
+
+#ifndef MORVELIN_PLATFORM_WIN32_FILES_H_
+#define MORVELIN_PLATFORM_WIN32_FILES_H_
+
+#include "platform/files.h"
+
+/// ReplaceFileA keeps the attributes, creation time, ACL and streams of the
+/// file replaced; an open source shares no writing, so no other process
+/// changes it during the pass.
+class Win32Files : public Files {
+ public:
+  FileHandle open_read(const char* path, FileState* state) override;
+  FileHandle create_new(const char* path, bool* exists) override;
+  long read(FileHandle file, void* buffer, unsigned long size) override;
+  bool write(FileHandle file, const void* data, unsigned long size) override;
+  CopyResult copy_start(FileHandle from, FileHandle to,
+                        uint64_t size) override;
+  bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override;
+  bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override;
+  bool close(FileHandle file) override;
+  bool remove_file(const char* path) override;
+  size_t replacement_path(const char* path, char* buffer,
+                          size_t size) override;
+  ReplaceMethod prepare_replacement(const char* temp, const char* source,
+                                    const FileState& start) override;
+  bool set_file_times(const char* path, const FileState& state) override;
+  bool file_changed(const char* path, const FileState& start) override;
+  bool replace_file(const char* target, const char* temp,
+                    FileHandle source) override;
+  WriteBack write_back(const char* target, const char* temp) override;
+  uint32_t get_file_attributes(const char* path) override;
+  bool set_file_attributes(const char* path, uint32_t attributes) override;
+  ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
+                               FileState* state) override;
+
+ private:
+  // The block of copy_start and write_back, which a pass makes one after
+  // the other, never at the same time.
+  char block_[kFileBlock];
+};
+
+#endif  // MORVELIN_PLATFORM_WIN32_FILES_H_

@@ -1,0 +1,64 @@
+// A console for tests: captures the standard streams, presses the keys a
+// test lists, and can run a clock of its own.
+
+#ifndef MORVELIN_TESTS_SUPPORT_FAKE_CONSOLE_H_
+#define MORVELIN_TESTS_SUPPORT_FAKE_CONSOLE_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+class FakeConsole : public Console {
+ public:
+  /// Takes the columns of names, and the clock unless fake_ticks is set,
+  /// from `real`.
+  explicit FakeConsole(Console& real) : real_(real) {}
+
+  void write_output(OutputStream stream, const char* data,
+                    size_t size) override;
+  void write_text(OutputStream stream, const char* text, size_t size) override;
+  void flush_output(OutputStream stream) override;
+  void write_error_raw(const char* data, size_t size) override;
+  int window_height() override { return window_rows; }
+  int read_key_bytes(unsigned char* bytes, int size) override;
+  void quiet_keys() override { ++quiet_calls; }
+  uint32_t tick_count() override;
+  void sleep_ms(uint32_t ms) override;
+  int text_columns(const char* text, size_t size) override;
+  bool texts_in_utf8() override { return utf8 != 0; }
+
+  std::string out;  // what went to standard output
+  std::string err;  // what went to standard error
+
+  // The console a test sets up: the window rows (0: output redirected) and
+  // the keys still to be pressed, one byte a press (the end of the input
+  // when none is left); utf8 answers texts_in_utf8, and while it is set the
+  // command's own texts are captured in braces: "{text}".
+  int window_rows = 0;
+  std::string keys;
+  int utf8 = 0;
+  // The tick counter: while fake_ticks is set each call returns `ticks` and
+  // then adds `tick_step` to it.
+  int fake_ticks = 0;
+  uint32_t ticks = 0;
+  uint32_t tick_step = 1;
+  // Every sleep, in ms; while fake_ticks is set a sleep adds its time to
+  // `ticks` instead of sleeping, and the first one ends `sleep_short` ms
+  // early.
+  std::vector<uint32_t> sleeps;
+  uint32_t sleep_short = 0;
+  int key_reads = 0;  // how often a key was read
+  int quiet_calls = 0;  // how often quiet_keys was called
+  // Each time `timed_text` is written, whole, the counter's last reading
+  // (ticks - tick_step) is noted in text_ticks: when a prompt came.
+  std::string timed_text;
+  std::vector<uint32_t> text_ticks;
+
+ private:
+  void note_timed_text(const char* data, size_t size);
+
+  Console& real_;
+};
+
+#endif  // MORVELIN_TESTS_SUPPORT_FAKE_CONSOLE_H_

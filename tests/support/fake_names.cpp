@@ -1,0 +1,28 @@
+#include "support/fake_names.h"
+
+FakeNames::FakeNames(FakeRules& rules, Names& real)
+    : name_syntax(real.syntax()), rules_(rules), real_(real) {}
+
+void* FakeNames::find_first(const char* pattern, char* name) {
+  if (rules_.should_fail(FAKE_FIND_FIRST, pattern)) return nullptr;
+  return real_.find_first(pattern, name);
+}
+
+bool FakeNames::find_next(void* search, char* name) {
+  return real_.find_next(search, name);
+}
+
+void FakeNames::find_close(void* search) { real_.find_close(search); }
+
+bool FakeNames::look_up_name(const char* name, FoundName* found) {
+  if (!real_.look_up_name(name, found)) return false;
+  // A word the lookup read is a read of the attributes like any other.
+  if (found->has_attributes &&
+      rules_.should_fail(FAKE_GET_ATTRIBUTES, name))
+    found->attributes = kInvalidAttributes;
+  return true;
+}
+
+bool FakeNames::slash_argument_is_file(const char* argument) {
+  return real_.slash_argument_is_file(argument);
+}
