@@ -14,6 +14,7 @@
 
 #include "convert/line_reader.h"
 #include "options/settings.h"
+#include "platform/memory.h"
 #include "support/lines_reference.h"
 
 namespace {
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LinesReading small = {LINES_BY_BLOCK, blocks[(choice >> 6) & 3],
                               (choice >> 8) & 1 ? 0u : 128u};
   LineBuffer buffer;
-  if (!buffer.allocate(settings.line_buffer_size)) abort();
+  HeapMemory memory;
+  if (!buffer.allocate(settings.line_buffer_size, memory)) abort();
 
   const std::string in = dir + "/in", out = dir + "/out";
   write_bytes(in, bytes);

@@ -18,6 +18,7 @@
 #include "options/env_refs.h"
 #include "options/settings.h"
 #include "options/skip_list.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) fwrite(data, 1, size, file);
   fclose(file);
 
-  InStream in;
+  // The system's own files, environment and memory, made once.
+  static SystemPlatform system_platform;
+  Platform& system = system_platform.platform();
+  InStream in(system.files);
   if (!in.open(file_path.c_str())) return 0;
   // The reader's buffers, each allocated to its exact size so that the
   // sanitizer sees one byte beyond them.
@@ -67,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       first_newline = newline;
     }
     if (line[0] == '\0') continue;
-    expand_env_refs(line, kConfigLineSize, name, name_limit);
+    expand_env_refs(line, kConfigLineSize, name, name_limit, system.process);
     if (strlen(line) >= kConfigLineSize) abort();
-    apply_config_line(settings, line);
+    apply_config_line(settings, line, system.memory);
   }
   free(line);
   free(name);

@@ -3,12 +3,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 #include "text/case_fold.h"
 
-int append_argument(ArgList* list, char* text, bool owned) {
-  ArgNode* node = static_cast<ArgNode*>(platform().memory.allocate(sizeof(ArgNode)));
-  if (!node) return -1;
+bool append_argument(ArgList* list, char* text, Memory& memory, bool owned) {
+  ArgNode* node = static_cast<ArgNode*>(memory.allocate(sizeof(ArgNode)));
+  if (!node) return false;
   node->text = text;
   node->next = nullptr;
   node->owned = owned;
@@ -17,7 +17,7 @@ int append_argument(ArgList* list, char* text, bool owned) {
   else
     list->head = node;
   list->tail = node;
-  return 0;
+  return true;
 }
 
 void free_arguments(ArgList* list, bool texts) {

@@ -4,6 +4,8 @@
 #ifndef MORVELIN_CMDLINE_ARG_LIST_H_
 #define MORVELIN_CMDLINE_ARG_LIST_H_
 
+#include "platform/memory.h"
+
 /// One argument of the list; nodes are only ever appended at the tail.
 struct ArgNode {
   char* text;
@@ -17,9 +19,10 @@ struct ArgList {
   ArgNode* tail;
 };
 
-/// Appends a node for `text`; with `owned` set the text is a match the
-/// list keeps. 0, or -1 when no node can be allocated.
-int append_argument(ArgList* list, char* text, bool owned = false);
+/// Appends a node for `text`, allocated from `memory`; with `owned` set the
+/// text is a match the list keeps. False when no node can be allocated.
+bool append_argument(ArgList* list, char* text, Memory& memory,
+                     bool owned = false);
 
 /// Frees every node and leaves the list empty; with `texts` set also the
 /// texts the list owns (when the vector is given up).

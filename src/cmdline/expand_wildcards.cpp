@@ -4,15 +4,14 @@
 #include <string.h>
 
 #include "cmdline/find_file.h"
-#include "platform/platform.h"
 #include "text/path_parts.h"
 
 namespace {
 
 // The first '*' or '?' of `text` that is a character of its own, or null;
 // the second byte of a two-byte character is no wildcard.
-const char* first_wildcard(const char* text) {
-  for (const char* p = text; *p; p += name_char_size(p))
+const char* first_wildcard(const char* text, NameSyntax syntax) {
+  for (const char* p = text; *p; p += name_char_size(p, syntax))
     if (*p == '*' || *p == '?') return p;
   return nullptr;
 }
@@ -20,19 +19,22 @@ const char* first_wildcard(const char* text) {
 // The last separator before `wildcard`, walking whole characters from the
 // start: '\', '/' or ':' in a Windows name, '/' in a POSIX name; null when
 // there is none.
-const char* last_separator_before(const char* text, const char* wildcard) {
-  const bool posix = platform().names.syntax() == NAMES_POSIX;
+const char* last_separator_before(const char* text, const char* wildcard,
+                                  NameSyntax syntax) {
+  const bool posix = syntax == NAMES_POSIX;
   const char* separator = nullptr;
-  for (const char* p = text; p < wildcard; p += name_char_size(p)) {
+  for (const char* p = text; p < wildcard; p += name_char_size(p, syntax)) {
     if (*p == '/' || (!posix && (*p == '\\' || *p == ':'))) separator = p;
   }
   return separator;
 }
 
-// A new text: the first `directory` bytes of `text`, then `name`.
-char* join_match(const char* text, size_t directory, const char* name) {
+// A new text from `memory`: the first `directory` bytes of `text`, then
+// `name`.
+char* join_match(const char* text, size_t directory, const char* name,
+                 Memory& memory) {
   size_t length = strlen(name);
-  char* match = static_cast<char*>(platform().memory.allocate(directory + length + 1));
+  char* match = static_cast<char*>(memory.allocate(directory + length + 1));
   if (!match) return nullptr;
   memcpy(match, text, directory);
   memcpy(match + directory, name, length + 1);
@@ -42,8 +44,8 @@ char* join_match(const char* text, size_t directory, const char* name) {
 // The bytes of a "\\?\" or "\\.\" prefix that begins a Windows name, or
 // 0. The system takes what follows it as it stands ("\\?\") or as a device
 // path ("\\.\"): the prefix is part of the path, its '?' no wildcard.
-size_t path_prefix_length(const char* text) {
-  if (platform().names.syntax() == NAMES_POSIX) return 0;
+size_t path_prefix_length(const char* text, NameSyntax syntax) {
+  if (syntax == NAMES_POSIX) return 0;
   return text[0] == '\\' && text[1] == '\\' &&
                  (text[2] == '?' || text[2] == '.') && text[3] == '\\'
              ? 4
@@ -56,22 +58,21 @@ bool is_dot_entry(const char* name) {
 
 }  // namespace
 
-int expand_pattern(ArgList* list, char* text, const char* wildcard,
-                   FileSearch& search) {
+bool expand_pattern(ArgList* list, char* text, const char* wildcard,
+                    FileSearch& search, Memory& memory, NameSyntax syntax) {
   // A POSIX search reports entries of the directory before the last '/',
   // also where the text names an existing entry whose directory part holds
   // a wildcard, so the directory part runs to that '/'. Windows searches
   // match in the last component only, where the first wildcard lies; a
   // prefix such as "\\?\" stays in front of every name, and the directory
   // part is looked for behind it.
-  const char* path = text + path_prefix_length(text);
+  const char* path = text + path_prefix_length(text, syntax);
   const char* separator = last_separator_before(
-      path, platform().names.syntax() == NAMES_POSIX ? text + strlen(text)
-                                                    : wildcard);
+      path, syntax == NAMES_POSIX ? text + strlen(text) : wildcard, syntax);
   // A ':' anywhere but after a drive letter is nothing the search can
   // take: the argument stays as written.
   if (separator && *separator == ':' && separator != path + 1)
-    return append_argument(list, text);
+    return append_argument(list, text, memory);
   size_t directory =
       static_cast<size_t>((separator ? separator + 1 : path) - text);
 
@@ -82,23 +83,25 @@ int expand_pattern(ArgList* list, char* text, const char* wildcard,
   const char* name = nullptr;
   for (FindResult found = search.find(text, &name); found != FIND_NONE;
        found = search.find(nullptr, &name)) {
-    if (found == FIND_NO_MEMORY) return -1;
+    if (found == FIND_NO_MEMORY) return false;
     if (is_dot_entry(name)) continue;
-    char* match = join_match(text, directory, name);
-    if (!match || append_argument(list, match, true) != 0) {
+    char* match = join_match(text, directory, name, memory);
+    if (!match || !append_argument(list, match, memory, true)) {
       free(match);
-      return -1;
+      return false;
     }
     ++appended;
   }
-  if (appended == 0) return append_argument(list, text);
+  if (appended == 0) return append_argument(list, text, memory);
   sort_matches(list, first);
-  return 0;
+  return true;
 }
 
-int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
+bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
+                      Names& names, Memory& memory) {
+  const NameSyntax syntax = names.syntax();
   ArgList list = {nullptr, nullptr};
-  FileSearch search;
+  FileSearch search(names, memory);
   for (int i = 0; i < argc; ++i) {
     char* text = argv[i];
     // Only '/' protects an argument here: the configuration file, which may
@@ -107,15 +110,18 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     // is a pattern like any other.
     const bool protected_text =
         text[0] == '"' ||
-        (text[0] == '/' && !platform().names.slash_argument_is_file(text));
+        (text[0] == '/' && !names.slash_argument_is_file(text));
     const char* wildcard =
-        protected_text ? nullptr
-                       : first_wildcard(text + path_prefix_length(text));
-    int result = wildcard ? expand_pattern(&list, text, wildcard, search)
-                          : append_argument(&list, text);
-    if (result != 0) {
+        protected_text
+            ? nullptr
+            : first_wildcard(text + path_prefix_length(text, syntax), syntax);
+    bool added =
+        wildcard
+            ? expand_pattern(&list, text, wildcard, search, memory, syntax)
+            : append_argument(&list, text, memory);
+    if (!added) {
       free_arguments(&list, true);
-      return -1;
+      return false;
     }
   }
 
@@ -129,10 +135,10 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
     bytes += strlen(node->text) + 1;
   }
   size_t pointers = (static_cast<size_t>(count) + 1) * sizeof(char*);
-  char* block = static_cast<char*>(platform().memory.allocate(pointers + bytes));
+  char* block = static_cast<char*>(memory.allocate(pointers + bytes));
   if (!block) {
     free_arguments(&list, true);
-    return -1;
+    return false;
   }
   char** vector = reinterpret_cast<char**>(block);
   char* copy = block + pointers;
@@ -147,5 +153,5 @@ int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv) {
   free_arguments(&list, true);
   *out_argc = count;
   *out_argv = vector;
-  return 0;
+  return true;
 }

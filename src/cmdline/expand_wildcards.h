@@ -12,18 +12,21 @@
 /// quote gives way to the sorted names it matches, or stays as written when
 /// it matches none. An argument that begins with '/' and is a file name
 /// where the system writes absolute paths so (slash_argument_is_file) is
-/// expanded as well. Returns 0 with *out_argc and *out_argv set, or -1 when
-/// memory is exhausted. The final vector is null-terminated and one block
+/// expanded as well. Names are searched through `names` and taken apart
+/// in its syntax; memory comes from `memory`. Returns true with *out_argc
+/// and *out_argv set, or false when memory is exhausted. The final vector is null-terminated and one block
 /// that holds its texts too: it refers to nothing of `argv`, and free()
 /// releases it.
-int expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv);
+bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
+                      Names& names, Memory& memory);
 
 /// Appends to `list` the names that `text` matches (its first '*' or '?'
 /// at `wildcard`), each behind the text's prefix and directory part,
 /// sorted; or the text itself when nothing matches or it is no pattern the
-/// search understands. The names come through `search`. 0, or -1 when
-/// memory is exhausted.
-int expand_pattern(ArgList* list, char* text, const char* wildcard,
-                   FileSearch& search);
+/// search understands. The names come through `search` and are taken apart
+/// in `syntax`; the new texts come from `memory`. False when memory is
+/// exhausted.
+bool expand_pattern(ArgList* list, char* text, const char* wildcard,
+                    FileSearch& search, Memory& memory, NameSyntax syntax);
 
 #endif  // MORVELIN_CMDLINE_EXPAND_WILDCARDS_H_

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "platform/platform.h"
+#include "platform/platform_types.h"
 
 FileSearch::~FileSearch() {
   close();
@@ -10,22 +10,22 @@ FileSearch::~FileSearch() {
 }
 
 void FileSearch::close() {
-  if (open_) platform().names.find_close(open_);
+  if (open_) names_.find_close(open_);
   open_ = nullptr;
 }
 
 FindResult FileSearch::find(const char* pattern, const char** name) {
   if (pattern) {
     if (!found_) {
-      found_ = static_cast<char*>(platform().memory.allocate(kMaxName));
+      found_ = static_cast<char*>(memory_.allocate(kMaxName));
       if (!found_) return FIND_NO_MEMORY;
     }
     close();
-    open_ = platform().names.find_first(pattern, found_);
+    open_ = names_.find_first(pattern, found_);
     if (!open_) return FIND_NONE;
   } else {
     if (!open_) return FIND_NONE;
-    if (!platform().names.find_next(open_, found_)) {
+    if (!names_.find_next(open_, found_)) {
       close();
       return FIND_NONE;
     }

@@ -4,6 +4,9 @@
 #ifndef MORVELIN_CMDLINE_FIND_FILE_H_
 #define MORVELIN_CMDLINE_FIND_FILE_H_
 
+#include "platform/memory.h"
+#include "platform/names.h"
+
 /// What find_file found.
 enum FindResult {
   FIND_NO_MEMORY = -1,  // the result buffer could not be allocated
@@ -14,7 +17,8 @@ enum FindResult {
 /// The open search and its result buffer, closed and freed when it goes.
 class FileSearch {
  public:
-  FileSearch() {}
+  /// Searches through `names`, its result buffer from `memory`.
+  FileSearch(Names& names, Memory& memory) : names_(names), memory_(memory) {}
   ~FileSearch();
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
@@ -29,6 +33,8 @@ class FileSearch {
  private:
   void close();
 
+  Names& names_;
+  Memory& memory_;
   void* open_ = nullptr;
   char* found_ = nullptr;
 };

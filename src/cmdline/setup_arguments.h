@@ -4,15 +4,21 @@
 #ifndef MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
 #define MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_
 
-/// Splits the platform's command line, or takes `argc` and `argv` as they
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/names.h"
+#include "platform/process.h"
+
+/// Splits the command line of `process`, or takes `argc` and `argv` as they
 /// are where the system hands over no line of its own, and expands the
-/// wildcards; sets *out_argc and *out_argv to the final vector, one block
+/// wildcards through `names`; sets *out_argc and *out_argv to the final vector, one block
 /// that holds its texts too and that the caller releases with free().
 /// Returns false when memory is exhausted: the caller then writes
 /// out_of_argument_space() and ends with exit code 255.
-bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv);
+bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
+                     Process& process, Names& names, Memory& memory);
 
 /// Writes the runtime error R6008 to standard error, byte for byte.
-void out_of_argument_space();
+void out_of_argument_space(Console& console);
 
 #endif  // MORVELIN_CMDLINE_SETUP_ARGUMENTS_H_

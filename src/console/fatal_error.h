@@ -3,12 +3,14 @@
 #ifndef MORVELIN_CONSOLE_FATAL_ERROR_H_
 #define MORVELIN_CONSOLE_FATAL_ERROR_H_
 
+#include "platform/console.h"
+
 /// Writes a line feed, a bell, "処理停止:", the formatted message and a line
-/// feed to standard error. The entry, which alone prints it, then ends the
+/// feed to standard error of `console`. The entry, which alone prints it, then ends the
 /// program with exit code 1.
-void print_fatal_error(const char* format, ...)
+void print_fatal_error(Console& console, const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
+    __attribute__((format(printf, 2, 3)))
 #endif
     ;
 

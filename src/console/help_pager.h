@@ -13,11 +13,12 @@ struct HelpPager {
 
 /// Resets the pager's timer and switches prompting on when standard output
 /// is a console. Returns the window height, or 0.
-int help_pager_setup(HelpPager& pager);
+int help_pager_setup(Console& console, HelpPager& pager);
 
 /// Shows `prompt` and acts on the key, while the pager is active. Returns
 /// the key's PagerKey (PAGER_CONTINUE when no prompt was shown); the help
 /// ends at PAGER_QUIT.
-PagerKey help_pager_prompt(HelpPager& pager, const char* prompt);
+PagerKey help_pager_prompt(Console& console, HelpPager& pager,
+                           const char* prompt);
 
 #endif  // MORVELIN_CONSOLE_HELP_PAGER_H_

@@ -1,6 +1,6 @@
 #include "console/key_reader.h"
 
-#include "platform/platform.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -50,17 +50,17 @@ int key_from_bytes(const unsigned char* bytes, int count) {
   return 0;
 }
 
-int read_key() {
+int read_key(Console& console) {
   unsigned char bytes[8];
-  int count = platform().console.read_key_bytes(bytes, static_cast<int>(sizeof bytes));
+  int count = console.read_key_bytes(bytes, static_cast<int>(sizeof bytes));
   // Nobody is left to answer at the end of the input: that is Quit, so
   // nothing more is converted unasked.
   if (count < 0) return kEscape;
   return key_from_bytes(bytes, count);
 }
 
-int is_quit_key(int key) {
+bool is_quit_key(int key) {
   return key == kEscape || key == 'Q' || key == 'q' || key == 0xC0;
 }
 
-int is_all_key(int key) { return key == 'A' || key == 'a' || key == 0xC1; }
+bool is_all_key(int key) { return key == 'A' || key == 'a' || key == 0xC1; }

@@ -8,12 +8,13 @@ namespace {
 
 // Writes one formatted piece: the command's own text, or an argument that
 // passes through as the bytes it is.
-void emit(OutputStream stream, const char* data, size_t size, bool own) {
+void emit(Console& console, OutputStream stream, const char* data,
+          size_t size, bool own) {
   if (size == 0) return;
   if (own)
-    platform().console.write_text(stream, data, size);
+    console.write_text(stream, data, size);
   else
-    platform().console.write_output(stream, data, size);
+    console.write_output(stream, data, size);
 }
 
 // One conversion of a printf format, with the arguments it takes, formatted
@@ -95,7 +96,8 @@ char* format_directive(const Directive& d, va_list* args, int* length) {
 // each conversion's result as it is. Returns the columns printed: the code
 // page 932 bytes of the literal text (a column each, whatever encoding the
 // console gets) and the display columns of the conversions.
-int print_in_pieces(OutputStream stream, const char* format, va_list args) {
+int print_in_pieces(Console& console, OutputStream stream, const char* format,
+                    va_list args) {
   va_list rest;
   va_copy(rest, args);
   int total = 0;
@@ -103,29 +105,29 @@ int print_in_pieces(OutputStream stream, const char* format, va_list args) {
   while (*p) {
     const char* percent = strchr(p, '%');
     size_t literal = percent ? static_cast<size_t>(percent - p) : strlen(p);
-    emit(stream, p, literal, true);
+    emit(console, stream, p, literal, true);
     total += static_cast<int>(literal);
     p += literal;
     if (!*p) break;
     Directive d;
     if (!read_directive(p, &d)) {
-      emit(stream, p, 1, true);
+      emit(console, stream, p, 1, true);
       ++total;
       ++p;
       continue;
     }
     p += d.size;
     if (d.written[d.size - 1] == '%') {
-      emit(stream, "%", 1, true);
+      emit(console, stream, "%", 1, true);
       ++total;
       continue;
     }
     int length = 0;
     char* piece = format_directive(d, &rest, &length);
     if (piece) {
-      emit(stream, piece, static_cast<size_t>(length), false);
+      emit(console, stream, piece, static_cast<size_t>(length), false);
       // A name counts the columns it takes, not its UTF-8 bytes.
-      total += platform().console.text_columns(piece, static_cast<size_t>(length));
+      total += console.text_columns(piece, static_cast<size_t>(length));
       free(piece);
     }
   }
@@ -135,17 +137,19 @@ int print_in_pieces(OutputStream stream, const char* format, va_list args) {
 
 }  // namespace
 
-int out_vprintf(OutputStream stream, const char* format, va_list args) {
+int out_vprintf(Console& console, OutputStream stream, const char* format,
+                va_list args) {
   // Where the texts keep their code page 932 bytes, the formatted line goes
   // out in one piece; otherwise the literal parts are told from the
   // arguments, so that only the command's own text changes its encoding.
-  if (platform().console.texts_in_utf8()) return print_in_pieces(stream, format, args);
+  if (console.texts_in_utf8())
+    return print_in_pieces(console, stream, format, args);
   va_list again;
   va_copy(again, args);
   char small[512];
   int length = vsnprintf(small, sizeof small, format, args);
   if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
-    platform().console.write_output(stream, small, static_cast<size_t>(length));
+    console.write_output(stream, small, static_cast<size_t>(length));
   } else if (length >= 0) {
     // A long name makes a long line: formatted again at its full size. The
     // heap used for output is not the program's own memory to exhaust, so
@@ -153,7 +157,7 @@ int out_vprintf(OutputStream stream, const char* format, va_list args) {
     char* large = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
     if (large) {
       vsnprintf(large, static_cast<size_t>(length) + 1, format, again);
-      platform().console.write_output(stream, large, static_cast<size_t>(length));
+      console.write_output(stream, large, static_cast<size_t>(length));
       free(large);
     }
   }
@@ -161,22 +165,26 @@ int out_vprintf(OutputStream stream, const char* format, va_list args) {
   return length < 0 ? 0 : length;
 }
 
-int out_printf(OutputStream stream, const char* format, ...) {
+int out_printf(Console& console, OutputStream stream, const char* format,
+               ...) {
   va_list args;
   va_start(args, format);
-  int length = out_vprintf(stream, format, args);
+  int length = out_vprintf(console, stream, format, args);
   va_end(args);
   return length;
 }
 
-void put_repeated(OutputStream stream, char byte, unsigned count) {
+void put_repeated(Console& console, OutputStream stream, char byte,
+                  unsigned count) {
   char chunk[64];
   for (unsigned i = 0; i < sizeof chunk; ++i) chunk[i] = byte;
   while (count > 0) {
     unsigned part = count < sizeof chunk ? count : sizeof chunk;
-    platform().console.write_output(stream, chunk, part);
+    console.write_output(stream, chunk, part);
     count -= part;
   }
 }
 
-void out_flush(OutputStream stream) { platform().console.flush_output(stream); }
+void out_flush(Console& console, OutputStream stream) {
+  console.flush_output(stream);
+}

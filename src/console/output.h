@@ -7,25 +7,28 @@
 #include <stdarg.h>
 #include <stddef.h>
 
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/platform_types.h"
 
-/// Prints `format` with its arguments to `stream`; returns the screen
+/// Prints `format` with its arguments to `stream` of `console`; returns the screen
 /// columns the formatted text takes, line feeds included: a column for each
 /// code page 932 byte of the command's own text, and the arguments' display
 /// columns (their bytes, except on a UTF-8 console).
-int out_printf(OutputStream stream, const char* format, ...)
+int out_printf(Console& console, OutputStream stream, const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
+    __attribute__((format(printf, 3, 4)))
 #endif
     ;
 
 /// The same with a va_list.
-int out_vprintf(OutputStream stream, const char* format, va_list args);
+int out_vprintf(Console& console, OutputStream stream, const char* format,
+                va_list args);
 
 /// Writes `count` copies of `byte`.
-void put_repeated(OutputStream stream, char byte, unsigned count);
+void put_repeated(Console& console, OutputStream stream, char byte,
+                  unsigned count);
 
 /// Flushes a stream, so that what was printed is visible before a wait.
-void out_flush(OutputStream stream);
+void out_flush(Console& console, OutputStream stream);
 
 #endif  // MORVELIN_CONSOLE_OUTPUT_H_

@@ -4,6 +4,7 @@
 #define MORVELIN_CONSOLE_PAGER_PROMPT_H_
 
 #include "console/tick_timer.h"
+#include "platform/console.h"
 
 /// The prompt of both pagers between pages.
 const char kContinuePrompt[] = "(Continue,/All/Quit)";
@@ -15,9 +16,9 @@ enum PagerKey {
   PAGER_QUIT,      // the end of the program, with nothing more printed
 };
 
-/// Shows `prompt` on standard output no sooner than half a second after
+/// Shows `prompt` on standard output of `console` no sooner than half a second after
 /// `timer` last started, waits for a key and erases the prompt again.
 /// Returns what the key asks for.
-PagerKey pager_prompt(TickTimer& timer, const char* prompt);
+PagerKey pager_prompt(Console& console, TickTimer& timer, const char* prompt);
 
 #endif  // MORVELIN_CONSOLE_PAGER_PROMPT_H_

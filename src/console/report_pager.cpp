@@ -4,7 +4,7 @@
 
 #include "console/output.h"
 #include "console/pager_prompt.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -13,9 +13,10 @@ namespace {
 const int kScreenColumns = 80;
 
 // The prompt of a full page; All turns paging off for the rest of the run.
-PagerKey prompt_for_next_page(ReportPager& pager, const char* prompt) {
+PagerKey prompt_for_next_page(Console& console, ReportPager& pager,
+                              const char* prompt) {
   pager.line_count = 0;
-  PagerKey key = pager_prompt(pager.timer, prompt);
+  PagerKey key = pager_prompt(console, pager.timer, prompt);
   if (key == PAGER_ALL) pager.page_lines = 0;
   return key;
 }
@@ -31,10 +32,10 @@ int screen_lines(int bytes) {
   return bytes / kScreenColumns + (bytes % kScreenColumns != 0);
 }
 
-int report_pager_setup(ReportPager& pager, int enable) {
-  pager.timer.wait(TICK_RESET);
+int report_pager_setup(Console& console, ReportPager& pager, int enable) {
+  pager.timer.wait(console, TICK_RESET);
   // The lines counted so far stay: the entry counts one before any result.
-  int height = enable ? platform().console.window_height() : 0;
+  int height = enable ? console.window_height() : 0;
   if (height <= 0) {
     pager.page_lines = 0;
     return 0;
@@ -46,29 +47,30 @@ int report_pager_setup(ReportPager& pager, int enable) {
   return height;
 }
 
-PagerKey report_pager_count(ReportPager& pager, int bytes,
+PagerKey report_pager_count(Console& console, ReportPager& pager, int bytes,
                             const char* prompt) {
   if (pager.page_lines < 1) return PAGER_CONTINUE;
   pager.line_count += screen_lines(bytes);
   if (pager.line_count <= pager.page_lines) return PAGER_CONTINUE;
   // The lines that overflowed the page are not carried over.
-  return prompt_for_next_page(pager, prompt);
+  return prompt_for_next_page(console, pager, prompt);
 }
 
-PagerKey report_pager_reserve(ReportPager& pager, int bytes,
-                              const char* prompt) {
+PagerKey report_pager_reserve(Console& console, ReportPager& pager,
+                              int bytes, const char* prompt) {
   if (pager.page_lines < 1 || pager.line_count == 0) return PAGER_CONTINUE;
   // Text of one screen line is left to the count after it is printed.
   int lines = screen_lines(bytes);
   if (lines < 2) return PAGER_CONTINUE;
   if (pager.line_count + lines <= pager.page_lines) return PAGER_CONTINUE;
-  return prompt_for_next_page(pager, prompt);
+  return prompt_for_next_page(console, pager, prompt);
 }
 
-PagerKey report_printf(ReportPager& pager, const char* format, ...) {
+PagerKey report_printf(Console& console, ReportPager& pager,
+                       const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int written = out_vprintf(OUTPUT_STDOUT, format, args);
+  int written = out_vprintf(console, OUTPUT_STDOUT, format, args);
   va_end(args);
-  return report_pager_count(pager, written, kContinuePrompt);
+  return report_pager_count(console, pager, written, kContinuePrompt);
 }

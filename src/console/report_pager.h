@@ -18,7 +18,7 @@ int screen_lines(int bytes);
 
 /// Sets the pager up: on when `enable` and standard output is a console.
 /// Returns the window height, or 0 when paging is off.
-int report_pager_setup(ReportPager& pager, int enable);
+int report_pager_setup(Console& console, ReportPager& pager, int enable);
 
 // The three below return the key of the prompt they showed, PAGER_CONTINUE
 // when they showed none; at PAGER_QUIT the caller prints nothing more and
@@ -26,17 +26,19 @@ int report_pager_setup(ReportPager& pager, int enable);
 
 /// Counts the screen lines of `bytes` just printed; prompts with `prompt`
 /// when the page is over-full.
-PagerKey report_pager_count(ReportPager& pager, int bytes, const char* prompt);
+PagerKey report_pager_count(Console& console, ReportPager& pager, int bytes,
+                            const char* prompt);
 
 /// Prompts first when text of `bytes` (two screen lines or more) would not
 /// fit on the page.
-PagerKey report_pager_reserve(ReportPager& pager, int bytes,
-                              const char* prompt);
+PagerKey report_pager_reserve(Console& console, ReportPager& pager,
+                              int bytes, const char* prompt);
 
 /// Prints to standard output and counts the columns written.
-PagerKey report_printf(ReportPager& pager, const char* format, ...)
+PagerKey report_printf(Console& console, ReportPager& pager,
+                       const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
+    __attribute__((format(printf, 3, 4)))
 #endif
     ;
 

@@ -5,15 +5,17 @@
 
 #include <stdint.h>
 
+#include "platform/console.h"
+
 /// The wait argument that restarts a timer without waiting.
 const uint32_t TICK_RESET = 0xFFFFFFFFu;
 
 class TickTimer {
  public:
-  /// Waits until more than `ms` milliseconds have passed since the last
-  /// start, sleeping meanwhile, then restarts; TICK_RESET restarts at once.
+  /// Waits until more than `ms` milliseconds of `console`'s clock have
+  /// passed since the last start, sleeping meanwhile, then restarts; TICK_RESET restarts at once.
   /// The first wait of a timer that was never started starts it first.
-  void wait(uint32_t ms);
+  void wait(Console& console, uint32_t ms);
 
   int pending = 1;
   uint32_t start_tick = 0;

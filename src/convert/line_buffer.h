@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 
 /// Made once by the entry, of the settings' line_buffer_size, and handed to
 /// each pass; a line must leave room in it for its NUL.
@@ -19,11 +19,11 @@ struct LineBuffer {
   LineBuffer(const LineBuffer&) = delete;
   LineBuffer& operator=(const LineBuffer&) = delete;
 
-  /// Makes the buffer `bytes` long; false when memory is exhausted (the
-  /// buffer is then empty).
-  bool allocate(uint32_t bytes) {
+  /// Makes the buffer `bytes` long, from `memory`; false when memory is
+  /// exhausted (the buffer is then empty).
+  bool allocate(uint32_t bytes, Memory& memory) {
     free(data);
-    data = static_cast<char*>(platform().memory.allocate(bytes));
+    data = static_cast<char*>(memory.allocate(bytes));
     size = data ? bytes : 0;
     return data != nullptr;
   }

@@ -9,7 +9,7 @@
 #include "convert/line_reader.h"
 #include "convert/temp_name.h"
 #include "options/settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "text/path_parts.h"
 
 namespace {
@@ -19,8 +19,9 @@ namespace {
 // target and the temporary prefix, so that the temporary file lies beside
 // the file it replaces and takes its place without a move between file
 // systems.
-void temp_prefix_beside(const char* target, char* prefix) {
-  size_t directory = static_cast<size_t>(file_name_part(target) - target);
+void temp_prefix_beside(const char* target, char* prefix, NameSyntax syntax) {
+  size_t directory =
+      static_cast<size_t>(file_name_part(target, syntax) - target);
   memcpy(prefix, target, directory);
   memcpy(prefix + directory, kTempPrefix, sizeof kTempPrefix);
 }
@@ -28,10 +29,11 @@ void temp_prefix_beside(const char* target, char* prefix) {
 // Creates the temporary file for `target` in `out`, its name in `name`
 // (kTempNameSize bytes). 1 on success; 0 when no name is left or the file
 // cannot be created.
-int create_temp_file(const char* target, char* name, OutStream* out) {
+int create_temp_file(const char* target, char* name, OutStream* out,
+                     NameSyntax syntax) {
   char prefix[kTempNameSize + sizeof kTempPrefix];
-  temp_prefix_beside(target, prefix);
-  TempFileNamer namer(prefix);
+  temp_prefix_beside(target, prefix, syntax);
+  TempFileNamer namer(prefix, syntax);
   // The exclusive create tells that a name is taken (a file, or a link that
   // may lead nowhere), and then the next name is tried, at most once per
   // number.
@@ -47,9 +49,9 @@ int create_temp_file(const char* target, char* name, OutStream* out) {
 
 // What the run is told when the temporary file could not be completed: it
 // is removed, and the source was never touched.
-PassResult temp_file_failed(const char* temp_name) {
+PassResult temp_file_failed(const char* temp_name, Files& files) {
   PassResult result;
-  result.status = platform().files.remove_file(temp_name)
+  result.status = files.remove_file(temp_name)
                       ? PASS_TEMP_WRITE_FAILED
                       : PASS_TEMP_WRITE_REMOVE_FAILED;
   return result;
@@ -57,8 +59,9 @@ PassResult temp_file_failed(const char* temp_name) {
 
 // Removes the temporary file that is not needed; `result` when that
 // succeeds, else what the run is told.
-PassResult remove_temp_file(const char* temp_name, const PassResult& result) {
-  if (platform().files.remove_file(temp_name)) return result;
+PassResult remove_temp_file(const char* temp_name, const PassResult& result,
+                            Files& files) {
+  if (files.remove_file(temp_name)) return result;
   PassResult failed;
   failed.status = PASS_TEMP_REMOVE_FAILED;
   return failed;
@@ -77,23 +80,25 @@ PassResult failure(PassStatus status) {
 // which a real run could not do without, and nothing is written.
 class TempOutput : public OutputStart {
  public:
-  TempOutput(const char* path, InStream* in, OutStream* out, int report_only)
-      : path_(path), in_(in), out_(out), report_only_(report_only) {}
+  TempOutput(const char* path, InStream* in, OutStream* out, int report_only,
+             Files& files, NameSyntax syntax)
+      : path_(path), in_(in), out_(out), report_only_(report_only),
+        files_(files), syntax_(syntax) {}
 
   PassStatus start(uint64_t unchanged) override {
     // The file to replace: a symbolic link's target, beside which the
     // temporary file is made. A path that does not fit leaves no room for
     // a temporary name either.
-    size_t length = platform().files.replacement_path(path_, target, sizeof target);
+    size_t length = files_.replacement_path(path_, target, sizeof target);
     if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
     found = 1;
     if (report_only_) {
       char prefix[kTempNameSize + sizeof kTempPrefix];
-      temp_prefix_beside(target, prefix);
-      TempFileNamer namer(prefix);
+      temp_prefix_beside(target, prefix, syntax_);
+      TempFileNamer namer(prefix, syntax_);
       return namer.next_name(name) ? PASS_DONE : PASS_TEMP_FAILED;
     }
-    if (!create_temp_file(target, name, out_)) return PASS_TEMP_FAILED;
+    if (!create_temp_file(target, name, out_, syntax_)) return PASS_TEMP_FAILED;
     created = 1;
     // The output never holds more bytes than were read, and the source
     // is to be replaced: its cache can go as the output is written out.
@@ -116,17 +121,20 @@ class TempOutput : public OutputStart {
   InStream* in_;
   OutStream* out_;
   int report_only_;
+  Files& files_;
+  NameSyntax syntax_;
 };
 
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer, FileHandle opened,
+                               LineBuffer& buffer, Files& files,
+                               NameSyntax syntax, FileHandle opened,
                                const FileState* opened_state,
                                char* temp_left) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
-  InStream in;
+  InStream in(files);
   FileState start;
   use_pass_storage(&in);
   if (opened != kNoFile) {
@@ -136,9 +144,9 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
     return failure(PASS_OPEN_FAILED);
   }
 
-  OutStream out;
+  OutStream out(files);
   use_pass_storage(&out);
-  TempOutput temp(path, &in, &out, settings.report_only);
+  TempOutput temp(path, &in, &out, settings.report_only, files, syntax);
   // Until a file shows an EUC character, Shift JIS refuses it, unless the
   // conversion is forced.
   LineCount count;
@@ -152,7 +160,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // replaced it: changed meanwhile, it would have been left to the other
   // process.
   if (settings.report_only && result.status == PASS_DONE && temp.found &&
-      platform().files.file_changed(temp.target, start))
+      files.file_changed(temp.target, start))
     return failure(PASS_IN_USE);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
@@ -161,36 +169,36 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // The source stays open until the temporary file takes its place, so
   // that on Windows nobody writes to it meanwhile, and so that on POSIX
   // its last close comes after the rename.
-  if (out.close() != 0) return temp_file_failed(temp_name);
+  if (out.close() != 0) return temp_file_failed(temp_name, files);
 
   if (result.status != PASS_DONE || result.converted == 0)
-    return remove_temp_file(temp_name, result);
+    return remove_temp_file(temp_name, result, files);
 
   // The converted file takes everything but the text from the source: its
   // mode, owner and attributes, then its times from before the run.
   ReplaceMethod method =
-      platform().files.prepare_replacement(temp_name, target, start);
+      files.prepare_replacement(temp_name, target, start);
   if (method == REPLACE_FAILED) {
     // A source that was deleted or renamed away meanwhile has nothing left
     // to give: that is another process's doing, and the file is its.
-    if (platform().files.file_changed(target, start))
-      return remove_temp_file(temp_name, failure(PASS_IN_USE));
-    return temp_file_failed(temp_name);
+    if (files.file_changed(target, start))
+      return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
+    return temp_file_failed(temp_name, files);
   }
   if (method == REPLACE_BY_RENAME && settings.keep_file_time)
-    platform().files.set_file_times(temp_name, start);
+    files.set_file_times(temp_name, start);
 
   // What another process wrote meanwhile is not lost: the file is left as
   // that process made it and reported as in use.
-  if (platform().files.file_changed(target, start))
-    return remove_temp_file(temp_name, failure(PASS_IN_USE));
+  if (files.file_changed(target, start))
+    return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
 
   if (method == REPLACE_BY_RENAME) {
-    if (!platform().files.replace_file(target, temp_name, in.release())) {
+    if (!files.replace_file(target, temp_name, in.release())) {
       // Should the source be gone after all, the temporary file holds the
       // only copy of the text and stays.
-      if (platform().files.get_file_attributes(target) != kInvalidAttributes)
-        platform().files.remove_file(temp_name);
+      if (files.get_file_attributes(target) != kInvalidAttributes)
+        files.remove_file(temp_name);
       return failure(PASS_RENAME_FAILED);
     }
     return result;
@@ -200,13 +208,13 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // Refused before its first byte changed, the file is as it was and the
   // temporary file goes; interrupted, the complete temporary file stays.
   in.close();
-  WriteBack back = platform().files.write_back(target, temp_name);
+  WriteBack back = files.write_back(target, temp_name);
   if (back == WRITE_BACK_UNTOUCHED)
-    return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED));
+    return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED), files);
   if (back == WRITE_BACK_INTERRUPTED) {
     if (temp_left) strcpy(temp_left, temp_name);
     return failure(PASS_WRITE_BACK_INTERRUPTED);
   }
-  if (settings.keep_file_time) platform().files.set_file_times(target, start);
-  return remove_temp_file(temp_name, result);
+  if (settings.keep_file_time) files.set_file_times(target, start);
+  return remove_temp_file(temp_name, result, files);
 }

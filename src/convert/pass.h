@@ -8,7 +8,8 @@
 
 #include "convert/line_buffer.h"
 #include "options/settings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/platform_types.h"
 
 /// How a pass ended.
 enum PassStatus {
@@ -50,7 +51,8 @@ struct PassResult {
 };
 
 /// Converts the file at `path` in place as `settings` say, each line read
-/// into `buffer`. What went wrong, if anything, is in the result; the pass
+/// into `buffer`, the files read, written and replaced through `files` and
+/// the paths taken apart in `syntax`. What went wrong, if anything, is in the result; the pass
 /// never ends the program. Under report_only the file is read, checked and
 /// converted as ever and nothing is written: the result is the one the
 /// conversion would give, short of what only writing shows (a full disk,
@@ -60,7 +62,8 @@ struct PassResult {
 /// (kTempNameSize bytes), the name of the temporary file that
 /// PASS_WRITE_BACK_INTERRUPTED leaves goes there.
 PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer, FileHandle opened = kNoFile,
+                               LineBuffer& buffer, Files& files,
+                               NameSyntax syntax, FileHandle opened = kNoFile,
                                const FileState* opened_state = nullptr,
                                char* temp_left = nullptr);
 

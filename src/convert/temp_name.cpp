@@ -5,9 +5,10 @@
 
 #include "text/path_parts.h"
 
-TempFileNamer::TempFileNamer(const char* given) {
+TempFileNamer::TempFileNamer(const char* given, NameSyntax syntax)
+    : syntax_(syntax) {
   // d bytes of directory, then n bytes of name, cut to kTempNamePart.
-  size_t d = static_cast<size_t>(file_name_part(given) - given);
+  size_t d = static_cast<size_t>(file_name_part(given, syntax) - given);
   size_t n = strlen(given) - d;
   if (n > kTempNamePart) n = kTempNamePart;
   // A directory part that fills a name's buffer leaves no room for a
@@ -24,7 +25,7 @@ char* TempFileNamer::next_name(char* buffer) {
     buffer[0] = '\0';
     return nullptr;
   }
-  size_t n = strlen(file_name_part(prefix));
+  size_t n = strlen(file_name_part(prefix, syntax_));
   // The number is as wide as the counter: after 65535 comes 0. The search
   // ends when it comes back to the counter, and in any case after 65536
   // tries (a counter the wrap rules skip is never met again).

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/platform.h"
+#include "platform/platform_types.h"
 #include "text/temp_prefix.h"
 
 
@@ -23,8 +23,8 @@ class TempFileNamer {
  public:
   /// Keeps the directory part of `prefix` and at most kTempNamePart bytes
   /// of its file-name part; a directory part as long as a whole name gives
-  /// no names.
-  explicit TempFileNamer(const char* prefix);
+  /// no names. The prefix is taken apart in `syntax`.
+  TempFileNamer(const char* prefix, NameSyntax syntax);
 
   /// `buffer` (kTempNameSize bytes) holding the next number's name that
   /// fits it, or null with an empty buffer when no number's name fits.
@@ -34,6 +34,7 @@ class TempFileNamer {
   char prefix[kTempNameSize + kTempNamePart];
 
  private:
+  NameSyntax syntax_;
   bool fits_ = true;  // the prefix leaves room for a name
 };
 

@@ -3,7 +3,10 @@
 #ifndef MORVELIN_OPTIONS_CONFIG_H_
 #define MORVELIN_OPTIONS_CONFIG_H_
 
+#include "options/config_file.h"
 #include "options/settings.h"
+#include "platform/memory.h"
+#include "platform/platform_types.h"
 #include "text/owned_string.h"
 
 /// The longest %NAME% name read_config expands is one byte less.
@@ -24,25 +27,31 @@ struct ConfigError {
   unsigned long line = 0;
 };
 
-/// Reads the configuration file of the program at `program_path` and
-/// applies it to `settings`; with no path (null) nothing is read. The lines
+/// Reads the configuration file of the program at `program_path` through
+/// `system` and applies it to `settings`; with no path (null) nothing is
+/// read. The lines
 /// above a damaged one have taken effect; what went wrong is returned, for
 /// the entry to report before it ends the program.
-ConfigError read_config(const char* program_path, RunSettings& settings);
+ConfigError read_config(const char* program_path, RunSettings& settings,
+                        const ConfigSystem& system);
 
 /// Applies one configuration line (not empty, its references expanded):
 /// a "skip" line extends the skip list, a "switch" line sets the switch
 /// character, and a line that begins with '/' or the switch character goes
-/// to the switch parser; one line may be all three.
-void apply_config_line(RunSettings& settings, char* line);
+/// to the switch parser; one line may be all three. The skip list's items
+/// come from `memory`.
+void apply_config_line(RunSettings& settings, char* line, Memory& memory);
 
-/// A new string with the configuration file's path for `program_path`: the
-/// path with its extension replaced by "cfg"; null when memory is exhausted.
-char* config_path(const char* program_path);
+/// A new string from `memory` with the configuration file's path for
+/// `program_path`: the path with its extension (in `syntax`) replaced by
+/// "cfg"; null when memory is exhausted.
+char* config_path(const char* program_path, Memory& memory,
+                  NameSyntax syntax);
 
-/// Writes `extension` over the extension of `path`, or appends '.' and it
-/// when there is none (the caller leaves room for four more bytes).
-/// Returns `path`.
-char* replace_extension(char* path, const char* extension);
+/// Writes `extension` over the extension of `path` (in `syntax`), or
+/// appends '.' and it when there is none (the caller leaves room for four
+/// more bytes). Returns `path`.
+char* replace_extension(char* path, const char* extension,
+                        NameSyntax syntax);
 
 #endif  // MORVELIN_OPTIONS_CONFIG_H_

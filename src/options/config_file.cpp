@@ -4,7 +4,6 @@
 
 #include "options/config_line.h"
 #include "options/env_refs.h"
-#include "platform/platform.h"
 #include "stream/newline.h"
 
 ConfigFile::~ConfigFile() {
@@ -16,8 +15,8 @@ ConfigOpen ConfigFile::open(const char* path, size_t name_limit) {
   if (!in_.open(path)) return CONFIG_FILE_MISSING;
   // A name of name_limit - 1 bytes, the two '%' around it and the NUL.
   name_limit_ = name_limit;
-  line_ = static_cast<char*>(platform().memory.allocate(kConfigLineSize));
-  name_ = static_cast<char*>(platform().memory.allocate(name_limit + 2));
+  line_ = static_cast<char*>(memory_.allocate(kConfigLineSize));
+  name_ = static_cast<char*>(memory_.allocate(name_limit + 2));
   if (!line_ || !name_) {
     free(line_);
     free(name_);
@@ -41,7 +40,7 @@ int ConfigFile::next_line() {
       newline_ = newline;
     }
     if (line_[0] == '\0') continue;
-    expand_env_refs(line_, kConfigLineSize, name_, name_limit_);
+    expand_env_refs(line_, kConfigLineSize, name_, name_limit_, process_);
     return CFG_LINE;
   }
 }

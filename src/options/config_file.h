@@ -6,7 +6,21 @@
 
 #include <stddef.h>
 
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/platform_types.h"
+#include "platform/process.h"
 #include "stream/file_stream.h"
+
+/// What reading a configuration file needs of the system: the file, the
+/// memory of its buffers and of the skip list, the environment its %NAME%
+/// references come from, and the syntax its path is taken apart in.
+struct ConfigSystem {
+  Files& files;
+  Memory& memory;
+  Process& process;
+  NameSyntax names;
+};
 
 /// The configuration line buffer: 10240 bytes of text and the NUL.
 const size_t kConfigLineSize = 10241;
@@ -22,7 +36,11 @@ enum ConfigOpen {
 /// and closed when it goes.
 class ConfigFile {
  public:
-  ConfigFile() {}
+  /// A file read through `system`'s files, its buffers from its memory
+  /// and its references from its environment.
+  explicit ConfigFile(const ConfigSystem& system)
+      : in_(system.files), memory_(system.memory),
+        process_(system.process) {}
   ~ConfigFile();
   ConfigFile(const ConfigFile&) = delete;
   ConfigFile& operator=(const ConfigFile&) = delete;
@@ -44,6 +62,8 @@ class ConfigFile {
 
  private:
   InStream in_;
+  Memory& memory_;
+  Process& process_;
   char* line_ = nullptr;
   char* name_ = nullptr;
   size_t name_limit_ = 0;

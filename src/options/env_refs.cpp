@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "options/text_edit.h"
-#include "platform/platform.h"
+#include "platform/process.h"
 
 void expand_env_refs(char* line, size_t line_size, char* name,
-                     size_t name_limit) {
+                     size_t name_limit, Process& process) {
   size_t line_length = strlen(line);
   char* p = line;
   for (;;) {
@@ -14,7 +14,7 @@ void expand_env_refs(char* line, size_t line_size, char* name,
     // name; in "100% of %A%" that is " of ", and the '%' after A is left
     // alone because no '%' follows it.
     if (!text_between(p, name, name_limit, "%", "%")) return;
-    const char* value = platform().process.get_environment(name);
+    const char* value = process.get_environment(name);
     if (!value) value = "";
 
     // The name becomes the reference "%NAME%" it was written as: at most

@@ -10,7 +10,6 @@
 #include "console/pager_prompt.h"
 #include "options/config.h"
 #include "options/settings.h"
-#include "platform/platform.h"
 #include "text/case_fold.h"
 #include "text/command_texts.h"
 #include "text/mb_string.h"
@@ -23,21 +22,22 @@ namespace {
 // Prints the lines of one page with the command name, each with its line
 // feed; a null line is printed by `special`.
 template <size_t N, typename Special>
-void print_page(const char* const (&lines)[N], const char* name,
-                Special special) {
+void print_page(Console& console, const char* const (&lines)[N],
+                const char* name, Special special) {
   for (const char* line : lines) {
     if (!line) {
       special();
       continue;
     }
-    out_printf(OUTPUT_STDOUT, line, name);
-    out_printf(OUTPUT_STDOUT, "\n");
+    out_printf(console, OUTPUT_STDOUT, line, name);
+    out_printf(console, OUTPUT_STDOUT, "\n");
   }
 }
 
 template <size_t N>
-void print_page(const char* const (&lines)[N], const char* name) {
-  print_page(lines, name, [] {});
+void print_page(Console& console, const char* const (&lines)[N],
+                const char* name) {
+  print_page(console, lines, name, [] {});
 }
 
 // The report of the configuration file that read_config read, and of what
@@ -45,10 +45,12 @@ void print_page(const char* const (&lines)[N], const char* name) {
 // no file and opens none, not even one of the same name elsewhere. A
 // damaged file, or exhausted memory, ends the report; that is returned.
 ConfigError print_settings_report(const char* program_path,
-                                  const RunSettings& settings) {
+                                  const RunSettings& settings,
+                                  Console& console,
+                                  const ConfigSystem& system) {
   ConfigError error;
   if (program_path[0]) {
-    error.path.text = config_path(program_path);
+    error.path.text = config_path(program_path, system.memory, system.names);
     if (!error.path.text) {
       error.fault = CONFIG_NO_MEMORY;
       return error;
@@ -56,27 +58,29 @@ ConfigError print_settings_report(const char* program_path,
   }
   const char* path = error.path.text;
   unsigned char switch_char = settings.switch_char;
-  out_printf(OUTPUT_STDOUT, kReportConfigFile, path ? path : "");
-  out_printf(OUTPUT_STDOUT, kReportSwitches);
-  error.fault = list_config_switches(path, switch_char, &error.line);
+  out_printf(console, OUTPUT_STDOUT, kReportConfigFile, path ? path : "");
+  out_printf(console, OUTPUT_STDOUT, kReportSwitches);
+  error.fault =
+      list_config_switches(path, switch_char, &error.line, console, system);
   if (error.fault != CONFIG_OK) return error;
-  out_printf(OUTPUT_STDOUT, kReportSkipList);
-  list_skip_extensions(settings.skip_extensions);
+  out_printf(console, OUTPUT_STDOUT, kReportSkipList);
+  list_skip_extensions(settings.skip_extensions, console);
   // With no second switch character (a "switch=" line without a value)
   // only '/' starts a switch, as with the default.
   if (switch_char == '/' || switch_char == '\0') {
-    out_printf(OUTPUT_STDOUT, kReportSlashOnly);
+    out_printf(console, OUTPUT_STDOUT, kReportSlashOnly);
   } else {
-    out_printf(OUTPUT_STDOUT, kReportSwitchChar, switch_char);
-    out_printf(OUTPUT_STDOUT, kReportSwitchSame, switch_char, switch_char);
-    out_printf(OUTPUT_STDOUT, kReportSwitchSpace, switch_char);
+    out_printf(console, OUTPUT_STDOUT, kReportSwitchChar, switch_char);
+    out_printf(console, OUTPUT_STDOUT, kReportSwitchSame, switch_char, switch_char);
+    out_printf(console, OUTPUT_STDOUT, kReportSwitchSpace, switch_char);
   }
   return error;
 }
 
 }  // namespace
 
-char* command_name(const char* program_path) {
+char* command_name(const char* program_path, Memory& memory,
+                   NameSyntax syntax) {
   size_t end = strlen(program_path);
   // Only a final ".exe" is dropped: a POSIX executable has no extension.
   if (end >= 4 && equals_ignore_case(program_path + end - 4, ".exe")) end -= 4;
@@ -85,14 +89,14 @@ char* command_name(const char* program_path) {
     unsigned char b = static_cast<unsigned char>(program_path[start - 1]);
     if (b == '/') break;
     // In a POSIX name '\' is an ordinary byte.
-    if (b == '\\' && platform().names.syntax() != NAMES_POSIX &&
+    if (b == '\\' && syntax != NAMES_POSIX &&
         mb_byte_class(program_path, static_cast<unsigned>(start - 1)) !=
             MB_TRAIL)
       break;
     --start;
   }
   size_t length = end - start;
-  char* name = static_cast<char*>(platform().memory.allocate(length + 1));
+  char* name = static_cast<char*>(memory.allocate(length + 1));
   if (!name) return nullptr;
   memcpy(name, program_path + start, length);
   name[length] = '\0';
@@ -120,13 +124,15 @@ const char* format_build_date(const char* compile_date) {
 
 const char* build_date() { return format_build_date(__DATE__); }
 
-void print_version() {
-  out_printf(OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_VERSION);
+void print_version(Console& console) {
+  out_printf(console, OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_VERSION);
 }
 
-ConfigError show_help(const char* program_path, const RunSettings& settings) {
+ConfigError show_help(const char* program_path, const RunSettings& settings,
+                      Console& console, const ConfigSystem& system) {
   if (!program_path) program_path = "";
-  OwnedString command(command_name(program_path));
+  OwnedString command(
+      command_name(program_path, system.memory, system.names));
   if (!command.text) {
     ConfigError error;
     error.fault = CONFIG_NO_MEMORY;
@@ -135,42 +141,44 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   const char* name = command.text[0] ? command.text : "morvelin";
 
   HelpPager pager;
-  help_pager_setup(pager);
+  help_pager_setup(console, pager);
   // Quit at a prompt ends the screen there, with nothing more printed and
   // nothing wrong.
-  auto quit = [&pager] {
-    return help_pager_prompt(pager, kContinuePrompt) == PAGER_QUIT;
+  auto quit = [&console, &pager] {
+    return help_pager_prompt(console, pager, kContinuePrompt) == PAGER_QUIT;
   };
-  print_page(kHelpPage1, name, [] {
-    out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
+  print_page(console, kHelpPage1, name, [&console] {
+    out_printf(console, OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
                build_date());
   });
   if (quit()) return ConfigError();
-  print_page(kHelpPage2, name);
+  print_page(console, kHelpPage2, name);
   if (quit()) return ConfigError();
-  print_page(kHelpPage3, name, [name] {
-    if (platform().names.syntax() == NAMES_POSIX)
-      print_page(kHelpAbsolutePaths, name);
-    if (platform().process.long_options()) print_page(kHelpLongOptions, name);
+  print_page(console, kHelpPage3, name, [&console, &system, name] {
+    if (system.names == NAMES_POSIX)
+      print_page(console, kHelpAbsolutePaths, name);
+    if (system.process.long_options())
+      print_page(console, kHelpLongOptions, name);
   });
   for (int code = 0; code < 3; ++code) {
-    out_printf(OUTPUT_STDOUT, kHelpExitCodes[code], code);
-    out_printf(OUTPUT_STDOUT, "\n");
+    out_printf(console, OUTPUT_STDOUT, kHelpExitCodes[code], code);
+    out_printf(console, OUTPUT_STDOUT, "\n");
   }
   if (quit()) return ConfigError();
-  print_page(kHelpPage4, name);
+  print_page(console, kHelpPage4, name);
   if (quit()) return ConfigError();
-  print_page(kHelpPage5, name, [] {
-    out_printf(OUTPUT_STDOUT, kHelpTempFile, kTempPrefix);
-    out_printf(OUTPUT_STDOUT, "\n");
+  print_page(console, kHelpPage5, name, [&console] {
+    out_printf(console, OUTPUT_STDOUT, kHelpTempFile, kTempPrefix);
+    out_printf(console, OUTPUT_STDOUT, "\n");
   });
   if (quit()) return ConfigError();
-  print_page(kHelpPage6, name);
+  print_page(console, kHelpPage6, name);
   if (quit()) return ConfigError();
-  print_page(kHelpPage7, name);
-  ConfigError error = print_settings_report(program_path, settings);
+  print_page(console, kHelpPage7, name);
+  ConfigError error =
+      print_settings_report(program_path, settings, console, system);
   if (error.fault != CONFIG_OK) return error;
   if (quit()) return ConfigError();
-  print_page(kHelpPage8, name);
+  print_page(console, kHelpPage8, name);
   return error;
 }

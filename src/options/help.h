@@ -4,25 +4,33 @@
 #define MORVELIN_OPTIONS_HELP_H_
 
 #include "options/config.h"
+#include "options/config_file.h"
 #include "options/settings.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/platform_types.h"
 
 /// Shows the help screen for the program at `program_path` with the report
-/// of `settings`, in eight pages through the help pager; the entry then
+/// of `settings` on `console`, in eight pages through the help pager,
+/// reading the configuration file through `system`; the entry then
 /// ends the program with exit code 1. With no path (null or empty) the
 /// report names no configuration file. A damaged configuration file or
 /// exhausted memory ends the screen early and is returned; Quit at a
 /// prompt ends it early too, and returns CONFIG_OK.
-ConfigError show_help(const char* program_path, const RunSettings& settings);
+ConfigError show_help(const char* program_path, const RunSettings& settings,
+                      Console& console, const ConfigSystem& system);
 
-/// Prints the one line of "--version" to standard output: the name and the
-/// version ("morvelin 1.06").
-void print_version();
+/// Prints the one line of "--version" to standard output of `console`: the
+/// name and the version ("morvelin 1.06").
+void print_version(Console& console);
 
-/// A new string with the command's name for `program_path`: the part after
-/// the last '\' or '/' (a '\' that is the second byte of a two-byte
-/// character does not count), without a final ".exe" in any case; empty
-/// for an empty path; null when memory is exhausted.
-char* command_name(const char* program_path);
+/// A new string from `memory` with the command's name for `program_path`:
+/// the part after the last '/' or, in Windows names (`syntax`), '\' (a '\'
+/// that is the second byte of a two-byte character does not count),
+/// without a final ".exe" in any case; empty for an empty path; null when
+/// memory is exhausted.
+char* command_name(const char* program_path, Memory& memory,
+                   NameSyntax syntax);
 
 /// The build date "YYYY-MM-DD" made from the compiler's date, in a
 /// process-wide buffer.

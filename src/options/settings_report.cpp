@@ -37,13 +37,14 @@ int needs_quotes(const char* text) {
 }
 
 ConfigFault list_config_switches(const char* path, unsigned char switch_char,
-                                 unsigned long* line_number) {
-  ConfigFile file;
+                                 unsigned long* line_number, Console& console,
+                                 const ConfigSystem& system) {
+  ConfigFile file(system);
   ConfigOpen opened = path ? file.open(path, kReportNameLimit)
                            : CONFIG_FILE_MISSING;
   if (opened == CONFIG_FILE_NO_MEMORY) return CONFIG_NO_MEMORY;
   if (opened == CONFIG_FILE_MISSING) {
-    out_printf(OUTPUT_STDOUT, kReportNoConfigFile);
+    out_printf(console, OUTPUT_STDOUT, kReportNoConfigFile);
     return CONFIG_OK;
   }
   int result;
@@ -54,20 +55,20 @@ ConfigFault list_config_switches(const char* path, unsigned char switch_char,
     if (first == '\0' || is_key_line(line)) continue;
     if (first != '/' && first != switch_char) continue;
     if (needs_quotes(line))
-      out_printf(OUTPUT_STDOUT, listed ? " \"%s\"" : "\"%s\"", line);
+      out_printf(console, OUTPUT_STDOUT, listed ? " \"%s\"" : "\"%s\"", line);
     else
-      out_printf(OUTPUT_STDOUT, listed ? " %s" : "%s", line);
+      out_printf(console, OUTPUT_STDOUT, listed ? " %s" : "%s", line);
     listed = 1;
   }
-  out_printf(OUTPUT_STDOUT, "\n");
+  out_printf(console, OUTPUT_STDOUT, "\n");
   *line_number = file.line_number();
   if (result == CFG_BINARY) return CONFIG_BINARY;
   if (result == CFG_MIXED_NEWLINE) return CONFIG_MIXED_NEWLINE;
   return CONFIG_OK;
 }
 
-void list_skip_extensions(const SkipList& list) {
+void list_skip_extensions(const SkipList& list, Console& console) {
   for (int i = 0; i < list.count; ++i)
-    out_printf(OUTPUT_STDOUT, i == 0 ? "%s" : ",%s", list.items[i]);
-  out_printf(OUTPUT_STDOUT, "\n");
+    out_printf(console, OUTPUT_STDOUT, i == 0 ? "%s" : ",%s", list.items[i]);
+  out_printf(console, OUTPUT_STDOUT, "\n");
 }

@@ -4,18 +4,21 @@
 #define MORVELIN_OPTIONS_SETTINGS_REPORT_H_
 
 #include "options/config.h"
+#include "options/config_file.h"
 #include "options/settings.h"
+#include "platform/console.h"
 
-/// Prints, on one line, the switch lines of the configuration file at
-/// `path` as `switch_char` reads them, each after the first one after a
+/// Prints to `console`, on one line, the switch lines of the configuration
+/// file at `path`, read through `system`, as `switch_char` reads them, each after the first one after a
 /// space and in double quotes where needs_quotes says so; prints a notice
 /// when there is no file, or no path (null). A damaged file ends the list
 /// after the line and is returned, with the damaged line in *line_number.
 ConfigFault list_config_switches(const char* path, unsigned char switch_char,
-                                 unsigned long* line_number);
+                                 unsigned long* line_number, Console& console,
+                                 const ConfigSystem& system);
 
 /// Prints the skip list, its items separated by commas, and a line feed.
-void list_skip_extensions(const SkipList& list);
+void list_skip_extensions(const SkipList& list, Console& console);
 
 /// 2 when white space in `text` is followed by more text, 1 when it holds
 /// white space only at its end, 0 when it holds none.

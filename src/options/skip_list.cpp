@@ -6,20 +6,20 @@
 #include "options/config.h"
 #include "options/config_line.h"
 #include "options/settings.h"
-#include "platform/platform.h"
+#include "platform/memory.h"
 
 namespace {
 
 // One item of `value`: the bytes from `start` to `end` without white space
 // at either end, as a new string; null when memory is exhausted.
-char* copy_item(const char* start, const char* end) {
+char* copy_item(const char* start, const char* end, Memory& memory) {
   while (start < end && is_config_space(static_cast<unsigned char>(*start)))
     ++start;
   while (end > start &&
          is_config_space(static_cast<unsigned char>(end[-1])))
     --end;
   size_t length = static_cast<size_t>(end - start);
-  char* item = static_cast<char*>(platform().memory.allocate(length + 1));
+  char* item = static_cast<char*>(memory.allocate(length + 1));
   if (!item) return nullptr;
   memcpy(item, start, length);
   item[length] = '\0';
@@ -35,7 +35,7 @@ int is_blank(const char* start, const char* end) {
 
 }  // namespace
 
-int add_skip_items(SkipList& list, const char* value) {
+bool add_skip_items(SkipList& list, const char* value, Memory& memory) {
   const char* end = value + strlen(value);
   // The cleaned value: every item without its white space, so a value of
   // white space alone is nothing, and a last item that is blank after a
@@ -43,7 +43,7 @@ int add_skip_items(SkipList& list, const char* value) {
   int pieces = 1;
   for (const char* p = value; p < end; ++p)
     if (*p == ',') ++pieces;
-  if (pieces == 1 && is_blank(value, end)) return 0;
+  if (pieces == 1 && is_blank(value, end)) return false;
   const char* last_comma = strrchr(value, ',');
   if (last_comma && is_blank(last_comma + 1, end)) {
     end = last_comma;
@@ -54,19 +54,19 @@ int add_skip_items(SkipList& list, const char* value) {
   // memory leaves the list as it was.
   size_t total = static_cast<size_t>(list.count) + static_cast<size_t>(pieces);
   char** items =
-      static_cast<char**>(platform().memory.allocate(total * sizeof(char*)));
-  if (!items) return 0;
+      static_cast<char**>(memory.allocate(total * sizeof(char*)));
+  if (!items) return false;
   int added = 0;
   const char* start = value;
   for (int i = 0; i < pieces; ++i) {
     const char* comma = static_cast<const char*>(
         memchr(start, ',', static_cast<size_t>(end - start)));
     const char* stop = comma ? comma : end;
-    char* item = copy_item(start, stop);
+    char* item = copy_item(start, stop, memory);
     if (!item) {
       for (int j = 0; j < added; ++j) free(items[list.count + j]);
       free(items);
-      return 0;
+      return false;
     }
     items[list.count + added++] = item;
     start = stop + 1;
@@ -76,5 +76,5 @@ int add_skip_items(SkipList& list, const char* value) {
   free(list.items);
   list.items = items;
   list.count += added;
-  return 1;
+  return true;
 }

@@ -48,10 +48,4 @@ class SystemPlatform {
   std::unique_ptr<Platform> platform_;
 };
 
-/// The platform in use: the system's own unless a test installed another.
-Platform& platform();
-
-/// Installs `replacement` (null: the system's own); returns the previous one.
-Platform* set_platform(Platform* replacement);
-
 #endif  // MORVELIN_PLATFORM_PLATFORM_H_

@@ -27,37 +27,39 @@ const int kMaxNameColumn = 70;
 // executable's full path, else the running module's name; null when neither
 // can be had. The command name as typed is never taken in their place: a
 // bare name would find its configuration file in the current directory.
-char* choose_program_path(const char* command_name) {
-  char* path = find_program_path(command_name);
+char* choose_program_path(const char* command_name, Platform& system) {
+  char* path = find_program_path(command_name, system.names, system.process,
+                                 system.memory);
   if (path) return path;
-  return platform().process.executable_path();
+  return system.process.executable_path();
 }
 
 }  // namespace
 
-char* find_program_path(const char* command_name) {
+char* find_program_path(const char* command_name, Names& names,
+                        Process& process, Memory& memory) {
   char found[kMaxName];
   void* search;
-  if (path_extension(command_name)) {
+  if (path_extension(command_name, names.syntax())) {
     // Written with its extension: looked up as written, relative to the
     // current directory when it holds no directory.
-    search = platform().names.find_first(command_name, found);
+    search = names.find_first(command_name, found);
   } else {
-    OwnedString module(platform().process.executable_path());
+    OwnedString module(process.executable_path());
     if (!module.text) return nullptr;
-    search = platform().names.find_first(module.text, found);
+    search = names.find_first(module.text, found);
   }
   if (!search) return nullptr;
-  platform().names.find_close(search);
+  names.find_close(search);
 
   // A first call learns the size the full path needs, with its NUL.
   char probe[1];
-  unsigned long needed = platform().process.search_path(found, probe, sizeof probe);
+  unsigned long needed = process.search_path(found, probe, sizeof probe);
   if (needed == 0) return nullptr;
   unsigned long size = needed + 1;
-  char* path = static_cast<char*>(platform().memory.allocate(size));
+  char* path = static_cast<char*>(memory.allocate(size));
   if (!path) return nullptr;
-  unsigned long length = platform().process.search_path(found, path, size);
+  unsigned long length = process.search_path(found, path, size);
   // A path that no longer fits (the result is then the size it needs) is
   // no path either.
   if (length == 0 || length >= size) {
@@ -71,32 +73,39 @@ namespace {
 
 // Shows the help, and what stopped it early; the exit code of the help,
 // also after Quit at one of its prompts.
-int help(const char* program_path, const RunSettings& settings) {
-  print_config_error(show_help(program_path, settings));
+int help(const char* program_path, const RunSettings& settings,
+         Platform& system, const ConfigSystem& config_system) {
+  print_config_error(
+      show_help(program_path, settings, system.console, config_system),
+      system.console);
   return 1;
 }
 
 }  // namespace
 
-int run_entry(int argc, char** argv, OwnedString* program_path_out) {
+int run_entry(int argc, char** argv, OwnedString* program_path_out,
+              Platform& system) {
+  Console& console = system.console;
+  const ConfigSystem config_system{system.files, system.memory,
+                                   system.process, system.names.syntax()};
   OwnedString& program_path = *program_path_out;
   free(program_path.text);
-  program_path.text = choose_program_path(argv[0]);
+  program_path.text = choose_program_path(argv[0], system);
   if (program_path.text) argv[0] = program_path.text;
 
   // The settings are made here, once: the defaults, then the configuration
   // file (none without the program path), then every switch, wherever it
   // stands, before the first file. From here on they are only read.
   RunSettings settings;
-  ConfigError config = read_config(program_path.text, settings);
+  ConfigError config = read_config(program_path.text, settings, config_system);
   if (config.fault != CONFIG_OK) {
-    print_config_error(config);
+    print_config_error(config, console);
     return 1;
   }
   // Where the system's commands take them, "--help" shows the help as "/?"
   // does, "--version" prints the version line, and "--" ends the switches:
   // it names no file, and every argument after it is a file name.
-  const bool long_options = platform().process.long_options();
+  const bool long_options = system.process.long_options();
   int switches_end = argc;  // the index of "--", or argc
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {
@@ -107,38 +116,39 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
         break;
       }
       if (strcmp(argv[i], "--help") == 0)
-        return help(program_path.text, settings);
+        return help(program_path.text, settings, system, config_system);
       if (strcmp(argv[i], "--version") == 0) {
-        print_version();
+        print_version(console);
         return 0;
       }
     }
-    if (is_switch_argument(argv[i], settings.switch_char)) {
-      if (argv[i][1] == '?') return help(program_path.text, settings);
+    if (is_switch_argument(argv[i], settings.switch_char, system.names)) {
+      if (argv[i][1] == '?') return help(program_path.text, settings, system, config_system);
       apply_switches(settings, argv[i]);
     } else {
       ++file_arguments;
     }
   }
-  if (file_arguments == 0) return help(program_path.text, settings);
+  if (file_arguments == 0) return help(program_path.text, settings, system, config_system);
 
   RunState run;
   run.inquiring = settings.inquire;
-  if (run.inquiring) run.inquiry_timer.wait(TICK_RESET);
+  if (run.inquiring) run.inquiry_timer.wait(console, TICK_RESET);
 
   // With paging on, one screen row counts as used before the first line.
-  report_pager_setup(run.pager, settings.pause);
+  report_pager_setup(console, run.pager, settings.pause);
   if (settings.pause &&
-      report_pager_count(run.pager, 80, kContinuePrompt) == PAGER_QUIT)
+      report_pager_count(console, run.pager, 80, kContinuePrompt) ==
+          PAGER_QUIT)
     return 1;
 
   LineBuffer buffer;
-  if (!buffer.allocate(settings.line_buffer_size)) {
-    print_no_memory();
+  if (!buffer.allocate(settings.line_buffer_size, system.memory)) {
+    print_no_memory(console);
     return 1;
   }
 
-  run.name_column_width = measure_name_column(argc, argv);
+  run.name_column_width = measure_name_column(argc, argv, system);
   if (run.name_column_width > kMaxNameColumn)
     run.name_column_width = kMaxNameColumn;
 
@@ -147,14 +157,14 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out) {
     if (i == switches_end) continue;
     FileStop stop;
     FileOutcome outcome = process_file(argv[i], i > switches_end, settings,
-                                       run, buffer, &stop);
+                                       run, buffer, system, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return 0;
     // Quit at the result pager ends it with exit code 1.
     if (outcome == OUTCOME_PAGER_QUIT) return 1;
     if (outcome == OUTCOME_STOPPED) {
-      print_file_stop(stop, run.name_column_width);
+      print_file_stop(stop, run.name_column_width, console);
       return 1;
     }
     if (outcome == OUTCOME_FAILED) {

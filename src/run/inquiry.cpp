@@ -3,7 +3,7 @@
 #include "console/key_reader.h"
 #include "console/output.h"
 #include "console/tick_timer.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "run/report.h"
 
 namespace {
@@ -12,33 +12,33 @@ namespace {
 const uint32_t kPromptSpacing = 500;
 
 // The Not answer: N, n, or 0xD0 (the N key in kana input mode).
-int is_not_key(int key) { return key == 'N' || key == 'n' || key == 0xD0; }
+bool is_not_key(int key) { return key == 'N' || key == 'n' || key == 0xD0; }
 
 }  // namespace
 
 InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
-                          TickTimer& timer) {
+                          TickTimer& timer, Console& console) {
   // The name stands in its column while the prompt waits its turn.
-  out_printf(OUTPUT_STDOUT, "%s%*s", display_name,
-             name_padding(display_name, name_column_width), "");
-  out_flush(OUTPUT_STDOUT);
+  out_printf(console, OUTPUT_STDOUT, "%s%*s", display_name,
+             name_padding(display_name, name_column_width, console), "");
+  out_flush(console, OUTPUT_STDOUT);
   // From the first prompt on, a key typed early, which the prompt then
   // discards, is not shown either.
-  platform().console.quiet_keys();
-  timer.wait(kPromptSpacing);
-  out_printf(OUTPUT_STDERR, "(Yes,/Not/All/Quit):");
-  int key = read_key();
-  timer.wait(TICK_RESET);
+  console.quiet_keys();
+  timer.wait(console, kPromptSpacing);
+  out_printf(console, OUTPUT_STDERR, "(Yes,/Not/All/Quit):");
+  int key = read_key(console);
+  timer.wait(console, TICK_RESET);
   if (is_quit_key(key)) {
-    out_printf(OUTPUT_STDERR, "\n");
+    out_printf(console, OUTPUT_STDERR, "\n");
     return ANSWER_QUIT;
   }
   if (is_all_key(key)) {
-    out_printf(OUTPUT_STDOUT, "\n");
+    out_printf(console, OUTPUT_STDOUT, "\n");
     return ANSWER_ALL;
   }
   if (is_not_key(key)) {
-    out_printf(OUTPUT_STDOUT, "\n");
+    out_printf(console, OUTPUT_STDOUT, "\n");
     return ANSWER_NOT;
   }
   // Yes: the result follows on this line, right after the prompt.

@@ -4,6 +4,7 @@
 #define MORVELIN_RUN_INQUIRY_H_
 
 #include "console/tick_timer.h"
+#include "platform/console.h"
 
 enum InquiryAnswer {
   ANSWER_YES,  // convert this file, report it in the short form
@@ -12,9 +13,9 @@ enum InquiryAnswer {
   ANSWER_QUIT,  // end the run here, as a success
 };
 
-/// Asks whether to convert the file shown as `display_name`, no sooner
-/// than half a second after `timer` last started.
+/// Asks on `console` whether to convert the file shown as `display_name`,
+/// no sooner than half a second after `timer` last started.
 InquiryAnswer ask_inquiry(const char* display_name, int name_column_width,
-                          TickTimer& timer);
+                          TickTimer& timer, Console& console);
 
 #endif  // MORVELIN_RUN_INQUIRY_H_

@@ -8,6 +8,7 @@
 #include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
+#include "platform/platform_types.h"
 #include "run/file_checks.h"
 #include "run/inquiry.h"
 #include "run/report.h"
@@ -17,15 +18,17 @@
 
 namespace {
 
-// 1 when the extension of `long_name` is on the skip list.
-int on_skip_list(const RunSettings& settings, const char* long_name) {
-  if (!settings.use_skip_list) return 0;
-  const char* extension = path_extension(long_name);
-  if (!extension) return 0;
+// True when the extension of `long_name` (in `syntax`) is on the skip
+// list.
+bool on_skip_list(const RunSettings& settings, const char* long_name,
+                  NameSyntax syntax) {
+  if (!settings.use_skip_list) return false;
+  const char* extension = path_extension(long_name, syntax);
+  if (!extension) return false;
   for (int i = 0; i < settings.skip_extensions.count; ++i)
     if (equals_ignore_case(extension, settings.skip_extensions.items[i]))
-      return 1;
-  return 0;
+      return true;
+  return false;
 }
 
 // `outcome`, unless `key`, from the pager's prompt after a result line, is
@@ -36,29 +39,35 @@ FileOutcome unless_quit(PagerKey key, FileOutcome outcome) {
 
 }  // namespace
 
-int is_switch_argument(const char* argument, unsigned char switch_char) {
+bool is_switch_argument(const char* argument, unsigned char switch_char,
+                        Names& names) {
   unsigned char first = static_cast<unsigned char>(argument[0]);
   // Where the system writes absolute paths with '/', an argument naming an
   // existing file that way is a file, even while '/' is also switch_char.
-  if (first == '/' && platform().names.slash_argument_is_file(argument)) return 0;
-  if (first == '/') return 1;
+  if (first == '/' && names.slash_argument_is_file(argument)) return false;
+  if (first == '/') return true;
   return switch_char != '\0' && first == switch_char;
 }
 
 FileOutcome process_file(const char* argument, bool file_name_only,
                          const RunSettings& settings, RunState& run,
-                         LineBuffer& buffer, FileStop* stop) {
-  if (!file_name_only && is_switch_argument(argument, settings.switch_char))
+                         LineBuffer& buffer, Platform& system,
+                         FileStop* stop) {
+  if (!file_name_only &&
+      is_switch_argument(argument, settings.switch_char, system.names))
     return OUTCOME_NOT_PROCESSED;
+  Console& console = system.console;
+  const NameSyntax syntax = system.names.syntax();
   const int name_column_width = run.name_column_width;
 
   uint32_t attributes = kInvalidAttributes;
-  OwnedString long_name(resolve_long_name(argument, &attributes));
+  OwnedString long_name(resolve_long_name(argument, system.names, system.files,
+                                          system.memory, &attributes));
   if (!long_name.text) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
     return unless_quit(
-        report_outcome(settings, run, REPORT_NOT_FOUND, argument),
+        report_outcome(console, settings, run, REPORT_NOT_FOUND, argument),
         OUTCOME_FAILED);
   }
 
@@ -66,46 +75,47 @@ FileOutcome process_file(const char* argument, bool file_name_only,
     return OUTCOME_NOT_PROCESSED;
 
   OwnedString shown(static_cast<char*>(
-      platform().memory.allocate(strlen(long_name.text) + 1)));
+      system.memory.allocate(strlen(long_name.text) + 1)));
   if (!shown.text) {
     stop->no_memory = 1;
     return OUTCOME_STOPPED;
   }
-  display_name(shown.text, long_name.text, name_column_width);
+  display_name(shown.text, long_name.text, name_column_width, console,
+               syntax);
 
   if (attributes == kInvalidAttributes) {
     return unless_quit(
-        report_outcome(settings, run, REPORT_NOT_FOUND, shown.text),
+        report_outcome(console, settings, run, REPORT_NOT_FOUND, shown.text),
         OUTCOME_FAILED);
   }
 
-  if (on_skip_list(settings, long_name.text)) {
+  if (on_skip_list(settings, long_name.text, syntax)) {
     return unless_quit(
-        report_outcome(settings, run, REPORT_SKIPPED, shown.text),
+        report_outcome(console, settings, run, REPORT_SKIPPED, shown.text),
         OUTCOME_NOT_PROCESSED);
   }
 
   // Where nothing comes between the in-use check and the pass (neither the
   // inquiry nor making a read-only file writable), the pass reads through
   // the handle the check opened.
-  const int keep =
-      !run.inquiring && !(attributes & kAttributeReadOnly);
+  const bool keep = !run.inquiring && !(attributes & kAttributeReadOnly);
   FileHandle opened = kNoFile;
   FileState opened_state;
-  if (is_in_use(argument, keep ? &opened : nullptr, &opened_state)) {
+  if (is_in_use(argument, system.files, keep ? &opened : nullptr,
+                &opened_state)) {
     return unless_quit(
-        report_outcome(settings, run, REPORT_IN_USE, shown.text),
+        report_outcome(console, settings, run, REPORT_IN_USE, shown.text),
         OUTCOME_FAILED);
   }
 
   // A read-only file is converted only with process_read_only, and then
   // made writable for the pass and read-only again afterwards; only
   // reporting, it is read as it is.
-  int marked = 0;
+  bool marked = false;
   if (attributes & kAttributeReadOnly) {
     if (!settings.process_read_only) {
       return unless_quit(
-          report_outcome(settings, run, REPORT_READ_ONLY, shown.text),
+          report_outcome(console, settings, run, REPORT_READ_ONLY, shown.text),
           OUTCOME_FAILED);
     }
     marked = !settings.report_only;
@@ -113,7 +123,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
 
   if (run.inquiring) {
     InquiryAnswer answer =
-        ask_inquiry(shown.text, name_column_width, run.inquiry_timer);
+        ask_inquiry(shown.text, name_column_width, run.inquiry_timer, console);
     if (answer == ANSWER_QUIT) return OUTCOME_QUIT;
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and
@@ -122,10 +132,10 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   }
 
   // When clearing fails the pass meets the file as it is and reports it.
-  if (marked) platform().files.set_file_attributes(argument, kAttributeNormal);
+  if (marked) system.files.set_file_attributes(argument, kAttributeNormal);
 
   PassResult result = run_conversion_pass(
-      long_name.text, settings, buffer, opened,
+      long_name.text, settings, buffer, system.files, syntax, opened,
       opened != kNoFile ? &opened_state : nullptr, stop->temp);
   if (pass_ends_run(result.status)) {
     stop->pass = result.status;
@@ -133,36 +143,38 @@ FileOutcome process_file(const char* argument, bool file_name_only,
     return OUTCOME_STOPPED;
   }
   PagerKey key =
-      report_outcome(settings, run, REPORT_PASS, shown.text, result);
+      report_outcome(console, settings, run, REPORT_PASS, shown.text, result);
 
   // The attribute is put back even when Quit follows the result line; only
   // its failure's line is then left out.
-  int failed = result.status != PASS_DONE;
-  if (marked && !platform().files.set_file_attributes(argument, attributes)) {
+  bool failed = result.status != PASS_DONE;
+  if (marked && !system.files.set_file_attributes(argument, attributes)) {
     if (key != PAGER_QUIT)
-      key = report_outcome(settings, run, REPORT_RESTORE_FAILED, shown.text);
-    failed = 1;
+      key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED, shown.text);
+    failed = true;
   }
   return unless_quit(key, failed ? OUTCOME_FAILED : OUTCOME_DONE);
 }
 
-int measure_name_column(int argc, char** argv) {
+int measure_name_column(int argc, char** argv, Platform& system) {
   int widest = 0;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     // '-' and '/' arguments do not count, whatever switch_char is; a '/'
     // argument that names a file counts as the file it is.
     if (argument[0] == '-') continue;
-    if (argument[0] == '/' && !platform().names.slash_argument_is_file(argument))
+    if (argument[0] == '/' && !system.names.slash_argument_is_file(argument))
       continue;
     // Where names compare exactly, a name without wildcards is its own long
     // name, found or not: only other names are looked up.
     int length;
-    if (platform().names.syntax() == NAMES_POSIX && !strpbrk(argument, "*?")) {
-      length = name_columns(argument);
+    if (system.names.syntax() == NAMES_POSIX && !strpbrk(argument, "*?")) {
+      length = name_columns(argument, system.console);
     } else {
-      OwnedString long_name(resolve_long_name(argument));
-      length = name_columns(long_name.text ? long_name.text : argument);
+      OwnedString long_name(resolve_long_name(argument, system.names,
+                                              system.files, system.memory));
+      length = name_columns(long_name.text ? long_name.text : argument,
+                            system.console);
     }
     if (length > widest) widest = length;
   }

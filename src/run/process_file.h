@@ -6,6 +6,8 @@
 
 #include "convert/line_buffer.h"
 #include "options/settings.h"
+#include "platform/names.h"
+#include "platform/platform.h"
 #include "run/run_error.h"
 #include "run/run_state.h"
 
@@ -22,21 +24,24 @@ enum FileOutcome {
   OUTCOME_PAGER_QUIT = 104,
 };
 
-/// 1 when `argument` is a switch argument: it begins with '/' or with
-/// `switch_char` when that is set (and is not a file the system names with
-/// a leading '/').
-int is_switch_argument(const char* argument, unsigned char switch_char);
+/// True when `argument` is a switch argument: it begins with '/' or with
+/// `switch_char` when that is set (and is not a file `names` names with a
+/// leading '/').
+bool is_switch_argument(const char* argument, unsigned char switch_char,
+                        Names& names);
 
 /// Checks, converts and reports one argument as `settings` say, reading
-/// its lines into `buffer`. A switch argument is passed over, unless
+/// its lines into `buffer`, through the interfaces of `system`. A switch argument is passed over, unless
 /// `file_name_only` (an argument after "--"): the argument is then a file
 /// name whatever it begins with. For OUTCOME_STOPPED, `stop` says why.
 FileOutcome process_file(const char* argument, bool file_name_only,
                          const RunSettings& settings, RunState& run,
-                         LineBuffer& buffer, FileStop* stop);
+                         LineBuffer& buffer, Platform& system,
+                         FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those beginning
-/// with '-' or '/' not counted), 0 when there is none.
-int measure_name_column(int argc, char** argv);
+/// with '-' or '/' not counted), 0 when there is none: in the columns of
+/// `system`'s console, the names resolved through its names and files.
+int measure_name_column(int argc, char** argv, Platform& system);
 
 #endif  // MORVELIN_RUN_PROCESS_FILE_H_

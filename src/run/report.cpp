@@ -7,22 +7,22 @@
 #include "console/pager_prompt.h"
 #include "console/report_pager.h"
 #include "options/settings.h"
-#include "platform/platform.h"
 #include "text/command_texts.h"
 #include "text/path_parts.h"
 
-int name_columns(const char* name) {
-  return platform().console.text_columns(name, strlen(name));
+int name_columns(const char* name, Console& console) {
+  return console.text_columns(name, strlen(name));
 }
 
-int name_padding(const char* name, int width) {
-  int columns = name_columns(name);
+int name_padding(const char* name, int width, Console& console) {
+  int columns = name_columns(name, console);
   return columns < width ? width - columns : 0;
 }
 
-void display_name(char* dest, const char* long_name, int width) {
+void display_name(char* dest, const char* long_name, int width,
+                  Console& console, NameSyntax syntax) {
   size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-  size_t total = static_cast<size_t>(name_columns(long_name));
+  size_t total = static_cast<size_t>(name_columns(long_name, console));
   if (total <= w) {
     strcpy(dest, long_name);
     return;
@@ -34,12 +34,12 @@ void display_name(char* dest, const char* long_name, int width) {
   // n - w - 1 on. Windows names end stretches at '/', ':' and a '\' that is
   // a character of its own (0x5C may be the second byte of one; '/' and ':'
   // never are), POSIX names at '/' alone.
-  const bool posix = platform().names.syntax() == NAMES_POSIX;
+  const bool posix = syntax == NAMES_POSIX;
   size_t passed = 0;
   const char* stretch = long_name;
-  for (const char* p = long_name; *p; p += name_char_size(p)) {
+  for (const char* p = long_name; *p; p += name_char_size(p, syntax)) {
     if (!(*p == '/' || (!posix && (*p == ':' || *p == '\\')))) continue;
-    passed += static_cast<size_t>(platform().console.text_columns(
+    passed += static_cast<size_t>(console.text_columns(
         stretch, static_cast<size_t>(p + 1 - stretch)));
     stretch = p + 1;
     if (total - passed <= w) {
@@ -47,7 +47,7 @@ void display_name(char* dest, const char* long_name, int width) {
       return;
     }
   }
-  strcpy(dest, file_name_part(long_name));
+  strcpy(dest, file_name_part(long_name, syntax));
 }
 
 int decimal_digits(uint32_t value) {
@@ -113,7 +113,8 @@ static unsigned long row_number(ReportRow row, const PassResult& result) {
 // is counted in the columns the name takes, which are its bytes except on
 // a UTF-8 console, so the name and its spaces are the bytes "%-*s" gives
 // there.
-static PagerKey print_row(ReportPager& pager, const char* format,
+static PagerKey print_row(Console& console, ReportPager& pager,
+                          const char* format,
                           const char* name, int width, ReportRow row,
                           const PassResult& result) {
   char line[96];
@@ -122,14 +123,15 @@ static PagerKey print_row(ReportPager& pager, const char* format,
   const unsigned long n = row_number(row, result);
   if (!name) {
     if (count)
-      out_printf(OUTPUT_STDOUT, line, result.converted);
+      out_printf(console, OUTPUT_STDOUT, line, result.converted);
     else
-      out_printf(OUTPUT_STDOUT, line, n);
+      out_printf(console, OUTPUT_STDOUT, line, n);
     return PAGER_CONTINUE;
   }
-  const int pad = name_padding(name, width);
-  return count ? report_printf(pager, line, name, pad, "", result.converted)
-               : report_printf(pager, line, name, pad, "", n);
+  const int pad = name_padding(name, width, console);
+  return count ? report_printf(console, pager, line, name, pad, "",
+                               result.converted)
+               : report_printf(console, pager, line, name, pad, "", n);
 }
 
 // 1 when the show flag that governs `row` with `result` is on.
@@ -151,8 +153,8 @@ int line_estimate(ReportRow row, int printed_column, const PassResult& result) {
   return printed_column + 1 + text + 1;
 }
 
-PagerKey report_outcome(const RunSettings& settings, RunState& run,
-                        ReportRow row, const char* name,
+PagerKey report_outcome(Console& console, const RunSettings& settings,
+                        RunState& run, ReportRow row, const char* name,
                         const PassResult& result) {
   if (!row_shown(settings, row, result)) return PAGER_CONTINUE;
   const int width = run.name_column_width;
@@ -160,15 +162,15 @@ PagerKey report_outcome(const RunSettings& settings, RunState& run,
   // Right after an inquiry prompt the pass's result and the restore
   // failure finish the prompt's line; they bypass the pager.
   if (run.inquiring && (row == REPORT_PASS || row == REPORT_RESTORE_FAILED)) {
-    return print_row(run.pager, format, nullptr, width, row, result);
+    return print_row(console, run.pager, format, nullptr, width, row, result);
   }
   // A name wider than the column pushes the colon to the right.
-  int name_width = name_columns(name);
+  int name_width = name_columns(name, console);
   int printed_column = name_width > width ? name_width : width;
   // Quit at the prompt that makes room prints not even this line.
-  if (report_pager_reserve(run.pager,
+  if (report_pager_reserve(console, run.pager,
                            line_estimate(row, printed_column, result),
                            kContinuePrompt) == PAGER_QUIT)
     return PAGER_QUIT;
-  return print_row(run.pager, format, name, width, row, result);
+  return print_row(console, run.pager, format, name, width, row, result);
 }

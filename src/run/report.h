@@ -8,6 +8,8 @@
 #include "console/pager_prompt.h"
 #include "convert/pass.h"
 #include "options/settings.h"
+#include "platform/console.h"
+#include "platform/platform_types.h"
 #include "run/run_state.h"
 
 /// The outcomes that get a result line.
@@ -20,18 +22,20 @@ enum ReportRow {
   REPORT_RESTORE_FAILED,   // read-only attribute not restored
 };
 
-/// The display columns `name` takes on the console: its bytes, except on a
+/// The display columns `name` takes on `console`: its bytes, except on a
 /// UTF-8 console, where the widths of its characters.
-int name_columns(const char* name);
+int name_columns(const char* name, Console& console);
 
 /// The spaces that pad `name` to a column of `width` (0 for a name as wide
 /// or wider).
-int name_padding(const char* name, int width);
+int name_padding(const char* name, int width, Console& console);
 
 /// Writes into `dest` (room for strlen(long_name) + 1) the long name fitted
 /// to a column of `width` display columns: the longest tail after a
-/// separator that fits, else the whole file-name part.
-void display_name(char* dest, const char* long_name, int width);
+/// separator that fits, else the whole file-name part. Columns are those of
+/// `console`, separators those of `syntax`.
+void display_name(char* dest, const char* long_name, int width,
+                  Console& console, NameSyntax syntax);
 
 /// The number of decimal digits of `value` (1 to 10).
 int decimal_digits(uint32_t value);
@@ -45,10 +49,10 @@ int line_estimate(ReportRow row, int printed_column, const PassResult& result);
 /// pass's `result`) when its show flag in `settings` is on: the short form
 /// right after an inquiry prompt (pass results and the restore failure
 /// while the run is inquiring), else the full form, "name:text", padded to
-/// the run's name column and paged. Returns the key of the pager's prompt
+/// the run's name column and paged, on `console`. Returns the key of the pager's prompt
 /// (PAGER_CONTINUE when none came); at PAGER_QUIT the run ends.
-PagerKey report_outcome(const RunSettings& settings, RunState& run,
-                        ReportRow row, const char* name,
+PagerKey report_outcome(Console& console, const RunSettings& settings,
+                        RunState& run, ReportRow row, const char* name,
                         const PassResult& result = PassResult());
 
 #endif  // MORVELIN_RUN_REPORT_H_

@@ -7,6 +7,7 @@
 #include "convert/pass.h"
 #include "convert/temp_name.h"
 #include "options/config.h"
+#include "platform/console.h"
 #include "text/owned_string.h"
 
 /// Why the run stops at one file.
@@ -17,14 +18,16 @@ struct FileStop {
   char temp[kTempNameSize] = {};  // the temporary file the failure left
 };
 
-/// Prints the message of `stop`, the path padded to `name_column_width`.
-void print_file_stop(const FileStop& stop, int name_column_width);
+/// Prints the message of `stop` on `console`, the path padded to
+/// `name_column_width`.
+void print_file_stop(const FileStop& stop, int name_column_width,
+                     Console& console);
 
 /// Prints the message of a configuration file that could not be read to
-/// its end (`error.fault` is not CONFIG_OK).
-void print_config_error(const ConfigError& error);
+/// its end (`error.fault` is not CONFIG_OK) on `console`.
+void print_config_error(const ConfigError& error, Console& console);
 
-/// Prints the message of exhausted memory.
-void print_no_memory();
+/// Prints the message of exhausted memory on `console`.
+void print_no_memory(Console& console);
 
 #endif  // MORVELIN_RUN_RUN_ERROR_H_

@@ -16,7 +16,7 @@ int InStream::open(const char* path, FileState* state) {
   close();
   error_ = 0;
   read_total_ = 0;
-  handle_ = platform().files.open_read(path, state);
+  handle_ = files_.open_read(path, state);
   size_ = state ? state->size : UINT64_MAX;
   // A file that was empty as it opened has nothing to read.
   at_end_ = size_ == 0;
@@ -54,7 +54,7 @@ int InStream::read_block() {
     at_end_ = 1;
     return 0;
   }
-  long got = platform().files.read(handle_, storage_ + carry_, want);
+  long got = files_.read(handle_, storage_ + carry_, want);
   if (got <= 0) {
     if (got < 0)
       error_ = 1;
@@ -80,7 +80,7 @@ int InStream::refill_carrying() {
 }
 
 void InStream::close() {
-  if (handle_ != kNoFile) platform().files.close(handle_);
+  if (handle_ != kNoFile) files_.close(handle_);
   handle_ = kNoFile;
   pos_ = 0;
   end_ = 0;
@@ -111,7 +111,7 @@ int OutStream::create(const char* path, bool* exists) {
   written_ = 0;
   flushed_ = 0;
   source_ = kNoFile;
-  handle_ = platform().files.create_new(path, exists);
+  handle_ = files_.create_new(path, exists);
   return handle_ != kNoFile;
 }
 
@@ -123,7 +123,7 @@ int OutStream::copy_start(FileHandle source, uint64_t size) {
     failed_ = 1;
     return 0;
   }
-  CopyResult copied = platform().files.copy_start(source, handle_, size);
+  CopyResult copied = files_.copy_start(source, handle_, size);
   if (copied == COPY_WRITE_FAILED) failed_ = 1;
   written_ += size;
   return copied == COPY_READ_FAILED ? -1 : 0;
@@ -188,7 +188,7 @@ void OutStream::write_out(const char* data, size_t size) {
   if (size == 0) return;
   if (handle_ == kNoFile)
     failed_ = 1;
-  else if (!failed_ && !platform().files.write(handle_, data, size))
+  else if (!failed_ && !files_.write(handle_, data, size))
     failed_ = 1;
   written_ += size;
 }
@@ -242,8 +242,8 @@ void OutStream::flusher_loop() {
 // Starts the write-out of the bytes [from, to) of the file, and lets the
 // source's cached copy of as many go.
 void OutStream::write_out_part(uint64_t from, uint64_t to) {
-  platform().files.start_flush(handle_, from, to - from);
-  if (source_ != kNoFile) platform().files.drop_cached(source_, from, to - from);
+  files_.start_flush(handle_, from, to - from);
+  if (source_ != kNoFile) files_.drop_cached(source_, from, to - from);
 }
 
 // Ends the flusher once it has started everything named to it.
@@ -319,7 +319,7 @@ int OutStream::close() {
   hand_over(pos_, 1);
   stop_writer();
   stop_flusher();
-  if (!platform().files.close(handle_)) failed_ = 1;
+  if (!files_.close(handle_)) failed_ = 1;
   handle_ = kNoFile;
   return failed_ ? -1 : 0;
 }

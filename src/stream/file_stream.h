@@ -1,4 +1,4 @@
-// Buffered byte streams over platform file handles: the readers take one
+// Buffered byte streams over the handles of the Files they are given: the readers take one
 // byte at a time, the disk is read and written a block at a time.
 
 #ifndef MORVELIN_STREAM_FILE_STREAM_H_
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/platform_types.h"
 
 /// The size of a memory page; the block writes of OutStream are multiples
@@ -24,7 +24,8 @@ const size_t kPageSize = 4096;
 /// is known, nothing past the size it had then is read.
 class InStream {
  public:
-  InStream() {}
+  /// A stream that opens and reads its file through `files`.
+  explicit InStream(Files& files) : files_(files) {}
   ~InStream() { close(); }
   InStream(const InStream&) = delete;
   InStream& operator=(const InStream&) = delete;
@@ -98,6 +99,7 @@ class InStream {
   int refill();
   int read_block();
 
+  Files& files_;
   FileHandle handle_ = kNoFile;
   // The storage, its carry room and the read block after it; pos_ and end_
   // count from the start of the storage.
@@ -132,7 +134,8 @@ const uint64_t kWriteBehindStep = 4u << 20;
 /// kWriteBehindStep bytes at a time or more.
 class OutStream {
  public:
-  OutStream() {}
+  /// A stream that creates and writes its file through `files`.
+  explicit OutStream(Files& files) : files_(files) {}
   ~OutStream() { close(); }
   OutStream(const OutStream&) = delete;
   OutStream& operator=(const OutStream&) = delete;
@@ -192,6 +195,7 @@ class OutStream {
   void stop_writer();
   void writer_loop();
 
+  Files& files_;
   FileHandle handle_ = kNoFile;
   char* storage_ = own_;  // the first buffer
   int slots_ = 1;

@@ -2,17 +2,18 @@
 
 #include <string.h>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
+#include "platform/platform_types.h"
 #include "text/byte_class.h"
 #include "text/mb_string.h"
 
-size_t name_char_size(const char* p) {
-  if (platform().names.syntax() == NAMES_POSIX) return 1;
+size_t name_char_size(const char* p, NameSyntax syntax) {
+  if (syntax == NAMES_POSIX) return 1;
   return mb_char_size(p);
 }
 
-const char* file_name_part(const char* path) {
-  if (platform().names.syntax() == NAMES_POSIX) {
+const char* file_name_part(const char* path, NameSyntax syntax) {
+  if (syntax == NAMES_POSIX) {
     const char* slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
   }
@@ -32,16 +33,16 @@ const char* file_name_part(const char* path) {
   return path;
 }
 
-char* dup_string(const char* s) {
+char* dup_string(const char* s, Memory& memory) {
   if (!s) return nullptr;
   size_t size = strlen(s) + 1;
-  char* copy = static_cast<char*>(platform().memory.allocate(size));
+  char* copy = static_cast<char*>(memory.allocate(size));
   if (copy) memcpy(copy, s, size);
   return copy;
 }
 
-char* directory_part(char* path) {
-  if (platform().names.syntax() == NAMES_POSIX) {
+char* directory_part(char* path, NameSyntax syntax) {
+  if (syntax == NAMES_POSIX) {
     // Only '/' separates; every other byte belongs to a name.
     char* slash = strrchr(path, '/');
     if (slash) {
@@ -69,14 +70,15 @@ char* directory_part(char* path) {
   return nullptr;
 }
 
-void join_path(char* dest, const char* directory, const char* name) {
+void join_path(char* dest, const char* directory, const char* name,
+               NameSyntax syntax) {
   size_t length = strlen(directory);
   if (length == 0) {
     strcpy(dest, name);
     return;
   }
   memcpy(dest, directory, length);
-  if (platform().names.syntax() == NAMES_POSIX) {
+  if (syntax == NAMES_POSIX) {
     if (directory[length - 1] != '/') dest[length++] = '/';
     strcpy(dest + length, name);
     return;
@@ -90,7 +92,7 @@ void join_path(char* dest, const char* directory, const char* name) {
   strcpy(dest + length, name);
 }
 
-const char* path_extension(const char* path) {
+const char* path_extension(const char* path, NameSyntax syntax) {
   // Plain byte searches: a dot is never the second byte of a two-byte
   // character, and a '\' or '/' after the last dot means the dot belongs
   // to a directory name.
@@ -98,7 +100,7 @@ const char* path_extension(const char* path) {
   if (!dot) return nullptr;
   if (strchr(dot, '/')) return nullptr;
   // A POSIX name may hold '\' as an ordinary byte.
-  if (platform().names.syntax() != NAMES_POSIX && strchr(dot, '\\'))
+  if (syntax != NAMES_POSIX && strchr(dot, '\\'))
     return nullptr;
   return dot + 1;
 }

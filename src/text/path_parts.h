@@ -1,38 +1,43 @@
-// Taking paths apart and putting them together, in the name syntax of the
-// system; and the string duplicator.
+// Taking paths apart and putting them together, in the name syntax each
+// call is given (the system's, as Names::syntax says); and the string
+// duplicator.
 
 #ifndef MORVELIN_TEXT_PATH_PARTS_H_
 #define MORVELIN_TEXT_PATH_PARTS_H_
 
 #include <stddef.h>
 
+#include "platform/memory.h"
+#include "platform/platform_types.h"
+
 /// Bytes of the character of a name that begins at `p`: 2 for a lead byte
 /// with a byte after it where names are code page 932 text, else 1.
-size_t name_char_size(const char* p);
+size_t name_char_size(const char* p, NameSyntax syntax);
 
 /// Where the file-name part of `path` begins. Windows names: after the last
 /// '\' or '/', after "C:", or the end of the path for a bare
 /// "\\server\share". POSIX names: after the last '/'.
-const char* file_name_part(const char* path);
+const char* file_name_part(const char* path, NameSyntax syntax);
 
-/// A heap copy of `s` (released with free), or null for a null `s` or when
-/// memory is exhausted.
-char* dup_string(const char* s);
+/// A copy of `s` from `memory` (released with free), or null for a null `s`
+/// or when memory is exhausted.
+char* dup_string(const char* s, Memory& memory);
 
 /// Cuts `path` in place after its directory part (Windows names: the later
 /// of the last '\' and the last '/', else after "C:"; POSIX names: the last
 /// '/') and returns it; when there is none the string is made empty and the
 /// result is null.
-char* directory_part(char* path);
+char* directory_part(char* path, NameSyntax syntax);
 
 /// Writes `directory` and `name` into `dest`, with a separator between them
 /// unless the directory is empty or already ends in one: '\' unless it
 /// ends in ':', '/' or '\' for Windows names, '/' unless it ends in '/' for
 /// POSIX names.
-void join_path(char* dest, const char* directory, const char* name);
+void join_path(char* dest, const char* directory, const char* name,
+               NameSyntax syntax);
 
 /// The position just after the dot of `path`'s extension, or null when its
 /// last component (after '/', and for Windows names after '\') has no dot.
-const char* path_extension(const char* path);
+const char* path_extension(const char* path, NameSyntax syntax);
 
 #endif  // MORVELIN_TEXT_PATH_PARTS_H_

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -51,13 +52,14 @@ void exchange_sort(std::vector<std::string>& names) {
 // and returns the whole list's texts, checking the tail.
 std::vector<std::string> sort_group(const std::vector<std::string>& before,
                                     std::vector<std::string> names) {
+  HeapMemory memory;
   ArgList list = {nullptr, nullptr};
   std::vector<std::string> texts(before);
   texts.insert(texts.end(), names.begin(), names.end());
   ArgNode** first = &list.head;
   for (size_t i = 0; i < texts.size(); ++i) {
     if (i == before.size()) first = list.tail ? &list.tail->next : &list.head;
-    EXPECT_EQ(append_argument(&list, &texts[i][0]), 0);
+    EXPECT_TRUE(append_argument(&list, &texts[i][0], memory));
   }
   sort_matches(&list, first);
   std::vector<std::string> result;

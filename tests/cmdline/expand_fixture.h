@@ -9,22 +9,24 @@
 #include <vector>
 
 #include "cmdline/expand_wildcards.h"
+#include "support/fake_system.h"
 #include "support/temp_dir.h"
 
 typedef std::vector<std::string> Words;
 
 class ExpandTest : public TempDirTest {
  protected:
-  // The final vector for `words` (the program name first), or {"-1"} when
-  // the expansion reported exhausted memory.
-  static Words expand(const Words& words) {
+  // The final vector for `words` (the program name first), expanded
+  // through `fake`, or {"-1"} when the expansion reported exhausted memory.
+  template <class Fake>
+  static Words expand(Fake& fake, const Words& words) {
     std::vector<std::string> texts(words);
     std::vector<char*> argv;
     for (std::string& t : texts) argv.push_back(&t[0]);
     int count = -1;
     char** vector = nullptr;
-    if (expand_wildcards(static_cast<int>(argv.size()), argv.data(), &count,
-                         &vector) != 0)
+    if (!expand_wildcards(static_cast<int>(argv.size()), argv.data(), &count,
+                          &vector, fake.names, fake.memory))
       return Words{"-1"};
     Words result;
     for (int i = 0; i < count; ++i) {
@@ -37,6 +39,12 @@ class ExpandTest : public TempDirTest {
     // build reports it).
     free(vector);
     return result;
+  }
+
+  // The same through a fake of its own.
+  static Words expand(const Words& words) {
+    FakeSystem fake;
+    return expand(fake, words);
   }
 
   // Makes empty files.

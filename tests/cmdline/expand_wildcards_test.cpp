@@ -73,7 +73,7 @@ TEST_F(ExpandTest, ProgramNameIsExpandedToo) {
 TEST_F(ExpandTest, ColonNotAfterADriveLetterIsNotSearched) {
   FakeSystem fake;
   fake.names.name_syntax = NAMES_WIN32;
-  EXPECT_EQ(expand({"prog", "ab:*.txt", "a\\b:c*"}),
+  EXPECT_EQ(expand(fake, {"prog", "ab:*.txt", "a\\b:c*"}),
             (Words{"prog", "ab:*.txt", "a\\b:c*"}));
   EXPECT_EQ(fake.calls(FAKE_FIND_FIRST), 0);
 }
@@ -82,7 +82,7 @@ TEST_F(ExpandTest, FailedSearchKeepsThePattern) {
   touch({"a.txt"});
   FakeSystem fake;
   fake.fail(FAKE_FIND_FIRST);
-  EXPECT_EQ(expand({"prog", "*.txt"}), (Words{"prog", "*.txt"}));
+  EXPECT_EQ(expand(fake, {"prog", "*.txt"}), (Words{"prog", "*.txt"}));
 }
 
 TEST_F(ExpandTest, ExhaustedMemoryAtEveryAllocation) {
@@ -94,7 +94,7 @@ TEST_F(ExpandTest, ExhaustedMemoryAtEveryAllocation) {
     SCOPED_TRACE(skip);
     FakeSystem fake;
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    Words out = expand(in);
+    Words out = expand(fake, in);
     if (out == whole) break;
     EXPECT_EQ(out, Words{"-1"});
     ++failures;

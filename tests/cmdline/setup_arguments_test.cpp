@@ -41,14 +41,15 @@ class SetupArgumentsTest : public TempDirTest {
   // expansion left allocated is a leak the sanitizer build reports.
   // False when setup_arguments reports exhausted memory; `words` is then
   // left empty.
-  static bool try_setup(Words given, Words* words) {
+  template <class Fake>
+  static bool try_setup(Fake& fake, Words given, Words* words) {
     std::vector<char*> argv;
     for (std::string& word : given) argv.push_back(&word[0]);
     argv.push_back(nullptr);
     int count = -1;
     char** vector = nullptr;
     if (!setup_arguments(static_cast<int>(given.size()), argv.data(), &count,
-                         &vector))
+                         &vector, fake.process, fake.names, fake.memory))
       return false;
     EXPECT_EQ(vector[count], nullptr);
     words->assign(vector, vector + count);
@@ -56,9 +57,10 @@ class SetupArgumentsTest : public TempDirTest {
     return true;
   }
 
-  static Words setup(Words given = Words()) {
+  template <class Fake>
+  static Words setup(Fake& fake, Words given = Words()) {
     Words words;
-    EXPECT_TRUE(try_setup(given, &words));
+    EXPECT_TRUE(try_setup(fake, given, &words));
     return words;
   }
 };
@@ -70,14 +72,14 @@ TEST_F(SetupArgumentsTest, SplitsThenExpands) {
   // A quoted pattern is expanded; an escaped quote begins the text and
   // keeps it as it is; '/' arguments stay.
   fake.process.line = "\"C:\\Program Files\\morvelin.exe\"/v \"*.txt\" \\\"*.txt /*.txt x";
-  EXPECT_EQ(setup(), (Words{"C:\\Program Files\\morvelin.exe", "/v", "a.txt",
+  EXPECT_EQ(setup(fake), (Words{"C:\\Program Files\\morvelin.exe", "/v", "a.txt",
                             "b c.txt", "\"*.txt", "/*.txt", "x"}));
 }
 
 TEST_F(SetupArgumentsTest, EmptyLineSplitsTheModulePath) {
   FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
   fake.process.module = "C:\\my tools\\morvelin.exe";
-  EXPECT_EQ(setup(), (Words{"C:\\my", "tools\\morvelin.exe"}));
+  EXPECT_EQ(setup(fake), (Words{"C:\\my", "tools\\morvelin.exe"}));
 }
 
 // Every allocation of splitting and expansion in turn fails; each is
@@ -94,7 +96,7 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
     fake.process.line = "prog a* x";
     fake.fail(FAKE_ALLOCATE, skip, 1);
     Words words;
-    if (try_setup(Words(), &words)) {
+    if (try_setup(fake, Words(), &words)) {
       EXPECT_EQ(words, (Words{"prog", "a1", "a2", "x"}));
       break;
     }
@@ -106,7 +108,7 @@ TEST_F(SetupArgumentsTest, ExhaustedMemoryIsRuntimeErrorR6008) {
   EXPECT_EQ(failures, 9);
 
   FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
-  out_of_argument_space();
+  out_of_argument_space(fake.console);
   EXPECT_EQ(fake.console.err, std::string(kR6008));
   EXPECT_EQ(fake.console.out, "");
 }
@@ -120,13 +122,13 @@ TEST_F(SetupArgumentsTest, ArgvAsGivenWhereTheShellSplitIt) {
   write_file("b.txt", "");
   FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
   fake.process.line = nullptr;
-  EXPECT_EQ(setup({"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+  EXPECT_EQ(setup(fake, {"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
                    "b.txt", "x y", "\"q", "a\\\"", "", "*.txt", "/v"}),
             (Words{"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
                    "b.txt", "x y", "\"q", "a\\\"", "", "a.txt", "b.txt", "/v"}));
   // No program name at all: the executable's path stands in for it.
   fake.process.module = "/usr/bin/morvelin";
-  EXPECT_EQ(setup({}), (Words{"/usr/bin/morvelin"}));
+  EXPECT_EQ(setup(fake, {}), (Words{"/usr/bin/morvelin"}));
 }
 
 }  // namespace

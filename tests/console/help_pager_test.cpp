@@ -30,9 +30,9 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
     fake.console.keys = "cc";
     fake.console.key_reads = 0;
     fake.console.out.clear();
-    EXPECT_EQ(help_pager_setup(help_pager), rows);
-    EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
-    EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
+    EXPECT_EQ(help_pager_setup(fake.console, help_pager), rows);
+    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
+    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
     EXPECT_EQ(fake.console.key_reads, 2);
     const std::string shown =
         std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r";
@@ -42,8 +42,8 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
 
 TEST_F(HelpPagerTest, RedirectedOutputGetsNoPrompt) {
   fake.console.window_rows = 0;
-  EXPECT_EQ(help_pager_setup(help_pager), 0);
-  EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
+  EXPECT_EQ(help_pager_setup(fake.console, help_pager), 0);
+  EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
   EXPECT_EQ(fake.console.key_reads, 0);
   EXPECT_EQ(fake.console.out, "");
 }
@@ -69,15 +69,15 @@ TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
     fake.console.keys = c.key.empty() ? "" : c.key + "c";
     fake.console.key_reads = 0;
     fake.console.out.clear();
-    help_pager_setup(help_pager);
-    EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), c.action);
+    help_pager_setup(fake.console, help_pager);
+    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), c.action);
     if (c.action == PAGER_QUIT) {
       // The pager prints nothing after the erased prompt.
       EXPECT_EQ(fake.console.out,
                 std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r");
     } else {
       // After All the pager shows no prompt and reads no key.
-      EXPECT_EQ(help_pager_prompt(help_pager, kPrompt), PAGER_CONTINUE);
+      EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
       EXPECT_EQ(fake.console.key_reads, c.action == PAGER_ALL ? 1 : 2);
       EXPECT_EQ(help_pager.active, c.action == PAGER_ALL ? 0 : 1);
     }

@@ -56,9 +56,9 @@ TEST(KeyReader, BytesOfOneKeyGiveItsCodePage932Byte) {
 TEST(KeyReader, ReadKeyTakesOneKeyAndAnswersEscAtTheEndOfTheInput) {
   FakeSystem fake;
   fake.console.keys = std::string("a\0", 2);
-  EXPECT_EQ(read_key(), 'a');
-  EXPECT_EQ(read_key(), 0);
-  EXPECT_EQ(read_key(), 0x1B);
+  EXPECT_EQ(read_key(fake.console), 'a');
+  EXPECT_EQ(read_key(fake.console), 0);
+  EXPECT_EQ(read_key(fake.console), 0x1B);
   EXPECT_EQ(fake.console.key_reads, 3);
 }
 

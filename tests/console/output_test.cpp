@@ -18,7 +18,7 @@ namespace {
 TEST(Output, WholeLineAsItIsWithoutUtf8) {
   FakeSystem fake;
   int n =
-      out_printf(OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
+      out_printf(fake.console, OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
   EXPECT_EQ(fake.console.out, cp932(u8"a.txt   :存在せず\n"));
   EXPECT_EQ(n, static_cast<int>(fake.console.out.size()));
 }
@@ -29,7 +29,7 @@ TEST(Output, OwnTextAndArgumentsToldApart) {
   // \x95\x5C is a name byte pair (表) that must pass through untouched.
   const char* name = "\x95\x5C.txt";
   int n =
-      out_printf(OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
+      out_printf(fake.console, OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
   EXPECT_EQ(fake.console.out, "\x95\x5C.txt  " + cp932(u8"{:存在せず\n}"));
   EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as without UTF-8
 }
@@ -55,11 +55,11 @@ TEST(Output, EveryKindOfDirective) {
       const std::string format = cp932(r.format);
       const std::string plain = cp932(r.plain);
       int n = format.find("%ld") != std::string::npos
-                  ? out_printf(OUTPUT_STDERR, format.c_str(), r.number)
+                  ? out_printf(fake.console, OUTPUT_STDERR, format.c_str(), r.number)
                   : format.find("%lu") != std::string::npos
-                        ? out_printf(OUTPUT_STDERR, format.c_str(),
+                        ? out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
                                      static_cast<unsigned long>(r.number))
-                        : out_printf(OUTPUT_STDERR, format.c_str(),
+                        : out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
                                      static_cast<int>(r.number));
       EXPECT_EQ(fake.console.err, utf8 ? cp932(r.pieces) : plain);
       EXPECT_EQ(n, static_cast<int>(plain.size()));
@@ -67,7 +67,7 @@ TEST(Output, EveryKindOfDirective) {
   }
   FakeSystem fake;
   fake.console.utf8 = 1;
-  out_printf(OUTPUT_STDOUT, "%cs %cp %s", '-', '-', "x");
+  out_printf(fake.console, OUTPUT_STDOUT, "%cs %cp %s", '-', '-', "x");
   EXPECT_EQ(fake.console.out, "-{s }-{p }x");
 }
 
@@ -77,9 +77,9 @@ TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   run.name_column_width = 6;
   FakeSystem fake;
   fake.console.utf8 = 1;
-  report_outcome(settings, run, REPORT_PASS, "b.txt", refused(PASS_BINARY, 3));
-  report_outcome(settings, run, REPORT_PASS, "b.txt", converted(12));
-  report_outcome(settings, run, REPORT_PASS, "b.txt",
+  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt", refused(PASS_BINARY, 3));
+  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt", converted(12));
+  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",
                  refused(PASS_LINE_TOO_LONG, 20000));
   EXPECT_EQ(fake.console.out, cp932(u8"b.txt {:第}3{行バイナリ検出\n}"
                             u8"b.txt {:}12{\n}"

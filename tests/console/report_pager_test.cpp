@@ -34,12 +34,12 @@ class ReportPagerTest : public ::testing::Test {
                                  char key = 'c') {
     fake.console.window_rows = rows;
     fake.console.keys = std::string(static_cast<size_t>(results), key);
-    report_pager_setup(report_pager, enable);
-    if (enable) report_pager_count(report_pager, 80, kPrompt);
+    report_pager_setup(fake.console, report_pager, enable);
+    if (enable) report_pager_count(fake.console, report_pager, 80, kPrompt);
     std::vector<int> after;
     for (int i = 1; i <= results; ++i) {
       int reads = fake.console.key_reads;
-      report_printf(report_pager, "file%02d.txt:%d\n", i, 1);
+      report_printf(fake.console, report_pager, "file%02d.txt:%d\n", i, 1);
       if (fake.console.key_reads != reads) after.push_back(i);
     }
     return after;
@@ -91,13 +91,13 @@ TEST_F(ReportPagerTest, PromptsWhenTheWindowIsFull) {
 TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
   report_pager.line_count = 5;
   fake.console.window_rows = 25;
-  EXPECT_EQ(report_pager_setup(report_pager, 1), 25);
+  EXPECT_EQ(report_pager_setup(fake.console, report_pager, 1), 25);
   EXPECT_EQ(report_pager.page_lines, 23);
   EXPECT_EQ(report_pager.line_count, 5);
-  EXPECT_EQ(report_pager_setup(report_pager, 0), 0);
+  EXPECT_EQ(report_pager_setup(fake.console, report_pager, 0), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   fake.console.window_rows = 0;
-  EXPECT_EQ(report_pager_setup(report_pager, 1), 0);
+  EXPECT_EQ(report_pager_setup(fake.console, report_pager, 1), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   EXPECT_EQ(report_pager.line_count, 5);
 }
@@ -105,24 +105,24 @@ TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
 TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
   fake.console.window_rows = 3;
   fake.console.keys = "c";
-  report_pager_setup(report_pager, 1);
-  report_pager_count(report_pager, 80, kPrompt);
-  report_printf(report_pager, "a.txt:1\n");
+  report_pager_setup(fake.console, report_pager, 1);
+  report_pager_count(fake.console, report_pager, 80, kPrompt);
+  report_printf(fake.console, report_pager, "a.txt:1\n");
   EXPECT_EQ(fake.console.out, "a.txt:1\n" + shown_prompt());
   EXPECT_EQ(report_pager.line_count, 0);
 }
 
 TEST_F(ReportPagerTest, CountsTheScreenLinesOfLongText) {
   fake.console.window_rows = 25;
-  report_pager_setup(report_pager, 1);
-  report_pager_count(report_pager, 161, kPrompt);
+  report_pager_setup(fake.console, report_pager, 1);
+  report_pager_count(fake.console, report_pager, 161, kPrompt);
   EXPECT_EQ(report_pager.line_count, 3);
-  report_pager_count(report_pager, 80, kPrompt);
+  report_pager_count(fake.console, report_pager, 80, kPrompt);
   EXPECT_EQ(report_pager.line_count, 4);
   // Text that overflows the page is not carried over to the next one.
   report_pager.line_count = 22;
   fake.console.keys = "c";
-  report_pager_count(report_pager, 161, kPrompt);
+  report_pager_count(fake.console, report_pager, 161, kPrompt);
   EXPECT_EQ(fake.console.key_reads, 1);
   EXPECT_EQ(report_pager.line_count, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
       {21, 161, 1},
   };
   fake.console.window_rows = 25;
-  report_pager_setup(report_pager, 1);
+  report_pager_setup(fake.console, report_pager, 1);
   ASSERT_EQ(report_pager.page_lines, 23);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_count << " + " << c.estimate);
@@ -147,7 +147,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
     fake.console.keys = "c";
     fake.console.key_reads = 0;
     fake.console.out.clear();
-    report_pager_reserve(report_pager, c.estimate, kPrompt);
+    report_pager_reserve(fake.console, report_pager, c.estimate, kPrompt);
     EXPECT_EQ(fake.console.key_reads, c.prompts);
     // Reserving never counts; a prompt starts a new page.
     EXPECT_EQ(report_pager.line_count, c.prompts ? 0 : c.line_count);
@@ -156,9 +156,9 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
 }
 
 TEST_F(ReportPagerTest, ReserveDoesNothingWhilePagingIsOff) {
-  report_pager_setup(report_pager, 0);
+  report_pager_setup(fake.console, report_pager, 0);
   report_pager.line_count = 22;
-  report_pager_reserve(report_pager, 1000, kPrompt);
+  report_pager_reserve(fake.console, report_pager, 1000, kPrompt);
   EXPECT_EQ(fake.console.key_reads, 0);
 }
 
@@ -169,15 +169,15 @@ TEST_F(ReportPagerTest, QuitIsReturnedAndPrintsNoMore) {
     fake.console.window_rows = 25;
     fake.console.keys = key;  // "" is the end of the input
     fake.console.out.clear();
-    report_pager_setup(report_pager, 1);
+    report_pager_setup(fake.console, report_pager, 1);
     report_pager.line_count = 22;
-    EXPECT_EQ(report_pager_reserve(report_pager, 100, kPrompt), PAGER_QUIT);
+    EXPECT_EQ(report_pager_reserve(fake.console, report_pager, 100, kPrompt), PAGER_QUIT);
     EXPECT_EQ(fake.console.out, shown_prompt());
     // The prompt after a printed line passes Quit back as well.
     fake.console.keys = key;
     fake.console.out.clear();
     report_pager.line_count = 23;
-    EXPECT_EQ(report_printf(report_pager, "a:1\n"), PAGER_QUIT);
+    EXPECT_EQ(report_printf(fake.console, report_pager, "a:1\n"), PAGER_QUIT);
     EXPECT_EQ(fake.console.out, "a:1\n" + shown_prompt());
   }
 }
@@ -190,7 +190,7 @@ TEST_F(ReportPagerTest, AllStopsPromptingForTheRestOfTheRun) {
     EXPECT_EQ(prompts_after(3, 1, 8, key), std::vector<int>{1});
     EXPECT_EQ(report_pager.page_lines, 0);
     report_pager.line_count = 22;
-    report_pager_reserve(report_pager, 1000, kPrompt);
+    report_pager_reserve(fake.console, report_pager, 1000, kPrompt);
     EXPECT_EQ(fake.console.key_reads, 1);
   }
 }
@@ -214,11 +214,11 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   fake.console.ticks = 7000;
   fake.console.window_rows = 3;
   fake.console.keys = "cc";
-  report_pager_setup(report_pager, 1);  // reads 7000
-  report_pager_count(report_pager, 80, kPrompt);
-  report_printf(report_pager, "a:1\n");
-  report_printf(report_pager, "b:1\n");
-  report_printf(report_pager, "c:1\n");
+  report_pager_setup(fake.console, report_pager, 1);  // reads 7000
+  report_pager_count(fake.console, report_pager, 80, kPrompt);
+  report_printf(fake.console, report_pager, "a:1\n");
+  report_printf(fake.console, report_pager, "b:1\n");
+  report_printf(fake.console, report_pager, "c:1\n");
   // The setup reset the timer at 7000; the first prompt comes on the first
   // tick more than 500 ms later. After its key the timer restarts at 7501,
   // and the next prompt again waits for more than 500 ms, sleeping.

@@ -40,10 +40,10 @@ TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
     fake.console.ticks = c.reset_at;
     fake.console.sleep_short = c.short_by;
     TickTimer timer;
-    timer.wait(TICK_RESET);
+    timer.wait(fake.console, TICK_RESET);
     EXPECT_EQ(timer.start_tick, c.reset_at);
     fake.console.ticks += c.busy;
-    timer.wait(500);
+    timer.wait(fake.console, 500);
     // The wait restarts the timer at the tick it ended on.
     EXPECT_EQ(timer.start_tick, c.ends_at);
     EXPECT_EQ(fake.console.sleeps, c.sleeps);
@@ -56,7 +56,7 @@ TEST(TickTimer, ResetRestartsWithoutWaiting) {
   fake.console.ticks = 42;
   TickTimer timer;
   EXPECT_EQ(timer.pending, 1);
-  timer.wait(TICK_RESET);
+  timer.wait(fake.console, TICK_RESET);
   EXPECT_EQ(timer.pending, 0);
   EXPECT_EQ(timer.start_tick, 42u);
   EXPECT_EQ(fake.console.ticks, 43u);  // one read of the counter
@@ -68,7 +68,7 @@ TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
   fake.console.tick_step = 0;
   fake.console.ticks = 5000;
   TickTimer timer;
-  timer.wait(500);
+  timer.wait(fake.console, 500);
   EXPECT_EQ(timer.pending, 0);
   EXPECT_EQ(timer.start_tick, 5501u);
 }
@@ -77,15 +77,15 @@ TEST(TickTimer, WaitEndsAtOnceWhenTheTimeHasPassed) {
   FakeSystem fake;
   fake.console.fake_ticks = 1;
   TickTimer timer;
-  timer.wait(TICK_RESET);  // at 0
+  timer.wait(fake.console, TICK_RESET);  // at 0
   fake.console.ticks = 2000;       // the output in between took two seconds
-  timer.wait(500);
+  timer.wait(fake.console, 500);
   EXPECT_EQ(timer.start_tick, 2000u);
   EXPECT_EQ(fake.console.ticks, 2001u);
   EXPECT_TRUE(fake.console.sleeps.empty());
   // The next wait counts from the end of this one.
   fake.console.tick_step = 0;
-  timer.wait(500);
+  timer.wait(fake.console, 500);
   EXPECT_EQ(timer.start_tick, 2501u);
 }
 

@@ -60,7 +60,7 @@ class BlockConvertTest : public RunFixture {
     settings.newline_check = s.newline_check;
     if (s.line_buffer_size != settings.line_buffer_size) {
       settings.line_buffer_size = s.line_buffer_size;
-      buffer.allocate(s.line_buffer_size);
+      buffer.allocate(s.line_buffer_size, system.memory);
     }
   }
 

@@ -15,13 +15,15 @@ namespace {
 
 class LineReaderTest : public TempDirTest {
  protected:
+  FakeSystem fake;
+
   // Reads `bytes` to the end with `reader` and a buffer of `size` bytes;
   // one token a call: "<line>|<newline>", "long:<length>|<newline>", "BIN"
   // or "EOF", separated by spaces.
   std::string tokens(const std::string& bytes, LineReader reader,
                      uint32_t size) {
     write_file("in", bytes);
-    InStream in;
+    InStream in(fake.files);
     EXPECT_EQ(1, in.open("in"));
     std::string buffer(size + 1, '#');
     std::string all;
@@ -162,7 +164,7 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   write_file("in", std::string(kFileBlock + 8000, 'a') + "\n");
   FakeSystem fake;
   fake.fail(FAKE_READ, 1);
-  InStream in;
+  InStream in(fake.files);
   ASSERT_EQ(1, in.open("in"));
   std::string buffer(kFileBlock + 20000, '\0');
   int newline = -7;
@@ -184,7 +186,7 @@ TEST_F(LineReaderTest, WriteLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.newline);
-    OutStream out;
+    OutStream out(fake.files);
     bool exists = false;
     ASSERT_EQ(1, out.create("out", &exists));
     write_line(&out, "a\0b\0ignored", 3, row.newline);

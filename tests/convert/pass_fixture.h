@@ -51,22 +51,28 @@ class PassTest : public RunFixture {
  protected:
   uint32_t buffer_size() const override { return kLineBufferSize; }
 
-  PassResult run(const char* path = "f.txt") {
-    return run_conversion_pass(path, settings, buffer);
+  /// Converts `path` through `platform`; through the system's own when no
+  /// fake is given.
+  PassResult run(Platform& platform, const char* path = "f.txt") {
+    return run_conversion_pass(path, settings, buffer, platform.files,
+                               platform.names.syntax());
   }
+  PassResult run(const char* path = "f.txt") { return run(system, path); }
 
   /// Runs the pass expecting a failure that ends the run; returns the
   /// message the entry prints for it, and checks that nothing went to
   /// output.
-  std::string run_fatal(FakeSystem& fake, const char* path = "f.txt") {
+  template <class Fake>
+  std::string run_fatal(Fake& fake, const char* path = "f.txt") {
     FileStop stop;
-    stop.pass = run_conversion_pass(path, settings, buffer, kNoFile, nullptr,
+    stop.pass = run_conversion_pass(path, settings, buffer, fake.files,
+                                    fake.names.syntax(), kNoFile, nullptr,
                                     stop.temp)
                     .status;
     EXPECT_TRUE(pass_ends_run(stop.pass)) << "the run would go on";
     EXPECT_EQ("", fake.console.out);
     stop.path.text = strdup(path);
-    print_file_stop(stop, 12);
+    print_file_stop(stop, 12, fake.console);
     return fake.console.err;
   }
 };

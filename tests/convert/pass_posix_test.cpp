@@ -97,7 +97,7 @@ class PassFilesTest : public PassTest {
 TEST_F(PassFilesTest, SourceIsClosedAfterItsReplacement) {
   write_file("f.txt", kEucA);
   FakeSystemWith<ReplaceFiles> fake;
-  EXPECT_EQ(converted(1), run());
+  EXPECT_EQ(converted(1), run(fake.platform));
   EXPECT_EQ(kSjisA, read_file("f.txt"));
   ASSERT_NE(kNoFile, fake.files.source_handle);
   EXPECT_EQ(fake.files.target_then.st_ino, fake.files.source_then.st_ino);
@@ -125,7 +125,7 @@ TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {
   {
     // A converted one gets the source's bits before it takes the place.
     FakeSystemWith<ReplaceFiles> fake;
-    EXPECT_EQ(converted(1), run());
+    EXPECT_EQ(converted(1), run(fake.platform));
     EXPECT_EQ(0644u, fake.files.temp_then.st_mode & 07777);
     EXPECT_EQ(kSjisA, fake.files.text_then);
   }
@@ -198,7 +198,7 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
     write_file("f.txt", kEucA + "\n");
     FakeSystemWith<IntruderFiles> fake;
     fake.files.act = row.act;
-    EXPECT_EQ(refused(PASS_IN_USE), run());
+    EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
     EXPECT_EQ(row.name, list_dir());
     if (*row.name) {
       EXPECT_EQ(row.text, read_file(row.name));
@@ -232,7 +232,7 @@ TEST_F(PassTest, GrowingFileIsReadNoFurtherThanItsSizeAtTheOpen) {
   const std::string in = kEucA + "\n";
   write_file("f.txt", in);
   FakeSystemWith<GrowingFiles> fake;
-  EXPECT_EQ(refused(PASS_IN_USE), run());
+  EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
   EXPECT_EQ(in.size(), fake.files.bytes_read);
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -285,8 +285,9 @@ TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
     fake.files.limit = row.limit;
     char temp_left[kTempNameSize] = {};
     EXPECT_EQ(refused(row.status),
-              run_conversion_pass("f.txt", settings, buffer, kNoFile,
-                                  nullptr, temp_left));
+              run_conversion_pass("f.txt", settings, buffer, fake.files,
+                                  fake.names.syntax(), kNoFile, nullptr,
+                                  temp_left));
     EXPECT_EQ(row.file, read_file("g.txt"));
     EXPECT_EQ(row.temp.empty() ? "" : "morvelin0.$$$", std::string(temp_left));
     EXPECT_EQ(row.temp, read_file("morvelin0.$$$"));

@@ -114,7 +114,7 @@ TEST_F(PassTest, ResultsReportNumbersAndFiles) {
       settings.force_convert = (c.switches & FORCE) != 0;
       settings.report_only = report_only;
       FakeSystem fake;
-      EXPECT_EQ(c.result, run());
+      EXPECT_EQ(c.result, run(fake.platform));
       EXPECT_EQ(c.out == "=" || report_only ? c.in : c.out, read_file("f.txt"));
       EXPECT_EQ("f.txt", list_dir());  // no temporary file is left
       if (report_only) {
@@ -150,7 +150,7 @@ TEST_F(PassTest, ReportOnlyOverBlocksAndAfterAnUnchangedStart) {
     write_file("f.txt", row.text);
     settings.report_only = 1;
     FakeSystem fake;
-    EXPECT_EQ(row.result, run());
+    EXPECT_EQ(row.result, run(fake.platform));
     for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
     EXPECT_EQ(row.text, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -183,7 +183,7 @@ TEST_F(PassTest, ReportOnlyFindsWhatTheTemporaryFileWouldNeed) {
     FakeSystemWith<NamesFiles> fake;
     fake.files.open_instead = "f.txt";
     if (row.op != none) fake.fail(row.op);
-    EXPECT_EQ(row.result, run(row.path.c_str()));
+    EXPECT_EQ(row.result, run(fake.platform, row.path.c_str()));
     for (FakeOp op : kWritingOps) EXPECT_EQ(0, fake.calls(op)) << op;
     EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -191,7 +191,7 @@ TEST_F(PassTest, ReportOnlyFindsWhatTheTemporaryFileWouldNeed) {
   // A file that needs no change is never to be replaced: nothing is asked.
   write_file("f.txt", "abc\n");
   FakeSystem fake;
-  EXPECT_EQ(converted(0), run());
+  EXPECT_EQ(converted(0), run(fake.platform));
   EXPECT_EQ(0, fake.calls(FAKE_REPLACEMENT_PATH));
   EXPECT_EQ(0, fake.calls(FAKE_FILE_CHANGED));
 }
@@ -206,7 +206,7 @@ TEST_F(PassTest, SourceThatCannotBeOpened) {
     SCOPED_TRACE(op);
     FakeSystem fake;
     fake.fail(op);
-    EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
+    EXPECT_EQ(refused(PASS_OPEN_FAILED), run(fake.platform));
     EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(kEucA, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -222,7 +222,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
     SCOPED_TRACE(skip == 0 ? "first read fails" : "second block fails");
     FakeSystem fake;
     fake.fail(FAKE_READ, skip, -1, "f.txt");
-    EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
+    EXPECT_EQ(refused(PASS_OPEN_FAILED), run(fake.platform));
     EXPECT_EQ(text, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
@@ -238,7 +238,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
     EXPECT_EQ(refused(PASS_UTF8, 1), run());
     FakeSystem fake;
     fake.fail(FAKE_READ, 1, -1, "f.txt");
-    EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
+    EXPECT_EQ(refused(PASS_OPEN_FAILED), run(fake.platform));
     EXPECT_EQ(utf8, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
@@ -248,7 +248,7 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   write_file("f.txt", text);
   FakeSystem fake;
   fake.fail(FAKE_COPY, 0, -1, "f.txt");
-  EXPECT_EQ(refused(PASS_OPEN_FAILED), run());
+  EXPECT_EQ(refused(PASS_OPEN_FAILED), run(fake.platform));
   EXPECT_EQ(1, fake.calls(FAKE_COPY));
   EXPECT_EQ(text, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
@@ -275,7 +275,7 @@ TEST_F(PassTest, TemporaryFileOnlyForAFileThatChanges) {
     write_file("f.txt", row.text);
     FakeSystem fake;
     fake.fail(FAKE_CREATE_NEW);
-    EXPECT_EQ(row.result, run());
+    EXPECT_EQ(row.result, run(fake.platform));
     EXPECT_EQ(row.creates, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(0, fake.calls(FAKE_WRITE));
     EXPECT_EQ(0, fake.calls(FAKE_REMOVE));
@@ -309,7 +309,7 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
     SCOPED_TRACE(row.what);
     write_file("f.txt", row.before + row.from);
     FakeSystem fake;
-    EXPECT_EQ(converted(1), run());
+    EXPECT_EQ(converted(1), run(fake.platform));
     EXPECT_EQ(row.before + row.to, read_file("f.txt"));
     EXPECT_EQ(row.before.empty() ? 0 : 1, fake.calls(FAKE_COPY));
     EXPECT_EQ("f.txt", list_dir());
@@ -320,7 +320,7 @@ TEST_F(PassTest, NoTemporaryNameLeft) {
   write_file("f.txt", kEucA);
   FakeSystemWith<NamesFiles> fake;
   fake.files.every_name_exists = 1;
-  EXPECT_EQ(refused(PASS_TEMP_FAILED), run());
+  EXPECT_EQ(refused(PASS_TEMP_FAILED), run(fake.platform));
   // Each number once, then no more; the exclusive create alone tells that
   // a name is taken.
   ASSERT_EQ(65536u, fake.files.created.size());
@@ -335,7 +335,7 @@ TEST_F(PassTest, TemporaryFileLiesBesideTheSource) {
   write_file("sub/f.txt", kEucA + "\n");
   FakeSystem fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "sub/morvelin0.$$$");
-  EXPECT_EQ(converted(1), run("sub/f.txt"));
+  EXPECT_EQ(converted(1), run(fake.platform, "sub/f.txt"));
   EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ(kSjisA + "\n", read_file("sub/f.txt"));
   EXPECT_EQ("sub", list_dir());
@@ -360,7 +360,7 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
     FakeSystemWith<NamesFiles> fake;
     fake.files.open_instead = "f.txt";
     if (row.path == "f.txt") fake.fail(FAKE_REPLACEMENT_PATH);
-    EXPECT_EQ(refused(PASS_TEMP_FAILED), run(row.path.c_str()));
+    EXPECT_EQ(refused(PASS_TEMP_FAILED), run(fake.platform, row.path.c_str()));
       EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(kEucA, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -372,7 +372,7 @@ TEST_F(PassTest, NeedsNoHeapMemory) {
   write_file("f.txt", kEucA);
   FakeSystem fake;
   fake.fail(FAKE_ALLOCATE);
-  EXPECT_EQ(converted(1), run());
+  EXPECT_EQ(converted(1), run(fake.platform));
   EXPECT_EQ(kSjisA, read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -386,7 +386,7 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
     FakeSystem fake;
     fake.fail(FAKE_FILE_CHANGED);
     if (prepare_fails) fake.fail(FAKE_PREPARE_REPLACEMENT);
-    EXPECT_EQ(refused(PASS_IN_USE), run());
+    EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
     EXPECT_EQ(0, fake.calls(FAKE_REPLACE));
     EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
@@ -400,7 +400,7 @@ TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
   FakeSystem fake;
   fake.files.write_back_instead = 1;
   fake.fail(FAKE_WRITE_BACK);
-  EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run());
+  EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run(fake.platform));
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
 }
@@ -421,7 +421,7 @@ TEST_F(PassTest, FailedWriteBehindChangesNothing) {
   FakeSystem fake;
   fake.fail(FAKE_START_FLUSH);
   fake.fail(FAKE_DROP_CACHED);
-  EXPECT_EQ(converted(lines), run());
+  EXPECT_EQ(converted(lines), run(fake.platform));
   // The flusher thread may start two steps as one.
   EXPECT_LE(1, fake.calls(FAKE_START_FLUSH));
   EXPECT_EQ(fake.calls(FAKE_START_FLUSH), fake.calls(FAKE_DROP_CACHED));
@@ -432,7 +432,7 @@ TEST_F(PassTest, FailedWriteBehindChangesNothing) {
   std::string plain;
   while (plain.size() < in.size()) plain += "plain ASCII line\n";
   write_file("f.txt", plain);
-  EXPECT_EQ(converted(0), run());
+  EXPECT_EQ(converted(0), run(fake.platform));
   EXPECT_EQ(dropped, fake.calls(FAKE_DROP_CACHED));
   EXPECT_EQ(plain, read_file("f.txt"));
 }
@@ -537,7 +537,7 @@ TEST_F(PassTest, FileTimes) {
     FakeSystem fake;
     fake.files.write_back_instead = row.write_back;
     if (row.copy_fails) fake.fail(FAKE_SET_TIMES);
-    EXPECT_EQ(converted(1), run());
+    EXPECT_EQ(converted(1), run(fake.platform));
     EXPECT_EQ(kSjisA, read_file("f.txt"));
     if (row.kept)
       EXPECT_TRUE(fs::last_write_time("f.txt") == old);
@@ -552,7 +552,7 @@ TEST_F(PassTest, TakesTheLowestFreeNumber) {
   write_file("f.txt", kEucA);
   FakeSystem fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin1.$$$");
-  EXPECT_EQ(converted(1), run());
+  EXPECT_EQ(converted(1), run(fake.platform));
   EXPECT_EQ(1, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("keep", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));
@@ -565,7 +565,7 @@ TEST_F(PassTest, NameTakenBeforeItIsCreated) {
   write_file("morvelin0.$$$", "victim");
   write_file("f.txt", kEucA);
   FakeSystemWith<NamesFiles> fake;
-  EXPECT_EQ(converted(1), run());
+  EXPECT_EQ(converted(1), run(fake.platform));
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ("victim", read_file("morvelin0.$$$"));
   EXPECT_EQ(kSjisA, read_file("f.txt"));
@@ -577,8 +577,8 @@ TEST_F(PassTest, EachPassStartsAtNumberZero) {
   write_file("g.txt", kEucI);
   FakeSystem fake;
   fake.fail(FAKE_CREATE_NEW, 0, 0, "morvelin0.$$$");
-  EXPECT_EQ(converted(1), run("f.txt"));
-  EXPECT_EQ(converted(1), run("g.txt"));
+  EXPECT_EQ(converted(1), run(fake.platform, "f.txt"));
+  EXPECT_EQ(converted(1), run(fake.platform, "g.txt"));
   EXPECT_EQ(2, fake.calls(FAKE_CREATE_NEW));
   EXPECT_EQ(kSjisI, read_file("g.txt"));
 }

@@ -11,10 +11,13 @@
 
 namespace {
 
-class TempNameTest : public TempDirTest {};
+class TempNameTest : public TempDirTest {
+ protected:
+  FakeSystem fake;
+};
 
 TEST_F(TempNameTest, NumbersUpwardFromTheCounter) {
-  TempFileNamer namer("morvelin");
+  TempFileNamer namer("morvelin", fake.names.syntax());
   char name[kTempNameSize];
   EXPECT_STREQ("morvelin0.$$$", namer.next_name(name));
   EXPECT_EQ(1, namer.counter);
@@ -24,7 +27,7 @@ TEST_F(TempNameTest, NumbersUpwardFromTheCounter) {
   EXPECT_STREQ("morvelin1.$$$", namer.next_name(name));
   EXPECT_EQ(2, namer.counter);
   // A fresh namer starts at 0 again.
-  TempFileNamer fresh("morvelin");
+  TempFileNamer fresh("morvelin", fake.names.syntax());
   EXPECT_STREQ("morvelin0.$$$", fresh.next_name(name));
 }
 
@@ -44,7 +47,7 @@ TEST_F(TempNameTest, StoredPrefix) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    TempFileNamer namer(row.given.c_str());
+    TempFileNamer namer(row.given.c_str(), fake.names.syntax());
     EXPECT_EQ(row.stored, namer.prefix);
     EXPECT_EQ(0, namer.counter);
   }
@@ -53,7 +56,7 @@ TEST_F(TempNameTest, StoredPrefix) {
 // Each number once, wrapping from 65535 to 0 and coming back to where the
 // counter began.
 TEST_F(TempNameTest, NumberWrapsAtSixteenBits) {
-  TempFileNamer namer("morvelin");
+  TempFileNamer namer("morvelin", fake.names.syntax());
   namer.counter = 65530;
   char name[kTempNameSize];
   std::vector<std::string> names;
@@ -77,14 +80,14 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
   char name[kTempNameSize];
   {
     std::string prefix = directory + std::string(255, 'p');
-    TempFileNamer namer(prefix.c_str());
+    TempFileNamer namer(prefix.c_str(), fake.names.syntax());
     EXPECT_EQ(nullptr, namer.next_name(name));
     EXPECT_STREQ("", name);
   }
   {
     // Numbers from 10000 on are too long; after the wrap 0 fits again.
     std::string prefix = directory + std::string(251, 'p');
-    TempFileNamer namer(prefix.c_str());
+    TempFileNamer namer(prefix.c_str(), fake.names.syntax());
     namer.counter = 9999;
     EXPECT_EQ(prefix + "9999.$$$", namer.next_name(name));
     EXPECT_EQ(prefix + "0.$$$", namer.next_name(name));
@@ -94,7 +97,7 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
     // A 258-byte name part wraps its numbers after 9; none of them fits,
     // and a counter the wrap skips still ends the search.
     std::string prefix = directory + std::string(258, 'p');
-    TempFileNamer namer(prefix.c_str());
+    TempFileNamer namer(prefix.c_str(), fake.names.syntax());
     namer.counter = 50;
     EXPECT_EQ(nullptr, namer.next_name(name));
   }
@@ -103,7 +106,7 @@ TEST_F(TempNameTest, NamesThatDoNotFitTheBuffer) {
 TEST_F(TempNameTest, NeedsNoHeapMemory) {
   FakeSystem fake;
   fake.fail(FAKE_ALLOCATE);
-  TempFileNamer namer("morvelin");
+  TempFileNamer namer("morvelin", fake.names.syntax());
   char name[kTempNameSize];
   EXPECT_STREQ("morvelin0.$$$", namer.next_name(name));
   EXPECT_EQ("", fake.console.err);

@@ -21,11 +21,13 @@ struct Line {
 
 class ConfigLineTest : public TempDirTest {
  protected:
+  FakeSystem fake;
+
   // Every line of `bytes` as read_config_line gives it, up to and with the
   // first CFG_EOF or CFG_BINARY.
   std::vector<Line> read_all(const std::string& bytes, size_t size = 10241) {
     write_file("test.cfg", bytes);
-    InStream in;
+    InStream in(fake.files);
     EXPECT_EQ(1, in.open("test.cfg"));
     std::vector<Line> lines;
     std::vector<char> buffer(size);
@@ -111,7 +113,6 @@ TEST_F(ConfigLineTest, LongLinesAreCutAndTheRestDropped) {
 TEST_F(ConfigLineTest, ReadErrorEndsTheFileAndDropsTheLine) {
   // The first block of the stream is read; the line that runs into the
   // failed second read is dropped.
-  FakeSystem fake;
   fake.fail(FAKE_READ, 1);
   std::string first(kFileBlock - 2, 'a');
   std::vector<Line> lines = read_all(first + "\n/f/p\n");

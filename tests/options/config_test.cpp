@@ -34,12 +34,12 @@ TEST(ConfigPath, ExtensionReplacedOrAppended) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    char* path = config_path(c.program);
+    char* path = config_path(c.program, fake.memory, fake.names.syntax());
     EXPECT_STREQ(c.config, path);
     free(path);
   }
   fake.fail(FAKE_ALLOCATE);
-  EXPECT_EQ(nullptr, config_path("morvelin"));
+  EXPECT_EQ(nullptr, config_path("morvelin", fake.memory, fake.names.syntax()));
 }
 
 class ReadConfigTest : public TempDirTest {
@@ -54,9 +54,9 @@ class ReadConfigTest : public TempDirTest {
   // entry would end the program (after the message it prints), else -1.
   int read(const std::string& bytes) {
     write_file("morvelin.cfg", bytes);
-    ConfigError error = read_config(program_.c_str(), settings);
+    ConfigError error = read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
     if (error.fault == CONFIG_OK) return -1;
-    print_config_error(error);
+    print_config_error(error, fake.console);
     return 1;
   }
 
@@ -212,7 +212,7 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
 }
 
 TEST_F(ReadConfigTest, NoFileMeansTheBuiltInSettings) {
-  read_config(program_.c_str(), settings);
+  read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_EQ(0, settings.force_convert);
   EXPECT_EQ(204801u, settings.line_buffer_size);
   EXPECT_EQ('/', settings.switch_char);

@@ -40,13 +40,13 @@ TEST(CommandName, FileNamePartWithoutExe) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    char* name = command_name(c.path);
+    char* name = command_name(c.path, fake.memory, fake.names.syntax());
     EXPECT_STREQ(c.name, name);
     free(name);
   }
   // In a POSIX name '\' is a byte of the name.
   fake.names.name_syntax = NAMES_POSIX;
-  char* name = command_name("/opt/a\\b/x\\morvelin");
+  char* name = command_name("/opt/a\\b/x\\morvelin", fake.memory, fake.names.syntax());
   EXPECT_STREQ("x\\morvelin", name);
   free(name);
 }
@@ -86,9 +86,9 @@ class HelpTest : public TempDirTest {
   // Shows the help as the entry does: it prints what stopped the help,
   // if anything, and ends with 1. Returns the fault show_help gave.
   ConfigFault help() {
-    ConfigError error = show_help(program_.c_str(), settings);
+    ConfigError error = show_help(program_.c_str(), settings, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
     ConfigFault fault = error.fault;
-    print_config_error(error);
+    print_config_error(error, fake.console);
     return fault;
   }
 
@@ -98,7 +98,7 @@ class HelpTest : public TempDirTest {
     fake.console.out.clear();
     unsigned long line = 0;
     EXPECT_EQ(CONFIG_OK,
-              list_config_switches("morvelin.cfg", switch_char, &line));
+              list_config_switches("morvelin.cfg", switch_char, &line, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()}));
     return fake.console.out;
   }
 
@@ -129,32 +129,32 @@ TEST_F(HelpTest, SwitchLinesOfTheFile) {
   }
   fake.console.out.clear();
   unsigned long line = 0;
-  EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line));
+  EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()}));
   EXPECT_EQ(cp932(u8"設定ファイルが存在しません。\n"), fake.console.out);
 }
 
 TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
   write_file("morvelin.cfg", "/f\n/p\r\n");
   ConfigError error;
-  error.fault = list_config_switches("morvelin.cfg", '/', &error.line);
+  error.fault = list_config_switches("morvelin.cfg", '/', &error.line, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_EQ(CONFIG_MIXED_NEWLINE, error.fault);
   EXPECT_EQ("/f\n", fake.console.out);
   // The entry's message for it.
   error.path.text = strdup("morvelin.cfg");
-  print_config_error(error);
+  print_config_error(error, fake.console);
   EXPECT_EQ(cp932(u8"\n\a処理停止:設定ファイル\"morvelin.cfg\"が異常です。"
                   u8"2行目に異なる改行コードを検出しました。\n"),
             fake.console.err);
 }
 
 TEST_F(HelpTest, SkipList) {
-  list_skip_extensions(settings.skip_extensions);
+  list_skip_extensions(settings.skip_extensions, fake.console);
   EXPECT_EQ("\n", fake.console.out);
-  add_skip_items(settings.skip_extensions, "exe, com");
-  add_skip_items(settings.skip_extensions, ",");
+  add_skip_items(settings.skip_extensions, "exe, com", fake.memory);
+  add_skip_items(settings.skip_extensions, ",", fake.memory);
   settings.use_skip_list = 0;
   fake.console.out.clear();
-  list_skip_extensions(settings.skip_extensions);
+  list_skip_extensions(settings.skip_extensions, fake.console);
   EXPECT_EQ("exe,com,\n", fake.console.out);
 }
 
@@ -218,7 +218,7 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
 
 TEST_F(HelpTest, SettingsReport) {
   write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
-  read_config(program_.c_str(), settings);
+  read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_EQ(CONFIG_OK, help());
   const std::string report = cp932(u8"\n・設定ファイル=") + program_ +
                              cp932(u8".cfg\n"
@@ -248,7 +248,7 @@ TEST_F(HelpTest, SwitchCharacterLines) {
     SCOPED_TRACE(c.file);
     settings = RunSettings();
     write_file("morvelin.cfg", c.file);
-    read_config(program_.c_str(), settings);
+    read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
     fake.console.out.clear();
     EXPECT_EQ(CONFIG_OK, help());
     EXPECT_NE(std::string::npos, fake.console.out.find(c.lines)) << fake.console.out;

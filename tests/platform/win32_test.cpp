@@ -330,7 +330,7 @@ TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
     const DWORD before = GetFileAttributesA("a.txt");
     settings.process_read_only = c.process_read_only;
     FakeSystem captured;
-    EXPECT_EQ(process("a.txt", 5), c.outcome) << captured.console.out;
+    EXPECT_EQ(process(captured.platform, "a.txt", 5), c.outcome) << captured.console.out;
     EXPECT_EQ(read_file("a.txt"), c.content);
     EXPECT_EQ(GetFileAttributesA("a.txt"), before);
     EXPECT_EQ(list_dir(), "a.txt") << "no temporary file left";
@@ -345,7 +345,7 @@ TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
     ASSERT_TRUE(set_times("a.txt", kOldTimes));
     settings.keep_file_time = keep;
     FakeSystem captured;
-    ASSERT_EQ(process("a.txt", 5), OUTCOME_DONE) << captured.console.out;
+    ASSERT_EQ(process(captured.platform, "a.txt", 5), OUTCOME_DONE) << captured.console.out;
     ASSERT_EQ(read_file("a.txt"), kSjisLine);
     Times after = get_times("a.txt");
     // The access time is not compared: under wine the in-use check's open

@@ -40,7 +40,7 @@ class EntryTest : public RunFixture {
   int run(std::vector<std::string> words) {
     Arguments arguments(words);
     OwnedString program_path;
-    return run_entry(arguments.argc(), arguments.argv(), &program_path);
+    return run_entry(arguments.argc(), arguments.argv(), &program_path, fake.platform);
   }
 
   FakeSystem fake;
@@ -216,23 +216,23 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
                                   u8"・処理抑制拡張子=\n")))
         << fake.console.out;
   }
-  EXPECT_EQ(nullptr, find_program_path("morvelin"));
+  EXPECT_EQ(nullptr, find_program_path("morvelin", fake.names, fake.process, fake.memory));
 }
 
 TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
   char module[260];
-  ASSERT_GT(platform().process.module_file_name(module, sizeof module), 0u);
+  ASSERT_GT(fake.process.module_file_name(module, sizeof module), 0u);
   write_file("a.txt", "x\n");
   Arguments arguments({"morvelin", "a.txt"});
   OwnedString program_path;
-  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv(), &program_path));
+  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv(), &program_path, fake.platform));
   EXPECT_STREQ(module, arguments.argv()[0]);
 
-  char* found = find_program_path("morvelin");
+  char* found = find_program_path("morvelin", fake.names, fake.process, fake.memory);
   EXPECT_STREQ(module, found);
   free(found);
   // Written with an extension, the name is looked up as written.
-  EXPECT_EQ(nullptr, find_program_path("no-such-command.exe"));
+  EXPECT_EQ(nullptr, find_program_path("no-such-command.exe", fake.names, fake.process, fake.memory));
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 
 namespace {
 
-class FileChecksTest : public TempDirTest {};
+class FileChecksTest : public TempDirTest {
+ protected:
+  FakeSystem fake;
+};
 
 TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
   std::filesystem::create_directory("sub");
@@ -42,14 +45,14 @@ TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    char* result = resolve_long_name(c.typed);
+    char* result = resolve_long_name(c.typed, fake.names, fake.files, fake.memory);
     if (!c.resolved)
       EXPECT_EQ(nullptr, result);
     else
       EXPECT_STREQ(c.resolved, result);
     free(result);
   }
-  EXPECT_EQ(nullptr, resolve_long_name(nullptr));
+  EXPECT_EQ(nullptr, resolve_long_name(nullptr, fake.names, fake.files, fake.memory));
 }
 
 TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
@@ -58,7 +61,7 @@ TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
     SCOPED_TRACE(skip);
     FakeSystem fake;
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_EQ(nullptr, resolve_long_name("a.txt"));
+    EXPECT_EQ(nullptr, resolve_long_name("a.txt", fake.names, fake.files, fake.memory));
   }
 }
 
@@ -74,24 +77,24 @@ TEST_F(FileChecksTest, ReadAttributes) {
   write_file("ro.txt", "x");
   make_read_only("ro.txt");
   std::filesystem::create_directory("d");
-  EXPECT_EQ(0u, read_attributes("a.txt") &
+  EXPECT_EQ(0u, read_attributes("a.txt", fake.files) &
                     (kAttributeReadOnly | kAttributeDirectory));
   EXPECT_EQ(kAttributeReadOnly,
-            read_attributes("ro.txt") & kAttributeReadOnly);
+            read_attributes("ro.txt", fake.files) & kAttributeReadOnly);
   EXPECT_EQ(kAttributeDirectory,
-            read_attributes("d") & kAttributeDirectory);
-  EXPECT_EQ(kInvalidAttributes, read_attributes("missing.txt"));
+            read_attributes("d", fake.files) & kAttributeDirectory);
+  EXPECT_EQ(kInvalidAttributes, read_attributes("missing.txt", fake.files));
   FakeSystemWith<ZeroAttributes> zero;
-  EXPECT_EQ(kAttributeNormal, read_attributes("a.txt"));
+  EXPECT_EQ(kAttributeNormal, read_attributes("a.txt", zero.files));
 }
 
 TEST_F(FileChecksTest, InUseOnlyForASharingViolation) {
   write_file("a.txt", "x");
-  EXPECT_EQ(0, is_in_use("a.txt"));
-  EXPECT_EQ(0, is_in_use("missing.txt"));  // left to the later checks
+  EXPECT_EQ(0, is_in_use("a.txt", fake.files));
+  EXPECT_EQ(0, is_in_use("missing.txt", fake.files));  // left to the later checks
   FakeSystem fake;
   fake.fail(FAKE_OPEN_EXCLUSIVE);
-  EXPECT_EQ(1, is_in_use("a.txt"));
+  EXPECT_EQ(1, is_in_use("a.txt", fake.files));
 }
 
 }  // namespace

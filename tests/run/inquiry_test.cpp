@@ -52,7 +52,7 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
     fake.console.keys = c.key;
     fake.console.out.clear();
     fake.console.err.clear();
-    EXPECT_EQ(ask_inquiry("a.txt", 8, inquiry_timer), c.answer);
+    EXPECT_EQ(ask_inquiry("a.txt", 8, inquiry_timer, fake.console), c.answer);
     // The name stands padded in its column on standard output; the prompt
     // and Quit's line feed go to standard error.
     EXPECT_EQ(fake.console.out, std::string("a.txt   ") + c.out_after_name);
@@ -71,15 +71,15 @@ TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   fake.console.tick_step = 0;
   fake.console.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
   fake.console.keys = "yy";
-  inquiry_timer.wait(TICK_RESET);  // reads 0xFFFFFF00
-  EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer), ANSWER_YES);
+  inquiry_timer.wait(fake.console, TICK_RESET);  // reads 0xFFFFFF00
+  EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer, fake.console), ANSWER_YES);
   // After the key the timer restarted at 245.
-  EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer), ANSWER_YES);
+  EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer, fake.console), ANSWER_YES);
   // Restarted at 746; the next file's work takes three seconds, so its
   // prompt comes at once.
   fake.console.ticks += 3000;
   fake.console.keys = "y";
-  EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer), ANSWER_YES);
+  EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer, fake.console), ANSWER_YES);
   // Each prompt comes on the first tick more than 500 ms after the
   // restart, the first across the wrap of the counter: 0xFFFFFF00 + 501 is
   // 245. The waits sleep for the time that is left.

@@ -82,22 +82,22 @@ TEST_F(ProcessFileTest, SwitchArguments) {
     SCOPED_TRACE(testing::Message() << c.argument << " with " << c.switch_char);
     settings.switch_char = c.switch_char;
     EXPECT_EQ(c.is_switch,
-              is_switch_argument(c.argument.c_str(), settings.switch_char));
+              is_switch_argument(c.argument.c_str(), settings.switch_char, fake.names));
     if (c.is_switch) {
-      EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(c.argument.c_str(), 8));
+      EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(fake.platform, c.argument.c_str(), 8));
       EXPECT_EQ("", fake.console.out);
     }
   }
   // An absolute path that names a file is converted, whatever its first
   // byte is on this system.
   settings.switch_char = '/';
-  EXPECT_EQ(OUTCOME_DONE, process(absolute.c_str(), 0));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, absolute.c_str(), 0));
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
 
 TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
-  EXPECT_EQ(OUTCOME_FAILED, process("missing.txt", 14));
-  EXPECT_EQ(OUTCOME_FAILED, process("nowhere/missing.txt", 5));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "missing.txt", 14));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "nowhere/missing.txt", 5));
   EXPECT_EQ(cp932(u8"missing.txt   :存在せず\n"
                   u8"nowhere/missing.txt:存在せず\n"),
             fake.console.out);
@@ -106,7 +106,7 @@ TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
 TEST_F(ProcessFileTest, DirectoryIsPassedOverSilently) {
   std::filesystem::create_directory("d.txt");
   settings.show_skipped = settings.show_unchanged = 1;
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("d.txt", 8));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(fake.platform, "d.txt", 8));
   EXPECT_EQ("", fake.console.out);
 }
 
@@ -114,7 +114,7 @@ TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
   std::filesystem::create_directory("sub");
   write_file("sub/a.txt", kEuc);
   fake.fail(FAKE_GET_ATTRIBUTES);
-  EXPECT_EQ(OUTCOME_FAILED, process("sub/a.txt", 5));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "sub/a.txt", 5));
   EXPECT_EQ(cp932(u8"a.txt:存在せず\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("sub/a.txt"));
 }
@@ -122,16 +122,16 @@ TEST_F(ProcessFileTest, UnreadableAttributesAreNotFoundWithTheDisplayName) {
 TEST_F(ProcessFileTest, SkipList) {
   write_file("a.TXT", kEuc);
   skip_list({"doc", "txt"});
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(fake.platform, "a.TXT", 6));
   EXPECT_EQ("", fake.console.out);
   settings.show_skipped = 1;
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(fake.platform, "a.TXT", 6));
   EXPECT_EQ(cp932(u8"a.TXT :処理せず\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("a.TXT"));
 
   fake.console.out.clear();
   settings.use_skip_list = 0;
-  EXPECT_EQ(OUTCOME_DONE, process("a.TXT", 6));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "a.TXT", 6));
   EXPECT_EQ("a.TXT :1\n", fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.TXT"));
 }
@@ -140,7 +140,7 @@ TEST_F(ProcessFileTest, ExtensionOnlyInTheDirectoryIsNotSkipped) {
   std::filesystem::create_directory("dir.txt");
   write_file("dir.txt/file", kEuc);
   skip_list({"txt"});
-  EXPECT_EQ(OUTCOME_DONE, process("dir.txt/file", 0));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "dir.txt/file", 0));
   EXPECT_EQ(kSjis, read_file("dir.txt/file"));
 }
 
@@ -149,9 +149,9 @@ TEST_F(ProcessFileTest, InUse) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   fake.fail(FAKE_OPEN_EXCLUSIVE);
-  EXPECT_EQ(OUTCOME_FAILED, process("a.txt", 6));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "a.txt", 6));
   // In use comes before read-only.
-  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 6));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 6));
   EXPECT_EQ(cp932(u8"a.txt :オープン中\n"
                   u8"ro.txt:オープン中\n"),
             fake.console.out);
@@ -198,7 +198,8 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
     EXPECT_EQ(row.outcome,
-              process_file("a.txt", false, settings, run, buffer, &stop));
+              process_file("a.txt", false, settings, run, buffer,
+                           row_fake.platform, &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.console.out.find(row.shown));
     EXPECT_EQ(row.after, read_file("a.txt"));
@@ -212,14 +213,14 @@ TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   make_read_only("ro.txt");
   skip_list({"TXT"});
   settings.show_skipped = 1;
-  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("ro.txt", 0));
+  EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(fake.platform, "ro.txt", 0));
   EXPECT_EQ(cp932(u8"ro.txt:処理せず\n"), fake.console.out);
 }
 
 TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\n"), fake.console.out);
   EXPECT_EQ(kEuc, read_file("ro.txt"));
   EXPECT_TRUE(fake.files.set_calls.empty());
@@ -229,7 +230,7 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   settings.process_read_only = 1;
-  EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ("ro.txt  :1\n", fake.console.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   ASSERT_EQ(2u, fake.files.set_calls.size());
@@ -244,9 +245,9 @@ TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   settings.report_only = 1;
-  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
   settings.process_read_only = 1;
-  EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\nro.txt  :1\n"), fake.console.out);
   EXPECT_TRUE(fake.files.set_calls.empty());
   EXPECT_EQ(kEuc, read_file("ro.txt"));
@@ -258,7 +259,7 @@ TEST_F(ProcessFileTest, RestoreFailure) {
   make_read_only("ro.txt");
   settings.process_read_only = 1;
   fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
-  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.console.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
   EXPECT_TRUE(owner_writable("ro.txt"));
@@ -267,11 +268,11 @@ TEST_F(ProcessFileTest, RestoreFailure) {
 TEST_F(ProcessFileTest, PassResults) {
   write_file("same.txt", "abc\n");
   write_file("bin.txt", "a\n\x01\n");
-  EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "same.txt", 8));
   EXPECT_EQ("", fake.console.out);  // unchanged files are not shown by default
   settings.show_unchanged = 1;
-  EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
-  EXPECT_EQ(OUTCOME_FAILED, process("bin.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "same.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "bin.txt", 8));
   EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"), fake.console.out);
 }
 
@@ -281,9 +282,9 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
   write_file("a.txt", kEuc);
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  EXPECT_EQ(OUTCOME_DONE, process("a.txt", 8));
-  EXPECT_EQ(OUTCOME_FAILED, process("missing.txt", 8));
-  EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
+  EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "a.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "missing.txt", 8));
+  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ("", fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
@@ -291,7 +292,7 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
 TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE, 2, 1);  // after the long name and its copy
-  EXPECT_EQ(OUTCOME_STOPPED, process("a.txt", 8));
+  EXPECT_EQ(OUTCOME_STOPPED, process(fake.platform, "a.txt", 8));
   EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.console.err);
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
@@ -317,7 +318,7 @@ TEST_F(ProcessFileTest, NameColumnWidth) {
       argv.push_back(const_cast<char*>(a.c_str()));
     SCOPED_TRACE(c.arguments[0]);
     EXPECT_EQ(c.width, measure_name_column(static_cast<int>(argv.size()),
-                                           argv.data()));
+                                           argv.data(), fake.platform));
   }
 }
 

@@ -40,14 +40,14 @@ class Utf8ColumnTest : public ::testing::Test {
   void report(ReportRow row, const char* name, int width,
               const PassResult& result = PassResult()) {
     run.name_column_width = width;
-    report_outcome(settings, run, row, name, result);
+    report_outcome(fake.console, settings, run, row, name, result);
   }
 
   static void set_locale(const char* name) { setenv("LC_ALL", name, 1); }
 
-  static std::string shown(const std::string& long_name, int width) {
+  std::string shown(const std::string& long_name, int width) {
     std::string dest(long_name.size() + 1, '#');
-    display_name(&dest[0], long_name.c_str(), width);
+    display_name(&dest[0], long_name.c_str(), width, fake.console, fake.names.syntax());
     return dest.c_str();
   }
 
@@ -71,11 +71,11 @@ TEST_F(Utf8ColumnTest, NamesAreMeasuredInColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.columns, name_columns(c.name.c_str()));
+    EXPECT_EQ(c.columns, name_columns(c.name.c_str(), fake.console));
   }
   // Under the C locale a byte is a column, as on Windows.
   set_locale("C");
-  EXPECT_EQ(9, name_columns(kTesuto.c_str()));
+  EXPECT_EQ(9, name_columns(kTesuto.c_str(), fake.console));
 }
 
 TEST_F(Utf8ColumnTest, ColonsLineUpAndTheLineCountsItsColumns) {
@@ -102,7 +102,7 @@ TEST_F(Utf8ColumnTest, PagerCountsScreenLinesInColumns) {
   // テスト ten times: 60 columns in 90 bytes; with ":1" and the newline
   // the line takes one screen line of 80 columns (its bytes would be two).
   fake.console.window_rows = 25;
-  report_pager_setup(run.pager, 1);
+  report_pager_setup(fake.console, run.pager, 1);
   std::string name;
   for (int i = 0; i < 10; ++i) name += kTesuto;
   for (int i = 0; i < 5; ++i)

@@ -19,7 +19,7 @@ class ReportTest : public ::testing::Test {
   void report(ReportRow row, const char* name, int width,
               const PassResult& result = PassResult()) {
     run.name_column_width = width;
-    report_outcome(settings, run, row, name, result);
+    report_outcome(fake.console, settings, run, row, name, result);
   }
 
   void show_all() {
@@ -217,9 +217,12 @@ TEST(DecimalDigits, Edges) {
   }
 }
 
-std::string shown(const std::string& long_name, int width) {
+// `long_name` fitted to `width` columns, in the console columns and the
+// name syntax of `fake`.
+std::string shown(FakeSystem& fake, const std::string& long_name,
+                  int width) {
   std::string dest(long_name.size() + 1, '#');
-  display_name(&dest[0], long_name.c_str(), width);
+  display_name(&dest[0], long_name.c_str(), width, fake.console, fake.names.syntax());
   return dest.c_str();
 }
 
@@ -231,19 +234,20 @@ TEST(DisplayName, ShortenedAfterTheSeparatorThatFits) {
   std::string name(90, 'x');
   name[10] = name[40] = name[80] = '\\';
   name[85] = 'y';
-  EXPECT_EQ(name.substr(41), shown(name, 70));
-  EXPECT_EQ(49u, shown(name, 70).size());
+  EXPECT_EQ(name.substr(41), shown(fake, name, 70));
+  EXPECT_EQ(49u, shown(fake, name, 70).size());
 
   name[40] = '/';
-  EXPECT_EQ(name.substr(41), shown(name, 70));
+  EXPECT_EQ(name.substr(41), shown(fake, name, 70));
   std::string drive = "C:" + std::string(20, 'z');
-  EXPECT_EQ(std::string(20, 'z'), shown(drive, 20));
+  EXPECT_EQ(std::string(20, 'z'), shown(fake, drive, 20));
 }
 
 TEST(DisplayName, FitsWhole) {
-  EXPECT_EQ("sub\\a.txt", shown("sub\\a.txt", 9));
-  EXPECT_EQ("sub\\a.txt", shown("sub\\a.txt", 70));
-  EXPECT_EQ("", shown("", 0));
+  FakeSystem fake;
+  EXPECT_EQ("sub\\a.txt", shown(fake, "sub\\a.txt", 9));
+  EXPECT_EQ("sub\\a.txt", shown(fake, "sub\\a.txt", 70));
+  EXPECT_EQ("", shown(fake, "", 0));
 }
 
 TEST(DisplayName, TrailByte5CIsNoSeparator) {
@@ -252,7 +256,7 @@ TEST(DisplayName, TrailByte5CIsNoSeparator) {
   // 0x95 0x5C is one character: the only real separator lies before the
   // scan window, so the whole file-name part is shown, longer than 10.
   const std::string name = "ab\\cd\x95\x5C" "efghijkl";
-  EXPECT_EQ("cd\x95\x5C" "efghijkl", shown(name, 10));
+  EXPECT_EQ("cd\x95\x5C" "efghijkl", shown(fake, name, 10));
 }
 
 TEST(DisplayName, OnlySlashSeparatesPosixNames) {
@@ -261,13 +265,13 @@ TEST(DisplayName, OnlySlashSeparatesPosixNames) {
   // '\' and ':' are bytes of the name (Windows names would show the 12
   // bytes after the ':'); テ (E3 83 86) pairs with nothing.
   EXPECT_EQ("b:c\\" + std::string(10, 'd'),
-            shown("a/b:c\\" + std::string(10, 'd'), 13));
-  EXPECT_EQ("\xE3\x83\x86/x", shown("aaaa/\xE3\x83\x86/x", 6));
+            shown(fake, "a/b:c\\" + std::string(10, 'd'), 13));
+  EXPECT_EQ("\xE3\x83\x86/x", shown(fake, "aaaa/\xE3\x83\x86/x", 6));
 }
 
 TEST_F(ReportTest, NoSeparatorShowsTheFileNamePartAndMovesTheColon) {
   const std::string name = "d/" + std::string(30, 'n');
-  std::string display = shown(name, 20);
+  std::string display = shown(fake, name, 20);
   EXPECT_EQ(std::string(30, 'n'), display);
   report(REPORT_PASS, display.c_str(), 20, converted(4));
   EXPECT_EQ(std::string(30, 'n') + ":4\n", fake.console.out);

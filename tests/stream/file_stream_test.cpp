@@ -12,7 +12,10 @@
 
 namespace {
 
-class FileStreamTest : public TempDirTest {};
+class FileStreamTest : public TempDirTest {
+ protected:
+  FakeSystem fake;
+};
 
 // Bytes 0-255 over and over, so that a byte out of place shows.
 std::string pattern(size_t size) {
@@ -27,7 +30,7 @@ const size_t kBlock = kFileBlock;  // the streams' block size
 TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
   const std::string bytes = pattern(2 * kBlock + 100);
   write_file("in", bytes);
-  InStream in;
+  InStream in(fake.files);
   ASSERT_EQ(1, in.open("in"));
   std::string got;
   for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
@@ -39,7 +42,7 @@ TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
 TEST_F(FileStreamTest, PushBack) {
   const std::string bytes = pattern(kBlock + 2);
   write_file("in", bytes);
-  InStream in;
+  InStream in(fake.files);
   ASSERT_EQ(1, in.open("in"));
   for (size_t i = 0; i < kBlock; ++i) in.get();
   // The byte after a block boundary comes from a new block.
@@ -54,7 +57,7 @@ TEST_F(FileStreamTest, PushBack) {
 }
 
 TEST_F(FileStreamTest, OpenFailure) {
-  InStream in;
+  InStream in(fake.files);
   EXPECT_EQ(0, in.open("missing"));
   EXPECT_EQ(-1, in.get());
   EXPECT_EQ(0, in.error());
@@ -65,7 +68,7 @@ TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
   write_file("in", bytes);
   FakeSystem fake;
   fake.fail(FAKE_READ, 1);
-  InStream in;
+  InStream in(fake.files);
   ASSERT_EQ(1, in.open("in"));
   std::string got;
   for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
@@ -77,7 +80,7 @@ TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
 
 TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   const std::string large = pattern(kBlock + 5);
-  OutStream out;
+  OutStream out(fake.files);
   bool exists = true;
   ASSERT_EQ(1, out.create("out", &exists));
   EXPECT_FALSE(exists);
@@ -95,7 +98,7 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
 
 TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
   write_file("out", "keep");
-  OutStream out;
+  OutStream out(fake.files);
   bool exists = false;
   EXPECT_EQ(0, out.create("out", &exists));
   EXPECT_TRUE(exists);
@@ -122,7 +125,7 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
     SCOPED_TRACE(row.what);
     FakeSystem fake;
     fake.fail(row.op, row.skip);
-    OutStream out;
+    OutStream out(fake.files);
     bool exists = false;
     ASSERT_EQ(1, out.create(row.what, &exists));
     for (char c : bytes) out.put(c);
@@ -144,11 +147,11 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
   for (int slots : {1, 2, 3}) {
     SCOPED_TRACE(slots);
     std::vector<char> storage(slots * kSlot);
-    OutStream out;
+    OutStream out(fake.files);
     out.use_storage(storage.data(), kSlot, slots);
     bool exists = false;
     ASSERT_EQ(1, out.create(("out" + std::to_string(slots)).c_str(), &exists));
-    InStream source;
+    InStream source(fake.files);
     ASSERT_EQ(1, source.open("start"));
     ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
     std::string expected = start;
@@ -180,7 +183,7 @@ TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
   std::vector<char> storage(3 * kSlot);
   FakeSystem fake;
   fake.fail(FAKE_WRITE, 2);
-  OutStream out;
+  OutStream out(fake.files);
   out.use_storage(storage.data(), kSlot, 3);
   bool exists = false;
   ASSERT_EQ(1, out.create("out", &exists));
@@ -239,11 +242,11 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     FakeSystemWith<FlushFiles> fake;
     if (row.fail) fake.fail(FAKE_START_FLUSH);
     std::vector<char> storage(row.slots * kSlot);
-    OutStream out;
+    OutStream out(fake.files);
     out.use_storage(storage.data(), kSlot, row.slots);
     bool exists = false;
     ASSERT_EQ(1, out.create("out", &exists));
-    InStream source;
+    InStream source(fake.files);
     ASSERT_EQ(1, source.open("start"));
     ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
     out.drop_behind(source.handle());

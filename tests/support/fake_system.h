@@ -18,8 +18,7 @@ template <class FilesFake = FakeFiles, class NamesFake = FakeNames,
           class ProcessFake = FakeProcess>
 class FakeSystemWith {
  public:
-  FakeSystemWith() : previous_(set_platform(&platform)) {}
-  ~FakeSystemWith() { set_platform(previous_); }
+  FakeSystemWith() {}
   FakeSystemWith(const FakeSystemWith&) = delete;
   FakeSystemWith& operator=(const FakeSystemWith&) = delete;
 
@@ -41,9 +40,6 @@ class FakeSystemWith {
   ProcessFake process{rules, real.platform().process};
   /// The record to hand to what is tested.
   Platform platform{memory, files, names, console, process};
-
- private:
-  Platform* previous_;
 };
 
 typedef FakeSystemWith<> FakeSystem;

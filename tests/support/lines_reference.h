@@ -68,8 +68,10 @@ inline LinesOutcome run_lines(const std::string& in_name,
   std::vector<char> output(kPageSize + reading.carry + reading.block +
                            kBlockSlack);
   {
-    InStream in;
-    OutStream out;
+    // The system's own files, for this run alone.
+    SystemPlatform system;
+    InStream in(system.platform().files);
+    OutStream out(system.platform().files);
     if (reading.block == 0) {
       use_pass_storage(&in);
       use_pass_storage(&out);

@@ -9,6 +9,7 @@
 
 #include "convert/line_buffer.h"
 #include "options/settings.h"
+#include "platform/platform.h"
 #include "run/process_file.h"
 #include "run/run_error.h"
 #include "run/run_state.h"
@@ -29,16 +30,22 @@ class RunFixture : public TempDirTest {
   }
 
   /// Checks, converts and reports `argument` under the fixture's settings,
-  /// in a run whose name column is `width` wide; what stops the run is
-  /// printed as the entry prints it.
-  FileOutcome process(const char* argument, int width) {
+  /// through `system`, in a run whose name column is `width` wide; what
+  /// stops the run is printed as the entry prints it.
+  FileOutcome process(Platform& system, const char* argument, int width) {
     RunState run;
     run.name_column_width = width;
     FileStop stop;
-    FileOutcome outcome = process_file(argument, false, settings, run, buffer, &stop);
-    if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
+    FileOutcome outcome =
+        process_file(argument, false, settings, run, buffer, system, &stop);
+    if (outcome == OUTCOME_STOPPED)
+      print_file_stop(stop, width, system.console);
     return outcome;
   }
+
+  /// The system's own implementations, for a test that brings no fake.
+  SystemPlatform system_platform;
+  Platform& system = system_platform.platform();
 
   /// The settings the test runs with, and the buffer of their size.
   RunSettings settings;

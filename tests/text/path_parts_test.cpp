@@ -17,10 +17,10 @@ struct Row {
 
 // The part lies inside the path, at its end when empty.
 template <size_t N>
-void expect_parts(const Row (&rows)[N]) {
+void expect_parts(const Row (&rows)[N], NameSyntax syntax) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    const char* part = file_name_part(row.path);
+    const char* part = file_name_part(row.path, syntax);
     EXPECT_STREQ(row.part, part);
     EXPECT_EQ(row.path + strlen(row.path) - strlen(row.part), part);
   }
@@ -48,7 +48,7 @@ TEST(FileNamePart, WindowsNames) {
       {"d\\\x95\x5C" "x", "\x95\x5C" "x"},
       {"\\\\srv\\sh\x95\x5C", ""},
   };
-  expect_parts(rows);
+  expect_parts(rows, fake.names.syntax());
 }
 
 TEST(FileNamePart, PosixNames) {
@@ -65,14 +65,15 @@ TEST(FileNamePart, PosixNames) {
       {"\\\\server\\share", "\\\\server\\share"},
       {"\xE3\x83\x86/a.txt", "a.txt"},
   };
-  expect_parts(rows);
+  expect_parts(rows, fake.names.syntax());
 }
 
 TEST(DupString, CopiesAndFails) {
-  EXPECT_EQ(nullptr, dup_string(nullptr));
+  HeapMemory memory;
+  EXPECT_EQ(nullptr, dup_string(nullptr, memory));
 
   const char text[] = "a\x95\x5C" "b";
-  char* copy = dup_string(text);
+  char* copy = dup_string(text, memory);
   ASSERT_NE(nullptr, copy);
   EXPECT_NE(text, copy);
   EXPECT_STREQ(text, copy);
@@ -80,7 +81,7 @@ TEST(DupString, CopiesAndFails) {
 
   FakeSystem fake;
   fake.fail(FAKE_ALLOCATE);
-  EXPECT_EQ(nullptr, dup_string(text));
+  EXPECT_EQ(nullptr, dup_string(text, fake.memory));
   EXPECT_EQ(1, fake.calls(FAKE_ALLOCATE));
 }
 
@@ -108,7 +109,7 @@ TEST(DirectoryPart, CutsAfterTheLastSeparator) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string path = c.path;
-    char* result = directory_part(&path[0]);
+    char* result = directory_part(&path[0], fake.names.syntax());
     EXPECT_EQ(c.found, result != nullptr);
     if (result) {
       EXPECT_EQ(&path[0], result);
@@ -137,7 +138,7 @@ TEST(JoinPath, AddsASeparatorOnlyWhenNeeded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.joined);
     char dest[64];
-    join_path(dest, c.directory, c.name);
+    join_path(dest, c.directory, c.name, fake.names.syntax());
     EXPECT_STREQ(c.joined, dest);
   }
 }
@@ -161,7 +162,7 @@ TEST(PathExtension, LastDotOfTheLastComponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const char* result = path_extension(c.path);
+    const char* result = path_extension(c.path, fake.names.syntax());
     if (!c.extension) {
       EXPECT_EQ(nullptr, result);
     } else {
@@ -193,20 +194,20 @@ TEST(PosixNames, OnlySlashSeparates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const char* extension = path_extension(c.path);
+    const char* extension = path_extension(c.path, fake.names.syntax());
     EXPECT_STREQ(c.extension ? c.extension : "(none)",
                  extension ? extension : "(none)");
     std::string path = c.path;
-    EXPECT_EQ(c.directory[0] != '\0', directory_part(&path[0]) != nullptr);
+    EXPECT_EQ(c.directory[0] != '\0', directory_part(&path[0], fake.names.syntax()) != nullptr);
     EXPECT_STREQ(c.directory, path.c_str());
   }
   // A separator is added only where the directory does not end in one.
   char dest[32];
-  join_path(dest, "d\\", "a");
+  join_path(dest, "d\\", "a", fake.names.syntax());
   EXPECT_STREQ("d\\/a", dest);
-  join_path(dest, "\xE3\x83\x86/", "a");
+  join_path(dest, "\xE3\x83\x86/", "a", fake.names.syntax());
   EXPECT_STREQ("\xE3\x83\x86/a", dest);
-  join_path(dest, "", "a");
+  join_path(dest, "", "a", fake.names.syntax());
   EXPECT_STREQ("a", dest);
 }
 
