@@ -45,8 +45,11 @@ struct DirectorySearch {
   std::string pattern;
   locale_t ctype;
 };
-char kSingleLookupMark;
-void* const kSingleLookup = &kSingleLookupMark;
+// Only its address counts: a search handle no allocation can return, and
+// nothing is ever stored in it.
+const char kSingleLookupMark = 0;
+void* const kSingleLookup =
+    const_cast<void*>(static_cast<const void*>(&kSingleLookupMark));
 
 // Writes the next entry of `search` that matches into `name`. Matching
 // follows the locale's character set, so that '?' is one UTF-8 character
