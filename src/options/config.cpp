@@ -41,9 +41,9 @@ void apply_config_line(RunSettings& settings, char* line) {
     if (equals) {
       // "skip=" with nothing after it, before any item is listed, turns
       // the list off as /s does; once items are listed it changes nothing.
-      int was_empty = settings.skip_extensions.count == 0;
+      const bool was_empty = settings.skip_extensions.count == 0;
       if (!add_skip_items(settings.skip_extensions, equals + 1) && was_empty)
-        settings.use_skip_list = 0;
+        settings.use_skip_list = false;
     }
   }
   if (starts_with(line, "switch")) {

@@ -152,7 +152,7 @@ TEST_F(HelpTest, SkipList) {
   EXPECT_EQ("\n", fake.out);
   add_skip_items(settings.skip_extensions, "exe, com");
   add_skip_items(settings.skip_extensions, ",");
-  settings.use_skip_list = 0;
+  settings.use_skip_list = false;
   fake.out.clear();
   list_skip_extensions(settings.skip_extensions);
   EXPECT_EQ("exe,com,\n", fake.out);
