@@ -52,10 +52,10 @@ TEST(CommandName, FileNamePartWithoutExe) {
 }
 
 TEST(BuildDate, FromTheCompilerDate) {
-  EXPECT_STREQ("2002-12-10", format_build_date("Dec 10 2002"));
-  EXPECT_STREQ("2026-01-05", format_build_date("Jan  5 2026"));
-  EXPECT_STREQ("2000-13-01", format_build_date("Xyz  1 2000"));
-  std::string date = build_date();
+  EXPECT_STREQ("2002-12-10", format_build_date("Dec 10 2002").text);
+  EXPECT_STREQ("2026-01-05", format_build_date("Jan  5 2026").text);
+  EXPECT_STREQ("2000-13-01", format_build_date("Xyz  1 2000").text);
+  std::string date = build_date().text;
   ASSERT_EQ(10u, date.size()) << date;
   EXPECT_EQ('-', date[4]);
   EXPECT_EQ('-', date[7]);
