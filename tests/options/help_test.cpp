@@ -63,10 +63,12 @@ TEST(BuildDate, FromTheCompilerDate) {
 }
 
 TEST(NeedsQuotes, WhiteSpaceInsideAndAtTheEnd) {
-  struct Case { const char* text; int result; };
+  struct Case { const char* text; QuoteNeed result; };
   const Case cases[] = {
-      {"/f", 0}, {"/l 500K", 2}, {"/v ", 1}, {"/v\t\t", 1}, {" /f", 2},
-      {"", 0},   {"/a\vb", 2},
+      {"/f", QUOTES_NONE},         {"/l 500K", QUOTES_FOR_INSIDE},
+      {"/v ", QUOTES_FOR_END},     {"/v\t\t", QUOTES_FOR_END},
+      {" /f", QUOTES_FOR_INSIDE},  {"", QUOTES_NONE},
+      {"/a\vb", QUOTES_FOR_INSIDE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
