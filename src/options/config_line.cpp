@@ -9,11 +9,11 @@ const int kLineEnd = 0x0A;
 
 }  // namespace
 
-int is_config_space(unsigned char b) {
+bool is_config_space(unsigned char b) {
   return b == 0x09 || b == 0x0B || b == 0x0C || b == 0x20;
 }
 
-int is_config_binary(unsigned char b) {
+bool is_config_binary(unsigned char b) {
   return b == 0x1A || is_binary_byte(b);
 }
 

@@ -125,7 +125,7 @@ TEST(ConfigChar, BinaryBytes) {
     SCOPED_TRACE(b);
     bool binary = (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x1A) ||
                   (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
-    EXPECT_EQ(binary ? 1 : 0, is_config_binary(static_cast<unsigned char>(b)));
+    EXPECT_EQ(binary, is_config_binary(static_cast<unsigned char>(b)));
   }
 }
 
