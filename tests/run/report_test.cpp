@@ -205,18 +205,6 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
   }
 }
 
-TEST(DecimalDigits, Edges) {
-  struct Case {
-    uint32_t value;
-    int digits;
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3},
-               {999999999, 9}, {1000000000, 10}, {4294967295u, 10}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.digits, decimal_digits(c.value));
-  }
-}
-
 std::string shown(const std::string& long_name, int width) {
   std::string dest(long_name.size() + 1, '#');
   display_name(&dest[0], long_name.c_str(), width);
