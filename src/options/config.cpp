@@ -73,7 +73,7 @@ ConfigError read_config(const char* program_path, RunSettings& settings) {
   ConfigOpen opened = file.open(error.path.text, kConfigNameLimit);
   if (opened == CONFIG_FILE_NO_MEMORY) error.fault = CONFIG_NO_MEMORY;
   if (opened != CONFIG_FILE_OPEN) return error;
-  int result;
+  ConfigReadResult result;
   while ((result = file.next_line()) == CFG_LINE)
     apply_config_line(settings, file.line());
   if (result == CFG_BINARY) error.fault = CONFIG_BINARY;

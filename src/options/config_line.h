@@ -6,6 +6,7 @@
 #include <stddef.h>
 
 #include "stream/file_stream.h"
+#include "stream/newline.h"
 
 /// What read_config_line found; CFG_MIXED_NEWLINE is the caller's verdict.
 enum ConfigReadResult {
@@ -27,13 +28,14 @@ bool is_config_binary(unsigned char b);
 /// The next byte of `in` (0-255), LF (0x0A) for any line end, or -1 at the
 /// end of the file; a 0x1A that is the file's last byte is the end too.
 /// *newline is written only when a line end is read.
-int read_config_char(InStream* in, int* newline);
+int read_config_char(InStream* in, NewlineKind* newline);
 
 /// Reads one line into `buffer` (`size` bytes with the NUL; the rest of a
 /// longer line is dropped) without leading and trailing white space and
 /// without its comment ('#' or ';' to the line end). *newline is the line
 /// end's kind, NL_NONE when the file ended the line. Returns CFG_LINE,
 /// CFG_EOF or CFG_BINARY.
-int read_config_line(char* buffer, size_t size, InStream* in, int* newline);
+ConfigReadResult read_config_line(char* buffer, size_t size, InStream* in,
+                                  NewlineKind* newline);
 
 #endif  // MORVELIN_OPTIONS_CONFIG_LINE_H_

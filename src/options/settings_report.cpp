@@ -46,7 +46,7 @@ ConfigFault list_config_switches(const char* path, unsigned char switch_char,
     out_printf(OUTPUT_STDOUT, kReportNoConfigFile);
     return CONFIG_OK;
   }
-  int result;
+  ConfigReadResult result;
   bool listed = false;
   while ((result = file.next_line()) == CFG_LINE) {
     const char* line = file.line();

@@ -30,8 +30,9 @@ class ConfigLineTest : public TempDirTest {
     std::vector<Line> lines;
     std::vector<char> buffer(size);
     for (;;) {
-      int newline = -1;
-      int result = read_config_line(buffer.data(), size, &in, &newline);
+      NewlineKind newline;
+      ConfigReadResult result =
+          read_config_line(buffer.data(), size, &in, &newline);
       lines.push_back({result, buffer.data(), newline});
       if (result != CFG_LINE || lines.size() > 20) return lines;
     }
