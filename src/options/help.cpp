@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "console/help_pager.h"
 #include "console/output.h"
 #include "console/pager_prompt.h"
@@ -161,7 +163,8 @@ ConfigError show_help(const char* program_path, const RunSettings& settings,
     if (system.process.long_options())
       print_page(console, kHelpLongOptions, name);
   });
-  for (int code = 0; code < 3; ++code) {
+  const int exit_codes = static_cast<int>(std::size(kHelpExitCodes));
+  for (int code = 0; code < exit_codes; ++code) {
     out_printf(console, OUTPUT_STDOUT, kHelpExitCodes[code], code);
     out_printf(console, OUTPUT_STDOUT, "\n");
   }
