@@ -1,5 +1,5 @@
 // The block converter of each instruction set, for the dispatch in
-// block_convert.cpp; each has convert_block's contract (block_convert.h).
+// block_convert.cpp; each converts as ConvertBlock says (block_convert.h).
 
 #ifndef MORVELIN_CONVERT_BLOCK_BACKENDS_H_
 #define MORVELIN_CONVERT_BLOCK_BACKENDS_H_

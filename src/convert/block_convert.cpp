@@ -1,4 +1,5 @@
-// The choice of the block converter's instruction set.
+// The block converters of the instruction sets, found by name or by what
+// the processor runs.
 
 #include "convert/block_convert.h"
 
@@ -6,21 +7,7 @@
 
 #include "convert/block_backends.h"
 
-namespace {
-
-typedef BlockDone (*BlockConverter)(const unsigned char* in, size_t size,
-                                    unsigned char* out,
-                                    const BlockLimits& limits,
-                                    LineCount* count);
-
-struct ConverterChoice {
-  const char* kind;
-  BlockConverter convert;
-};
-
-// The fastest converter this machine runs: AVX2 where the processor has
-// it, SSE2 on every other x86 build that has it, bytes one by one else.
-ConverterChoice best_converter() {
+BlockConverter best_block_converter() {
 #if defined(MORVELIN_X86_CONVERTERS)
   if (avx2_runs()) return {"avx2", block_avx2};
   return {"sse2", block_sse2};
@@ -29,35 +16,20 @@ ConverterChoice best_converter() {
 #endif
 }
 
-ConverterChoice& chosen() {
-  static ConverterChoice choice = best_converter();
-  return choice;
-}
-
-}  // namespace
-
-const char* block_converter_kind() { return chosen().kind; }
-
-int choose_block_converter(const char* kind) {
+bool find_block_converter(const char* kind, BlockConverter* converter) {
   if (strcmp(kind, "scalar") == 0) {
-    chosen() = {"scalar", block_scalar};
-    return 1;
+    *converter = {"scalar", block_scalar};
+    return true;
   }
 #if defined(MORVELIN_X86_CONVERTERS)
   if (strcmp(kind, "sse2") == 0) {
-    chosen() = {"sse2", block_sse2};
-    return 1;
+    *converter = {"sse2", block_sse2};
+    return true;
   }
   if (strcmp(kind, "avx2") == 0 && avx2_runs()) {
-    chosen() = {"avx2", block_avx2};
-    return 1;
+    *converter = {"avx2", block_avx2};
+    return true;
   }
 #endif
-  return 0;
-}
-
-BlockDone convert_block(const unsigned char* in, size_t size,
-                        unsigned char* out, const BlockLimits& limits,
-                        LineCount* count) {
-  return chosen().convert(in, size, out, limits, count);
+  return false;
 }

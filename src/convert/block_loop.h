@@ -404,7 +404,7 @@ inline bool take_word(BlockState& s) {
   return true;
 }
 
-/// The block converter on the words of W: convert_block's contract
+/// The block converter on the words of W, as ConvertBlock converts
 /// (block_convert.h).
 template <class W>
 inline BlockDone block_loop(const unsigned char* in, size_t size,

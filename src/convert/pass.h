@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "convert/line_buffer.h"
-#include "options/settings.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
 #include "platform/platform.h"
 
 /// How a pass ended.
@@ -49,8 +49,8 @@ struct PassResult {
                         // PASS_LINE_TOO_LONG its length
 };
 
-/// Converts the file at `path` in place as `settings` say, each line read
-/// into `buffer`. What went wrong, if anything, is in the result; the pass
+/// Converts the file at `path` in place as `options` say, through
+/// `buffers`. What went wrong, if anything, is in the result; the pass
 /// never ends the program. Under report_only the file is read, checked and
 /// converted as ever and nothing is written: the result is the one the
 /// conversion would give, short of what only writing shows (a full disk,
@@ -59,8 +59,9 @@ struct PassResult {
 /// state `*opened_state`, which the pass then owns. With `temp_left`
 /// (kTempNameSize bytes), the name of the temporary file that
 /// PASS_WRITE_BACK_INTERRUPTED leaves goes there.
-PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer, FileHandle opened = kNoFile,
+PassResult run_conversion_pass(const char* path, const PassOptions& options,
+                               PassBuffers& buffers,
+                               FileHandle opened = kNoFile,
                                const FileState* opened_state = nullptr,
                                char* temp_left = nullptr);
 

@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
 #include "run/file_checks.h"
@@ -46,8 +45,8 @@ int is_switch_argument(const char* argument, unsigned char switch_char) {
 }
 
 FileOutcome process_file(const char* argument, bool file_name_only,
-                         const RunSettings& settings, RunState& run,
-                         LineBuffer& buffer, FileStop* stop) {
+                         const RunSettings& settings, const PassOptions& pass,
+                         RunState& run, PassBuffers& buffers, FileStop* stop) {
   if (!file_name_only && is_switch_argument(argument, settings.switch_char))
     return OUTCOME_NOT_PROCESSED;
   const int name_column_width = run.name_column_width;
@@ -126,7 +125,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   if (marked) platform().set_file_attributes(argument, FILE_ATTRIBUTE_NORMAL);
 
   PassResult result = run_conversion_pass(
-      long_name.text, settings, buffer, opened,
+      long_name.text, pass, buffers, opened,
       opened != kNoFile ? &opened_state : nullptr, stop->temp);
   if (pass_ends_run(result.status)) {
     stop->pass = result.status;

@@ -4,7 +4,8 @@
 #ifndef MORVELIN_RUN_PROCESS_FILE_H_
 #define MORVELIN_RUN_PROCESS_FILE_H_
 
-#include "convert/line_buffer.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
 #include "options/settings.h"
 #include "run/run_error.h"
 #include "run/run_state.h"
@@ -27,13 +28,13 @@ enum FileOutcome {
 /// a leading '/').
 int is_switch_argument(const char* argument, unsigned char switch_char);
 
-/// Checks, converts and reports one argument as `settings` say, reading
-/// its lines into `buffer`. A switch argument is passed over, unless
+/// Checks, converts and reports one argument as `settings` say, its pass
+/// run with `pass` (made of the same settings) through `buffers`. A switch argument is passed over, unless
 /// `file_name_only` (an argument after "--"): the argument is then a file
 /// name whatever it begins with. For OUTCOME_STOPPED, `stop` says why.
 FileOutcome process_file(const char* argument, bool file_name_only,
-                         const RunSettings& settings, RunState& run,
-                         LineBuffer& buffer, FileStop* stop);
+                         const RunSettings& settings, const PassOptions& pass,
+                         RunState& run, PassBuffers& buffers, FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those beginning
 /// with '-' or '/' not counted), 0 when there is none.

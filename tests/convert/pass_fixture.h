@@ -40,7 +40,7 @@ class NamesPlatform : public FakePlatform {
   }
 };
 
-/// A test directory, settings at their defaults and a line buffer of
+/// A test directory, settings at their defaults and buffers with a line buffer of
 /// kLineBufferSize bytes; run() converts one file, and run_fatal shows the
 /// message of a failure with a name column of 12.
 class PassTest : public RunFixture {
@@ -51,7 +51,7 @@ class PassTest : public RunFixture {
   uint32_t buffer_size() const override { return kLineBufferSize; }
 
   PassResult run(const char* path = "f.txt") {
-    return run_conversion_pass(path, settings, buffer);
+    return run_conversion_pass(path, pass(), buffers);
   }
 
   /// Runs the pass expecting a failure that ends the run; returns the
@@ -59,7 +59,7 @@ class PassTest : public RunFixture {
   /// output.
   std::string run_fatal(FakePlatform& fake, const char* path = "f.txt") {
     FileStop stop;
-    stop.pass = run_conversion_pass(path, settings, buffer, kNoFile, nullptr,
+    stop.pass = run_conversion_pass(path, pass(), buffers, kNoFile, nullptr,
                                     stop.temp)
                     .status;
     EXPECT_TRUE(pass_ends_run(stop.pass)) << "the run would go on";

@@ -281,7 +281,7 @@ TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
     fake.limit = row.limit;
     char temp_left[kTempNameSize] = {};
     EXPECT_EQ(refused(row.status),
-              run_conversion_pass("f.txt", settings, buffer, kNoFile,
+              run_conversion_pass("f.txt", pass(), buffers, kNoFile,
                                   nullptr, temp_left));
     EXPECT_EQ(row.file, read_file("g.txt"));
     EXPECT_EQ(row.temp.empty() ? "" : "morvelin0.$$$", std::string(temp_left));

@@ -190,7 +190,8 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
     EXPECT_EQ(row.outcome,
-              process_file("a.txt", false, settings, run, buffer, &stop));
+              process_file("a.txt", false, settings, pass(), run, buffers,
+                           &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.out.find(row.shown));
     EXPECT_EQ(row.after, read_file("a.txt"));

@@ -1,5 +1,6 @@
-// A test directory with the settings at their defaults and the line buffer
-// allocated, as the entry makes them before the first file.
+// A test directory with the settings at their defaults, the pass's buffers
+// allocated and the fastest block converter, as the entry makes them before
+// the first file.
 
 #ifndef MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
 #define MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
@@ -7,8 +8,12 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "convert/line_buffer.h"
+#include "convert/block_convert.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
+#include "gtest/gtest.h"
 #include "options/settings.h"
+#include "run/pass_setup.h"
 #include "run/process_file.h"
 #include "run/run_error.h"
 #include "run/run_state.h"
@@ -24,9 +29,11 @@ class RunFixture : public TempDirTest {
     TempDirTest::SetUp();
     if (buffer_size() == 0) return;
     settings.line_buffer_size = buffer_size();
-    buffer.data = static_cast<char*>(malloc(settings.line_buffer_size));
-    buffer.size = settings.line_buffer_size;
+    ASSERT_TRUE(buffers.allocate(settings.line_buffer_size));
   }
+
+  /// What the pass is told under the fixture's settings, with `converter`.
+  PassOptions pass() const { return pass_options_of(settings, converter); }
 
   /// Checks, converts and reports `argument` under the fixture's settings,
   /// in a run whose name column is `width` wide; what stops the run is
@@ -35,14 +42,17 @@ class RunFixture : public TempDirTest {
     RunState run;
     run.name_column_width = width;
     FileStop stop;
-    FileOutcome outcome = process_file(argument, false, settings, run, buffer, &stop);
+    FileOutcome outcome = process_file(argument, false, settings, pass(), run,
+                                       buffers, &stop);
     if (outcome == OUTCOME_STOPPED) print_file_stop(stop, width);
     return outcome;
   }
 
-  /// The settings the test runs with, and the buffer of their size.
+  /// The settings the test runs with, the buffers of their size and the
+  /// block converter.
   RunSettings settings;
-  LineBuffer buffer;
+  PassBuffers buffers;
+  BlockConverter converter = best_block_converter();
 };
 
 #endif  // MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
