@@ -56,14 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t name_limit = (size > 0 && data[0] & 1) ? 1022 : 1023;
   char* name = static_cast<char*>(malloc(name_limit + 2));
   RunSettings settings;
-  int first_newline = 0;
+  NewlineKind first_newline = NL_NONE;
   for (int lines = 0; lines < 100000; ++lines) {
-    int newline;
-    int result = read_config_line(line, kConfigLineSize, &in, &newline);
+    NewlineKind newline;
+    ConfigReadResult result =
+        read_config_line(line, kConfigLineSize, &in, &newline);
     if (result != CFG_LINE) break;
     if (strlen(line) >= kConfigLineSize) abort();
-    if (newline != 0) {
-      if (first_newline != 0 && newline != first_newline) break;
+    if (newline != NL_NONE) {
+      if (first_newline != NL_NONE && newline != first_newline) break;
       first_newline = newline;
     }
     if (line[0] == '\0') continue;

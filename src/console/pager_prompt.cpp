@@ -6,14 +6,6 @@
 #include "console/output.h"
 #include "platform/platform.h"
 
-namespace {
-
-// The least time between two prompts of one pager, so that a key held
-// down turns at most one page per half second.
-const uint32_t kPromptSpacing = 500;
-
-}  // namespace
-
 PagerKey pager_prompt(TickTimer& timer, const char* prompt) {
   // From the first prompt on, a key typed early, which the prompt then
   // discards, is not shown either.

@@ -8,6 +8,11 @@
 /// The wait argument that restarts a timer without waiting.
 const uint32_t TICK_RESET = 0xFFFFFFFFu;
 
+/// The least time in milliseconds between two prompts (the pagers' and the
+/// inquiry's), so that a key held down answers at most one prompt per half
+/// second.
+const uint32_t kPromptSpacing = 500;
+
 class TickTimer {
  public:
   /// Waits until more than `ms` milliseconds have passed since the last

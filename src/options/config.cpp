@@ -41,9 +41,9 @@ void apply_config_line(RunSettings& settings, char* line) {
     if (equals) {
       // "skip=" with nothing after it, before any item is listed, turns
       // the list off as /s does; once items are listed it changes nothing.
-      int was_empty = settings.skip_extensions.count == 0;
+      const bool was_empty = settings.skip_extensions.count == 0;
       if (!add_skip_items(settings.skip_extensions, equals + 1) && was_empty)
-        settings.use_skip_list = 0;
+        settings.use_skip_list = false;
     }
   }
   if (starts_with(line, "switch")) {
@@ -73,7 +73,7 @@ ConfigError read_config(const char* program_path, RunSettings& settings) {
   ConfigOpen opened = file.open(error.path.text, kConfigNameLimit);
   if (opened == CONFIG_FILE_NO_MEMORY) error.fault = CONFIG_NO_MEMORY;
   if (opened != CONFIG_FILE_OPEN) return error;
-  int result;
+  ConfigReadResult result;
   while ((result = file.next_line()) == CFG_LINE)
     apply_config_line(settings, file.line());
   if (result == CFG_BINARY) error.fault = CONFIG_BINARY;

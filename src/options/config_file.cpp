@@ -28,11 +28,12 @@ ConfigOpen ConfigFile::open(const char* path, size_t name_limit) {
   return CONFIG_FILE_OPEN;
 }
 
-int ConfigFile::next_line() {
+ConfigReadResult ConfigFile::next_line() {
   for (;;) {
     ++line_number_;
-    int newline;
-    int result = read_config_line(line_, kConfigLineSize, &in_, &newline);
+    NewlineKind newline;
+    ConfigReadResult result =
+        read_config_line(line_, kConfigLineSize, &in_, &newline);
     if (result != CFG_LINE) return result;
     // Every line end must be of the file's first kind; a last line that
     // the end of the file ends has none to compare.

@@ -6,7 +6,9 @@
 
 #include <stddef.h>
 
+#include "options/config_line.h"
 #include "stream/file_stream.h"
+#include "stream/newline.h"
 
 /// The configuration line buffer: 10240 bytes of text and the NUL.
 const size_t kConfigLineSize = 10241;
@@ -34,7 +36,7 @@ class ConfigFile {
   /// Reads on to the next line that holds text and expands its %NAME%
   /// references. Returns CFG_LINE (the text is line()), CFG_EOF, or
   /// CFG_BINARY or CFG_MIXED_NEWLINE for the line line_number().
-  int next_line();
+  ConfigReadResult next_line();
 
   /// The text of the line next_line() read, changeable in place.
   char* line() { return line_; }
@@ -48,7 +50,7 @@ class ConfigFile {
   char* name_ = nullptr;
   size_t name_limit_ = 0;
   unsigned long line_number_ = 0;
-  int newline_ = 0;  // the kind of the file's first line end; 0: none yet
+  NewlineKind newline_ = NL_NONE;  // the file's first line end, if any yet
 };
 
 #endif  // MORVELIN_OPTIONS_CONFIG_FILE_H_

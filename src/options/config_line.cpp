@@ -9,15 +9,15 @@ const int kLineEnd = 0x0A;
 
 }  // namespace
 
-int is_config_space(unsigned char b) {
+bool is_config_space(unsigned char b) {
   return b == 0x09 || b == 0x0B || b == 0x0C || b == 0x20;
 }
 
-int is_config_binary(unsigned char b) {
+bool is_config_binary(unsigned char b) {
   return b == 0x1A || is_binary_byte(b);
 }
 
-int read_config_char(InStream* in, int* newline) {
+int read_config_char(InStream* in, NewlineKind* newline) {
   int c = in->get();
   if (c < 0) return -1;
   if (c == 0x1A) {
@@ -45,7 +45,8 @@ int read_config_char(InStream* in, int* newline) {
   return c;
 }
 
-int read_config_line(char* buffer, size_t size, InStream* in, int* newline) {
+ConfigReadResult read_config_line(char* buffer, size_t size, InStream* in,
+                                  NewlineKind* newline) {
   *newline = NL_NONE;
   buffer[0] = '\0';
   size_t length = 0;

@@ -99,13 +99,13 @@ char* command_name(const char* program_path) {
   return name;
 }
 
-const char* format_build_date(const char* compile_date) {
-  static char date[64];
+BuildDate format_build_date(const char* compile_date) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const int kMonthCount = 12;
   // The month is one more than the three letters' index in kMonths read
   // in steps of three: "Jan" 1 ... "Dec" 12; none of them gives 13.
-  int month = 13;
-  for (int i = 0; i < 12; ++i) {
+  int month = kMonthCount + 1;
+  for (int i = 0; i < kMonthCount; ++i) {
     if (strncmp(compile_date, kMonths + 3 * i, 3) == 0) {
       month = i + 1;
       break;
@@ -114,11 +114,12 @@ const char* format_build_date(const char* compile_date) {
   size_t length = strlen(compile_date);
   int day = length > 4 ? atoi(compile_date + 4) : 0;
   const char* year = length > 7 ? compile_date + 7 : "";
-  snprintf(date, sizeof date, "%s-%02d-%02d", year, month, day);
+  BuildDate date;
+  snprintf(date.text, sizeof date.text, "%s-%02d-%02d", year, month, day);
   return date;
 }
 
-const char* build_date() { return format_build_date(__DATE__); }
+BuildDate build_date() { return format_build_date(__DATE__); }
 
 void print_version() {
   out_printf(OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_VERSION);
@@ -143,7 +144,7 @@ ConfigError show_help(const char* program_path, const RunSettings& settings) {
   };
   print_page(kHelpPage1, name, [] {
     out_printf(OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
-               build_date());
+               build_date().text);
   });
   if (quit()) return ConfigError();
   print_page(kHelpPage2, name);

@@ -24,13 +24,17 @@ void print_version();
 /// for an empty path; null when memory is exhausted.
 char* command_name(const char* program_path);
 
-/// The build date "YYYY-MM-DD" made from the compiler's date, in a
-/// process-wide buffer.
-const char* build_date();
+/// A build date as text, held by value.
+struct BuildDate {
+  char text[64];
+};
+
+/// The build date "YYYY-MM-DD" made from the compiler's date.
+BuildDate build_date();
 
 /// The same made from a date written as the compiler writes it
 /// ("Dec 10 2002"): the year text, the month number (13 for an unknown
-/// month) and the day, as "%s-%02d-%02d"; in the same buffer.
-const char* format_build_date(const char* compile_date);
+/// month) and the day, as "%s-%02d-%02d", cut to fit the text.
+BuildDate format_build_date(const char* compile_date);
 
 #endif  // MORVELIN_OPTIONS_HELP_H_

@@ -20,25 +20,33 @@ struct SkipList {
   SkipList& operator=(const SkipList&) = delete;
 };
 
+/// The line buffer a run reads into unless /l says otherwise: a line of
+/// 200 KB and its NUL.
+const uint32_t kDefaultLineBufferSize = 204801;
+
+/// The smallest line buffer /l sets: a line of 10 KiB and its NUL.
+const uint32_t kMinLineBufferSize = 10241;
+
 /// Every setting, with its built-in default. The configuration file and
 /// then the command-line switches change it before the first file.
 struct RunSettings {
-  int force_convert = 0;
-  int binary_check = 1;  // 0: every byte is text, no file is binary
-  int newline_check = 0;
-  int keep_file_time = 1;
-  uint32_t line_buffer_size = 204801;  // a line of 200 KB and its NUL
-  int process_read_only = 0;
-  int use_skip_list = 1;
+  bool force_convert = false;
+  bool binary_check = true;  // false: every byte is text, no file is binary
+  bool newline_check = false;
+  bool keep_file_time = true;
+  uint32_t line_buffer_size = kDefaultLineBufferSize;
+  bool process_read_only = false;
+  bool use_skip_list = true;
   SkipList skip_extensions;
-  int continue_on_error = 0;
-  int inquire = 0;
-  int pause = 0;
-  int report_only = 0;  // every file looked at as ever, and nothing written
-  int show_converted = 1;
-  int show_unchanged = 0;
-  int show_skipped = 0;
-  int show_errors = 1;
+  bool continue_on_error = false;
+  bool inquire = false;
+  bool pause = false;
+  // Every file looked at as ever, and nothing written.
+  bool report_only = false;
+  bool show_converted = true;
+  bool show_unchanged = false;
+  bool show_skipped = false;
+  bool show_errors = true;
   unsigned char switch_char = '/';
 };
 

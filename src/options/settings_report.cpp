@@ -16,24 +16,24 @@ namespace {
 // The report expands names of up to 1021 bytes.
 const size_t kReportNameLimit = 1022;
 
-// 1 for a line the configuration reader takes as a "skip" or "switch"
+// True for a line the configuration reader takes as a "skip" or "switch"
 // line: those are settings of their own, not switches to list.
-int is_key_line(const char* line) {
+bool is_key_line(const char* line) {
   return (starts_with(line, "skip") || starts_with(line, "switch")) &&
          strchr(line, '=') != nullptr;
 }
 
 }  // namespace
 
-int needs_quotes(const char* text) {
-  int seen_space = 0;
+QuoteNeed needs_quotes(const char* text) {
+  bool seen_space = false;
   for (const char* p = text; *p; ++p) {
     if (is_config_space(static_cast<unsigned char>(*p)))
-      seen_space = 1;
+      seen_space = true;
     else if (seen_space)
-      return 2;
+      return QUOTES_FOR_INSIDE;
   }
-  return seen_space;
+  return seen_space ? QUOTES_FOR_END : QUOTES_NONE;
 }
 
 ConfigFault list_config_switches(const char* path, unsigned char switch_char,
@@ -46,18 +46,18 @@ ConfigFault list_config_switches(const char* path, unsigned char switch_char,
     out_printf(OUTPUT_STDOUT, kReportNoConfigFile);
     return CONFIG_OK;
   }
-  int result;
-  int listed = 0;
+  ConfigReadResult result;
+  bool listed = false;
   while ((result = file.next_line()) == CFG_LINE) {
     const char* line = file.line();
     unsigned char first = static_cast<unsigned char>(line[0]);
     if (first == '\0' || is_key_line(line)) continue;
     if (first != '/' && first != switch_char) continue;
-    if (needs_quotes(line))
+    if (needs_quotes(line) != QUOTES_NONE)
       out_printf(OUTPUT_STDOUT, listed ? " \"%s\"" : "\"%s\"", line);
     else
       out_printf(OUTPUT_STDOUT, listed ? " %s" : "%s", line);
-    listed = 1;
+    listed = true;
   }
   out_printf(OUTPUT_STDOUT, "\n");
   *line_number = file.line_number();

@@ -17,8 +17,17 @@ ConfigFault list_config_switches(const char* path, unsigned char switch_char,
 /// Prints the skip list, its items separated by commas, and a line feed.
 void list_skip_extensions(const SkipList& list);
 
-/// 2 when white space in `text` is followed by more text, 1 when it holds
-/// white space only at its end, 0 when it holds none.
-int needs_quotes(const char* text);
+/// Where a switch line holds white space; with any, it is listed in double
+/// quotes.
+enum QuoteNeed {
+  QUOTES_NONE,        // no white space
+  QUOTES_FOR_END,     // white space only at the end
+  QUOTES_FOR_INSIDE,  // white space followed by more text
+};
+
+/// Where `text` holds white space: QUOTES_FOR_INSIDE as soon as white
+/// space is followed by more text, QUOTES_FOR_END for white space only at
+/// its end, QUOTES_NONE when it holds none.
+QuoteNeed needs_quotes(const char* text);
 
 #endif  // MORVELIN_OPTIONS_SETTINGS_REPORT_H_

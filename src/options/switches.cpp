@@ -10,6 +10,11 @@
 
 namespace {
 
+// The units a size may end in: K, M and G multiply by 2^10, 2^20, 2^30.
+const uint32_t kKiB = 1u << 10;
+const uint32_t kMiB = 1u << 20;
+const uint32_t kGiB = 1u << 30;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Stores the size switch's value: one more than the longest line, for the
@@ -19,11 +24,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 void store_line_buffer_size(RunSettings& settings, int64_t value) {
   const uint32_t size = static_cast<uint32_t>(value + 1);
   if (value == 0)
-    settings.line_buffer_size = 204801;
+    settings.line_buffer_size = kDefaultLineBufferSize;
   else if (value >= static_cast<int64_t>(UINT32_MAX))
     settings.line_buffer_size = UINT32_MAX;
-  else if (size <= 10241)
-    settings.line_buffer_size = 10241;
+  else if (size <= kMinLineBufferSize)
+    settings.line_buffer_size = kMinLineBufferSize;
   else
     settings.line_buffer_size = size;
 }
@@ -32,21 +37,21 @@ void store_line_buffer_size(RunSettings& settings, int64_t value) {
 // returns where they stop: at the NUL or the next '/'.
 const char* apply_report_selection(RunSettings& settings, const char* p) {
   if (*p == '\0' || *p == '/') {
-    settings.show_errors = 1;
-    settings.show_converted = 1;
-    settings.show_skipped = 0;
-    settings.show_unchanged = 0;
+    settings.show_errors = true;
+    settings.show_converted = true;
+    settings.show_skipped = false;
+    settings.show_unchanged = false;
     return p;
   }
-  int plus = 0;
+  bool plus = false;
   for (; *p && *p != '/'; ++p) {
     switch (fold_lower(static_cast<unsigned char>(*p))) {
-      case '+': plus = 1; break;
-      case '-': plus = 0; break;
+      case '+': plus = true; break;
+      case '-': plus = false; break;
       case '=':
-        settings.show_converted = settings.show_unchanged = 0;
-        settings.show_skipped = settings.show_errors = 0;
-        plus = 1;
+        settings.show_converted = settings.show_unchanged = false;
+        settings.show_skipped = settings.show_errors = false;
+        plus = true;
         break;
       case 'a':
         settings.show_converted = settings.show_unchanged = plus;
@@ -65,7 +70,7 @@ const char* apply_report_selection(RunSettings& settings, const char* p) {
 // Handles the switch whose letter is at `p`; returns where the search for
 // the next '/' starts.
 const char* apply_one(RunSettings& settings, const char* p) {
-  int minus = p[1] == '-';
+  const bool minus = p[1] == '-';
   switch (fold_lower(static_cast<unsigned char>(*p))) {
     case 'f': settings.force_convert = !minus; break;
     case 't': settings.keep_file_time = minus; break;
@@ -77,15 +82,15 @@ const char* apply_one(RunSettings& settings, const char* p) {
     case 'r': settings.report_only = !minus; break;
     case 'b':
       if (starts_with_ignore_case(p, "bin-"))
-        settings.binary_check = 1;
+        settings.binary_check = true;
       else if (starts_with_ignore_case(p, "bin"))
-        settings.binary_check = 0;
+        settings.binary_check = false;
       break;
     case 'n':
       if (starts_with_ignore_case(p, "nl-"))
-        settings.newline_check = 0;
+        settings.newline_check = false;
       else if (starts_with_ignore_case(p, "nl"))
-        settings.newline_check = 1;
+        settings.newline_check = true;
       break;
     case 'l': store_line_buffer_size(settings, parse_size(p + 1)); break;
     case 'v': return apply_report_selection(settings, p + 1);
@@ -151,19 +156,18 @@ int64_t parse_size(const char* value) {
   switch (*q) {
     case 'K':
     case 'k':
-      while (n > 4194303) n /= 10, d /= 10;
-      return integer * 1024 + (n * 1024u) / d;
+      while (n > UINT32_MAX / kKiB) n /= 10, d /= 10;
+      return integer * kKiB + (n * kKiB) / d;
     case 'M':
     case 'm':
-      while (n > 4095) n /= 10, d /= 10;
-      return integer * 1048576 + (n * 1048576u) / d;
+      while (n > UINT32_MAX / kMiB) n /= 10, d /= 10;
+      return integer * kMiB + (n * kMiB) / d;
     case 'G':
     case 'g':
       for (;;) {
-        const uint32_t giga = 1u << 30;
-        if (n <= 3) return integer * giga + (n * giga) / d;
-        if (n == 5 && d == 10) return integer * giga + (giga >> 1);
-        if (n <= 9) return integer * giga + n * (giga / d);
+        if (n <= UINT32_MAX / kGiB) return integer * kGiB + (n * kGiB) / d;
+        if (n == 5 && d == 10) return integer * kGiB + (kGiB >> 1);
+        if (n <= 9) return integer * kGiB + n * (kGiB / d);
         n /= 10;
         d /= 10;
       }

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The least time between two inquiry prompts.
-const uint32_t kPromptSpacing = 500;
-
 // The Not answer: N, n, or 0xD0 (the N key in kana input mode).
 int is_not_key(int key) { return key == 'N' || key == 'n' || key == 0xD0; }
 

@@ -12,15 +12,15 @@
 
 /// What process_file made of one argument.
 enum FileOutcome {
-  OUTCOME_DONE = 0,
-  OUTCOME_FAILED = 1,
-  OUTCOME_NOT_PROCESSED = 101,
+  OUTCOME_DONE,           // converted or unchanged
+  OUTCOME_FAILED,         // not found, refused, or its attribute not put back
+  OUTCOME_NOT_PROCESSED,  // a switch, a directory, skipped, or answered Not
   // The run ends here: Quit at the inquiry ends it as a success; a stop
   // ends the program with the message of the FileStop; Quit at the
   // result pager's prompt ends it with nothing more printed.
-  OUTCOME_QUIT = 102,
-  OUTCOME_STOPPED = 103,
-  OUTCOME_PAGER_QUIT = 104,
+  OUTCOME_QUIT,
+  OUTCOME_STOPPED,
+  OUTCOME_PAGER_QUIT,
 };
 
 /// 1 when `argument` is a switch argument: it begins with '/' or with

@@ -50,15 +50,6 @@ void display_name(char* dest, const char* long_name, int width) {
   strcpy(dest, file_name_part(long_name));
 }
 
-int decimal_digits(uint32_t value) {
-  int digits = 1;
-  while (value > 9) {
-    ++digits;
-    value /= 10;
-  }
-  return digits;
-}
-
 // The text that follows the colon of `row`'s line, as a printf format
 // without its newline, and the number it prints (a count is "%ld", the
 // other numbers "%lu"). It is a format of its own so that the command's

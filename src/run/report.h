@@ -3,8 +3,6 @@
 #ifndef MORVELIN_RUN_REPORT_H_
 #define MORVELIN_RUN_REPORT_H_
 
-#include <stdint.h>
-
 #include "console/pager_prompt.h"
 #include "convert/pass.h"
 #include "options/settings.h"
@@ -32,9 +30,6 @@ int name_padding(const char* name, int width);
 /// to a column of `width` display columns: the longest tail after a
 /// separator that fits, else the whole file-name part.
 void display_name(char* dest, const char* long_name, int width);
-
-/// The number of decimal digits of `value` (1 to 10).
-int decimal_digits(uint32_t value);
 
 /// The length in columns of the full-form line for `row` with the name
 /// printed in a column of `printed_column` columns, newline included (the

@@ -11,7 +11,7 @@
 
 /// Why the run stops at one file.
 struct FileStop {
-  int no_memory = 0;              // 1: memory ran out
+  bool no_memory = false;         // memory ran out
   PassStatus pass = PASS_DONE;    // else the failure of the pass
   OwnedString path;               // the long name the pass failed on
   char temp[kTempNameSize] = {};  // the temporary file the failure left

@@ -11,9 +11,9 @@
 struct RunState {
   /// The column the names are padded to (0 to 70).
   int name_column_width = 0;
-  /// 1 while the inquiry asks before each file: on with inquire, until the
-  /// answer All. While it is on, pass results take the short form.
-  int inquiring = 0;
+  /// True while the inquiry asks before each file: on with inquire, until
+  /// the answer All. While it is on, pass results take the short form.
+  bool inquiring = false;
   /// Keeps the inquiry prompts half a second apart.
   TickTimer inquiry_timer;
   /// Pages the result lines.

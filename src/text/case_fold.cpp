@@ -2,24 +2,24 @@
 
 #include "text/mb_string.h"
 
-int equals_ignore_case(const char* a, const char* b) {
+bool equals_ignore_case(const char* a, const char* b) {
   for (;; ++a, ++b) {
     unsigned char x = fold_lower(static_cast<unsigned char>(*a));
     unsigned char y = fold_lower(static_cast<unsigned char>(*b));
-    if (x != y) return 0;
-    if (x == '\0') return 1;
+    if (x != y) return false;
+    if (x == '\0') return true;
   }
 }
 
-int starts_with_ignore_case(const char* text, const char* prefix) {
+bool starts_with_ignore_case(const char* text, const char* prefix) {
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* x = reinterpret_cast<const unsigned char*>(prefix);
-  if (*t == '\0' && *x == '\0') return 1;
+  if (*t == '\0' && *x == '\0') return true;
   for (;;) {
-    if (fold_lower(*t) != fold_lower(*x)) return 0;
+    if (fold_lower(*t) != fold_lower(*x)) return false;
     ++t;
     ++x;
-    if (*x == '\0') return 1;
+    if (*x == '\0') return true;
   }
 }
 

@@ -9,12 +9,12 @@ inline unsigned char fold_lower(unsigned char b) {
   return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 0x20) : b;
 }
 
-/// 1 when `a` and `b` are equal with ASCII letters folded, else 0.
-int equals_ignore_case(const char* a, const char* b);
+/// True when `a` and `b` are equal with ASCII letters folded.
+bool equals_ignore_case(const char* a, const char* b);
 
-/// 1 when `text` begins with `prefix`, ASCII letters folded, else 0. An
-/// empty prefix matches only an empty text.
-int starts_with_ignore_case(const char* text, const char* prefix);
+/// True when `text` begins with `prefix`, ASCII letters folded. An empty
+/// prefix matches only an empty text.
+bool starts_with_ignore_case(const char* text, const char* prefix);
 
 /// Folds A-Z to a-z in place, leaving two-byte characters (a Shift JIS
 /// lead byte and the byte after it) untouched; returns `text`.

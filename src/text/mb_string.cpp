@@ -65,30 +65,11 @@ ByteClass mb_byte_class(const char* s, unsigned position) {
   return state;
 }
 
-int starts_with(const char* s, const char* prefix) {
-  if (s[0] == 0 && prefix[0] == 0) return 1;
-  if (prefix[0] == 0) return 0;
+bool starts_with(const char* s, const char* prefix) {
+  if (s[0] == 0 && prefix[0] == 0) return true;
+  if (prefix[0] == 0) return false;
   for (size_t i = 0;; ++i) {
-    if (prefix[i] == 0) return 1;
-    if (s[i] != prefix[i]) return 0;
+    if (prefix[i] == 0) return true;
+    if (s[i] != prefix[i]) return false;
   }
-}
-
-char* remove_bytes(char* s, int position, int count) {
-  if (count < 1) return s;
-  // The span [position, position + count) is clipped to the string, so a
-  // negative position never writes before it. Wide arithmetic keeps the
-  // sum from overflowing.
-  long long length = static_cast<long long>(strlen(s));
-  long long start = position;
-  long long end = start + count;
-  if (length == 0 || start >= length) return s;
-  if (start < 0) start = 0;
-  if (end <= start) return s;
-  if (end >= length) {
-    s[start] = 0;
-    return s;
-  }
-  memmove(s + start, s + end, static_cast<size_t>(length - end + 1));
-  return s;
 }

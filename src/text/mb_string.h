@@ -40,12 +40,8 @@ const char* mb_strstr(const char* s, const char* sub);
 /// The class of the byte at `position`, judged by walking from the start.
 ByteClass mb_byte_class(const char* s, unsigned position);
 
-/// 1 when `s` begins with `prefix`, byte for byte, else 0. An empty prefix
+/// True when `s` begins with `prefix`, byte for byte. An empty prefix
 /// matches only an empty string.
-int starts_with(const char* s, const char* prefix);
-
-/// Removes `count` bytes at `position` from `s` in place; returns `s`.
-/// A count reaching the end cuts the string at the position.
-char* remove_bytes(char* s, int position, int count);
+bool starts_with(const char* s, const char* prefix);
 
 #endif  // MORVELIN_TEXT_MB_STRING_H_

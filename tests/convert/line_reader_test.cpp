@@ -111,7 +111,7 @@ TEST_F(LineReaderTest, BinaryBytes) {
   };
   for (unsigned b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
-    EXPECT_EQ(listed(b) ? 1 : 0, is_binary_byte(static_cast<unsigned char>(b)));
+    EXPECT_EQ(listed(b), is_binary_byte(static_cast<unsigned char>(b)));
     if (b == 0x0A || b == 0x0D || b == 0x1A) continue;
     std::string line = "x"s + static_cast<char>(b) + "y";
     EXPECT_EQ(listed(b) ? "BIN" : line + "|NONE EOF",

@@ -30,8 +30,9 @@ class ConfigLineTest : public TempDirTest {
     std::vector<Line> lines;
     std::vector<char> buffer(size);
     for (;;) {
-      int newline = -1;
-      int result = read_config_line(buffer.data(), size, &in, &newline);
+      NewlineKind newline;
+      ConfigReadResult result =
+          read_config_line(buffer.data(), size, &in, &newline);
       lines.push_back({result, buffer.data(), newline});
       if (result != CFG_LINE || lines.size() > 20) return lines;
     }
@@ -125,7 +126,7 @@ TEST(ConfigChar, BinaryBytes) {
     SCOPED_TRACE(b);
     bool binary = (b >= 0x01 && b <= 0x06) || (b >= 0x0E && b <= 0x1A) ||
                   (b >= 0x1C && b <= 0x1F) || b == 0x7F || b == 0xFF;
-    EXPECT_EQ(binary ? 1 : 0, is_config_binary(static_cast<unsigned char>(b)));
+    EXPECT_EQ(binary, is_config_binary(static_cast<unsigned char>(b)));
   }
 }
 

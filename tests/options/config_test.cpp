@@ -96,14 +96,14 @@ TEST_F(ReadConfigTest, LinesSetSwitchesSkipListAndSwitchCharacter) {
                      "-p\n"
                      "/v=a\n"
                      "/?\n"));
-  EXPECT_EQ(1, settings.force_convert);
+  EXPECT_TRUE(settings.force_convert);
   EXPECT_EQ(512001u, settings.line_buffer_size);
-  EXPECT_EQ(0, settings.process_read_only);
-  EXPECT_EQ(0, settings.continue_on_error);
-  EXPECT_EQ(0, settings.inquire);
-  EXPECT_EQ(1, settings.pause);
-  EXPECT_EQ(1, settings.show_unchanged);
-  EXPECT_EQ(1, settings.use_skip_list);
+  EXPECT_FALSE(settings.process_read_only);
+  EXPECT_FALSE(settings.continue_on_error);
+  EXPECT_FALSE(settings.inquire);
+  EXPECT_TRUE(settings.pause);
+  EXPECT_TRUE(settings.show_unchanged);
+  EXPECT_TRUE(settings.use_skip_list);
   EXPECT_EQ("exe,com,dll,txt", skip_items());
   EXPECT_EQ('-', settings.switch_char);
   EXPECT_EQ("", fake.out);
@@ -114,9 +114,9 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
   struct Case {
     const char* name;
     const char* file;
-    int force;
-    int pause;
-    int use_skip;
+    bool force;
+    bool pause;
+    bool use_skip;
     const char* skip;
     unsigned char switch_char;
   };
@@ -161,11 +161,11 @@ TEST_F(ReadConfigTest, HostileLinesAreCutNotOverrun) {
                      "/c" + std::string(19998, 'x') + "\n" +
                      std::string(5000, '%') + "\n" +
                      "/o\n"));
-  EXPECT_EQ(1, settings.pause);
-  EXPECT_EQ(0, settings.force_convert);
-  EXPECT_EQ(1, settings.inquire);
-  EXPECT_EQ(1, settings.continue_on_error);
-  EXPECT_EQ(1, settings.process_read_only);
+  EXPECT_TRUE(settings.pause);
+  EXPECT_FALSE(settings.force_convert);
+  EXPECT_TRUE(settings.inquire);
+  EXPECT_TRUE(settings.continue_on_error);
+  EXPECT_TRUE(settings.process_read_only);
 }
 
 TEST_F(ReadConfigTest, EveryNewlineKindIsRead) {
@@ -174,8 +174,8 @@ TEST_F(ReadConfigTest, EveryNewlineKindIsRead) {
   for (const char* file : files) {
     SCOPED_TRACE(file);
     EXPECT_EQ(-1, read(file));
-    EXPECT_EQ(1, settings.force_convert);
-    EXPECT_EQ(1, settings.pause);
+    EXPECT_TRUE(settings.force_convert);
+    EXPECT_TRUE(settings.pause);
     settings = RunSettings();
   }
 }
@@ -185,7 +185,7 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
     const char* name;
     std::string file;
     std::string message;
-    int force;  // /f stands above the damage where this is 1
+    bool force;  // /f stands above the damage where this is set
   };
   const Case cases[] = {
       {"binary byte", "/f\n\n/p\x01\n",
@@ -206,14 +206,14 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
     EXPECT_EQ(fatal(c.message), fake.err);
     // The lines above the damaged one have been applied, none below it.
     EXPECT_EQ(c.force, settings.force_convert);
-    EXPECT_EQ(0, settings.pause);
+    EXPECT_FALSE(settings.pause);
     settings = RunSettings();
   }
 }
 
 TEST_F(ReadConfigTest, NoFileMeansTheBuiltInSettings) {
   read_config(program_.c_str(), settings);
-  EXPECT_EQ(0, settings.force_convert);
+  EXPECT_FALSE(settings.force_convert);
   EXPECT_EQ(204801u, settings.line_buffer_size);
   EXPECT_EQ('/', settings.switch_char);
   EXPECT_EQ("", fake.err);
@@ -227,14 +227,14 @@ TEST_F(ReadConfigTest, ExhaustedMemory) {
     fake.err.clear();
     EXPECT_EQ(1, read("/f\n"));
     EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.err);
-    EXPECT_EQ(0, settings.force_convert);
+    EXPECT_FALSE(settings.force_convert);
   }
   // The first skip list cannot be built: it is switched off.
   fake.fail(FAKE_ALLOCATE, 3, 1);
   EXPECT_EQ(-1, read("skip=exe\n/f\n"));
-  EXPECT_EQ(0, settings.use_skip_list);
+  EXPECT_FALSE(settings.use_skip_list);
   EXPECT_EQ("", skip_items());
-  EXPECT_EQ(1, settings.force_convert);
+  EXPECT_TRUE(settings.force_convert);
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ TEST(CommandName, FileNamePartWithoutExe) {
 }
 
 TEST(BuildDate, FromTheCompilerDate) {
-  EXPECT_STREQ("2002-12-10", format_build_date("Dec 10 2002"));
-  EXPECT_STREQ("2026-01-05", format_build_date("Jan  5 2026"));
-  EXPECT_STREQ("2000-13-01", format_build_date("Xyz  1 2000"));
-  std::string date = build_date();
+  EXPECT_STREQ("2002-12-10", format_build_date("Dec 10 2002").text);
+  EXPECT_STREQ("2026-01-05", format_build_date("Jan  5 2026").text);
+  EXPECT_STREQ("2000-13-01", format_build_date("Xyz  1 2000").text);
+  std::string date = build_date().text;
   ASSERT_EQ(10u, date.size()) << date;
   EXPECT_EQ('-', date[4]);
   EXPECT_EQ('-', date[7]);
@@ -63,10 +63,12 @@ TEST(BuildDate, FromTheCompilerDate) {
 }
 
 TEST(NeedsQuotes, WhiteSpaceInsideAndAtTheEnd) {
-  struct Case { const char* text; int result; };
+  struct Case { const char* text; QuoteNeed result; };
   const Case cases[] = {
-      {"/f", 0}, {"/l 500K", 2}, {"/v ", 1}, {"/v\t\t", 1}, {" /f", 2},
-      {"", 0},   {"/a\vb", 2},
+      {"/f", QUOTES_NONE},         {"/l 500K", QUOTES_FOR_INSIDE},
+      {"/v ", QUOTES_FOR_END},     {"/v\t\t", QUOTES_FOR_END},
+      {" /f", QUOTES_FOR_INSIDE},  {"", QUOTES_NONE},
+      {"/a\vb", QUOTES_FOR_INSIDE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -152,7 +154,7 @@ TEST_F(HelpTest, SkipList) {
   EXPECT_EQ("\n", fake.out);
   add_skip_items(settings.skip_extensions, "exe, com");
   add_skip_items(settings.skip_extensions, ",");
-  settings.use_skip_list = 0;
+  settings.use_skip_list = false;
   fake.out.clear();
   list_skip_extensions(settings.skip_extensions);
   EXPECT_EQ("exe,com,\n", fake.out);

@@ -25,27 +25,27 @@ std::string shown(const RunSettings& settings) {
 TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
   struct Case {
     const char* text;
-    int RunSettings::*field;
-    int value;
+    bool RunSettings::*field;
+    bool value;
   };
   const Case cases[] = {
-      {"/f", &RunSettings::force_convert, 1},
-      {"/f-", &RunSettings::force_convert, 0},
-      {"/F", &RunSettings::force_convert, 1},
-      {"/fx", &RunSettings::force_convert, 1},
-      {"/t", &RunSettings::keep_file_time, 0},
-      {"/t-", &RunSettings::keep_file_time, 1},
-      {"/o", &RunSettings::process_read_only, 1},
-      {"/O-", &RunSettings::process_read_only, 0},
-      {"/c", &RunSettings::continue_on_error, 1},
-      {"/s", &RunSettings::use_skip_list, 0},
-      {"/s-", &RunSettings::use_skip_list, 1},
-      {"/i", &RunSettings::inquire, 1},
-      {"/p", &RunSettings::pause, 1},
-      {"/r", &RunSettings::report_only, 1},
-      {"/R-", &RunSettings::report_only, 0},
-      {"/nl", &RunSettings::newline_check, 1},
-      {"/NL-", &RunSettings::newline_check, 0},
+      {"/f", &RunSettings::force_convert, true},
+      {"/f-", &RunSettings::force_convert, false},
+      {"/F", &RunSettings::force_convert, true},
+      {"/fx", &RunSettings::force_convert, true},
+      {"/t", &RunSettings::keep_file_time, false},
+      {"/t-", &RunSettings::keep_file_time, true},
+      {"/o", &RunSettings::process_read_only, true},
+      {"/O-", &RunSettings::process_read_only, false},
+      {"/c", &RunSettings::continue_on_error, true},
+      {"/s", &RunSettings::use_skip_list, false},
+      {"/s-", &RunSettings::use_skip_list, true},
+      {"/i", &RunSettings::inquire, true},
+      {"/p", &RunSettings::pause, true},
+      {"/r", &RunSettings::report_only, true},
+      {"/R-", &RunSettings::report_only, false},
+      {"/nl", &RunSettings::newline_check, true},
+      {"/NL-", &RunSettings::newline_check, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,38 +58,38 @@ TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
 
 TEST_F(SwitchTest, BinaryCheckAndIncompleteLetters) {
   apply_switches(settings, "/binary");
-  EXPECT_EQ(settings.binary_check, 0);
+  EXPECT_FALSE(settings.binary_check);
   apply_switches(settings, "/BIN-");
-  EXPECT_EQ(settings.binary_check, 1);
+  EXPECT_TRUE(settings.binary_check);
   apply_switches(settings, "/bin");
   apply_switches(settings, "/b");
   apply_switches(settings, "/bi");
-  EXPECT_EQ(settings.binary_check, 0);
-  settings.newline_check = 1;
+  EXPECT_FALSE(settings.binary_check);
+  settings.newline_check = true;
   apply_switches(settings, "/n");
-  EXPECT_EQ(settings.newline_check, 1);
+  EXPECT_TRUE(settings.newline_check);
 }
 
 TEST_F(SwitchTest, SeveralSwitchesInOneTextAndTheLastWins) {
   apply_switches(settings, "/f/t-/v=c");
-  EXPECT_EQ(settings.force_convert, 1);
-  EXPECT_EQ(settings.keep_file_time, 1);
+  EXPECT_TRUE(settings.force_convert);
+  EXPECT_TRUE(settings.keep_file_time);
   EXPECT_EQ(shown(settings), "c---");
   apply_switches(settings, "/f/f-/p");
-  EXPECT_EQ(settings.force_convert, 0);
-  EXPECT_EQ(settings.pause, 1);
+  EXPECT_FALSE(settings.force_convert);
+  EXPECT_TRUE(settings.pause);
 }
 
 TEST_F(SwitchTest, SecondSwitchCharacterDoesNotSeparate) {
   settings.switch_char = '-';
-  settings.use_skip_list = 0;
+  settings.use_skip_list = false;
   apply_switches(settings, "-s-p");
-  EXPECT_EQ(settings.use_skip_list, 1);
-  EXPECT_EQ(settings.pause, 0);
+  EXPECT_TRUE(settings.use_skip_list);
+  EXPECT_FALSE(settings.pause);
   apply_switches(settings, "-s");
   apply_switches(settings, "-p");
-  EXPECT_EQ(settings.use_skip_list, 0);
-  EXPECT_EQ(settings.pause, 1);
+  EXPECT_FALSE(settings.use_skip_list);
+  EXPECT_TRUE(settings.pause);
 }
 
 TEST_F(SwitchTest, UnknownAndEmptySwitchesChangeNothing) {
@@ -101,8 +101,8 @@ TEST_F(SwitchTest, UnknownAndEmptySwitchesChangeNothing) {
     RunSettings defaults;
     defaults.force_convert = std::string(text) == "/f/";
     EXPECT_EQ(settings.force_convert, defaults.force_convert);
-    EXPECT_EQ(settings.keep_file_time, 1);
-    EXPECT_EQ(settings.pause, 0);
+    EXPECT_TRUE(settings.keep_file_time);
+    EXPECT_FALSE(settings.pause);
     EXPECT_EQ(settings.line_buffer_size, 204801u);
     EXPECT_EQ(shown(settings), "c--e");
   }
@@ -137,10 +137,10 @@ TEST_F(SwitchTest, ReportSelection) {
   }
   settings = RunSettings();
   apply_switches(settings, "/v/p");
-  EXPECT_EQ(settings.pause, 1);
+  EXPECT_TRUE(settings.pause);
   settings = RunSettings();
   apply_switches(settings, "/v /p");
-  EXPECT_EQ(settings.pause, 1);
+  EXPECT_TRUE(settings.pause);
 }
 
 TEST(ParseSize, Table) {

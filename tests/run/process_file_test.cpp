@@ -97,7 +97,7 @@ TEST_F(ProcessFileTest, NotFoundPrintsTheArgumentAsTyped) {
 
 TEST_F(ProcessFileTest, DirectoryIsPassedOverSilently) {
   std::filesystem::create_directory("d.txt");
-  settings.show_skipped = settings.show_unchanged = 1;
+  settings.show_skipped = settings.show_unchanged = true;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("d.txt", 8));
   EXPECT_EQ("", fake.out);
 }
@@ -116,13 +116,13 @@ TEST_F(ProcessFileTest, SkipList) {
   skip_list({"doc", "txt"});
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
   EXPECT_EQ("", fake.out);
-  settings.show_skipped = 1;
+  settings.show_skipped = true;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("a.TXT", 6));
   EXPECT_EQ(cp932(u8"a.TXT :処理せず\n"), fake.out);
   EXPECT_EQ(kEuc, read_file("a.TXT"));
 
   fake.out.clear();
-  settings.use_skip_list = 0;
+  settings.use_skip_list = false;
   EXPECT_EQ(OUTCOME_DONE, process("a.TXT", 6));
   EXPECT_EQ("a.TXT :1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("a.TXT"));
@@ -160,9 +160,9 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
       system_platform().name_syntax() == NAMES_POSIX ? 0 : 1;
   struct Row {
     const char* what;
-    int inquire;
-    int read_only;
-    int read_fails;
+    bool inquire;
+    bool read_only;
+    bool read_fails;
     int opens;  // of the pass
     FileOutcome outcome;
     std::string shown;
@@ -182,7 +182,7 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     AttributeLog row_fake;
     write_file("a.txt", kEuc);
     if (row.read_only) make_read_only("a.txt");
-    settings.process_read_only = 1;
+    settings.process_read_only = true;
     RunState run;
     run.name_column_width = 5;
     run.inquiring = row.inquire;
@@ -204,7 +204,7 @@ TEST_F(ProcessFileTest, ReadOnlyOnTheSkipListIsSkipped) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
   skip_list({"TXT"});
-  settings.show_skipped = 1;
+  settings.show_skipped = true;
   EXPECT_EQ(OUTCOME_NOT_PROCESSED, process("ro.txt", 0));
   EXPECT_EQ(cp932(u8"ro.txt:処理せず\n"), fake.out);
 }
@@ -221,7 +221,7 @@ TEST_F(ProcessFileTest, ReadOnlyIsRefused) {
 TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  settings.process_read_only = 1;
+  settings.process_read_only = true;
   EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
   EXPECT_EQ("ro.txt  :1\n", fake.out);
   EXPECT_EQ(kSjis, read_file("ro.txt"));
@@ -236,9 +236,9 @@ TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
   // it is, never made writable.
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  settings.report_only = 1;
+  settings.report_only = true;
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
-  settings.process_read_only = 1;
+  settings.process_read_only = true;
   EXPECT_EQ(OUTCOME_DONE, process("ro.txt", 8));
   EXPECT_EQ(cp932(u8"ro.txt  :書込禁止\nro.txt  :1\n"), fake.out);
   EXPECT_TRUE(fake.set_calls.empty());
@@ -249,7 +249,7 @@ TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
 TEST_F(ProcessFileTest, RestoreFailure) {
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");
-  settings.process_read_only = 1;
+  settings.process_read_only = true;
   fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
   EXPECT_EQ(OUTCOME_FAILED, process("ro.txt", 8));
   EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.out);
@@ -262,15 +262,15 @@ TEST_F(ProcessFileTest, PassResults) {
   write_file("bin.txt", "a\n\x01\n");
   EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
   EXPECT_EQ("", fake.out);  // unchanged files are not shown by default
-  settings.show_unchanged = 1;
+  settings.show_unchanged = true;
   EXPECT_EQ(OUTCOME_DONE, process("same.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process("bin.txt", 8));
   EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"), fake.out);
 }
 
 TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
-  settings.show_converted = settings.show_unchanged = 0;
-  settings.show_skipped = settings.show_errors = 0;
+  settings.show_converted = settings.show_unchanged = false;
+  settings.show_skipped = settings.show_errors = false;
   write_file("a.txt", kEuc);
   write_file("ro.txt", kEuc);
   make_read_only("ro.txt");

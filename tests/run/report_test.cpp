@@ -23,8 +23,8 @@ class ReportTest : public ::testing::Test {
   }
 
   void show_all() {
-    settings.show_converted = settings.show_unchanged = 1;
-    settings.show_skipped = settings.show_errors = 1;
+    settings.show_converted = settings.show_unchanged = true;
+    settings.show_skipped = settings.show_errors = true;
   }
 
   FakePlatform fake;
@@ -71,13 +71,13 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
   show_all();
   for (const RowCase& c : kRows) {
     SCOPED_TRACE(c.text);
-    run.inquiring = 0;
+    run.inquiring = false;
     fake.out.clear();
     report(c.row, "a.txt", 8, c.result);
     const std::string text = cp932(c.text);
     EXPECT_EQ("a.txt   :" + text + "\n", fake.out);
 
-    run.inquiring = 1;
+    run.inquiring = true;
     fake.out.clear();
     report(c.row, "a.txt", 8, c.result);
     if (c.short_form)
@@ -131,7 +131,7 @@ TEST_F(ReportTest, DefaultShowFlags) {
 
 TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
   struct Case {
-    int RunSettings::*flag;
+    bool RunSettings::*flag;
     ReportRow row;
     PassResult result;
   } cases[] = {
@@ -145,14 +145,14 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
     show_all();
-    settings.*c.flag = 0;
-    for (int inquire = 0; inquire <= 1; ++inquire) {
+    settings.*c.flag = false;
+    for (bool inquire : {false, true}) {
       run.inquiring = inquire;
       fake.out.clear();
       report(c.row, "a", 1, c.result);
       EXPECT_EQ("", fake.out);
     }
-    settings.*c.flag = 1;
+    settings.*c.flag = true;
     fake.out.clear();
     report(c.row, "a", 1, c.result);
     EXPECT_NE("", fake.out);
@@ -160,8 +160,8 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
 }
 
 TEST_F(ReportTest, AllFlagsOffPrintsNothing) {
-  settings.show_converted = settings.show_unchanged = 0;
-  settings.show_skipped = settings.show_errors = 0;
+  settings.show_converted = settings.show_unchanged = false;
+  settings.show_skipped = settings.show_errors = false;
   for (const RowCase& c : kRows) report(c.row, "a", 4, c.result);
   EXPECT_EQ("", fake.out);
 }
@@ -202,18 +202,6 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
     fake.out.clear();
     report(c.row, "name", 6, c.result);
     EXPECT_EQ(static_cast<size_t>(6 + c.addend), fake.out.size());
-  }
-}
-
-TEST(DecimalDigits, Edges) {
-  struct Case {
-    uint32_t value;
-    int digits;
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3},
-               {999999999, 9}, {1000000000, 10}, {4294967295u, 10}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.digits, decimal_digits(c.value));
   }
 }
 

@@ -12,7 +12,7 @@ TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {
   struct Case {
     const char* a;
     const char* b;
-    int equal;
+    bool equal;
   } cases[] = {
       {"txt", "TXT", 1}, {"TxT", "tXt", 1}, {"", "", 1},
       {"txt", "txt2", 0}, {"txt2", "txt", 0}, {"txt", "", 0},
@@ -28,12 +28,12 @@ TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {
 }
 
 TEST(StartsWithIgnoreCase, Rows) {
-  EXPECT_EQ(starts_with_ignore_case("", ""), 1);
-  EXPECT_EQ(starts_with_ignore_case("bin", ""), 0);
-  EXPECT_EQ(starts_with_ignore_case("BINARY", "bin"), 1);
-  EXPECT_EQ(starts_with_ignore_case("bi", "bin"), 0);
-  EXPECT_EQ(starts_with_ignore_case("\x82\xA0", "\x82\xA0"), 1);
-  EXPECT_EQ(starts_with_ignore_case("\x82\x81", "\x82\xA1"), 0);
+  EXPECT_TRUE(starts_with_ignore_case("", ""));
+  EXPECT_FALSE(starts_with_ignore_case("bin", ""));
+  EXPECT_TRUE(starts_with_ignore_case("BINARY", "bin"));
+  EXPECT_FALSE(starts_with_ignore_case("bi", "bin"));
+  EXPECT_TRUE(starts_with_ignore_case("\x82\xA0", "\x82\xA0"));
+  EXPECT_FALSE(starts_with_ignore_case("\x82\x81", "\x82\xA1"));
 }
 
 TEST(LowerCaseMb, FoldsLettersOutsideTwoByteCharacters) {

@@ -1,7 +1,5 @@
 #include "text/mb_string.h"
 
-#include <string.h>
-
 #include <string>
 
 #include "gtest/gtest.h"
@@ -106,7 +104,7 @@ TEST(MbString, StartsWith) {
   struct Case {
     const char* s;
     const char* prefix;
-    int expected;
+    bool expected;
   };
   const Case cases[] = {
       {"", "", 1},      {"a", "", 0},       {"", "a", 0},
@@ -116,48 +114,6 @@ TEST(MbString, StartsWith) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.s) + " / " + c.prefix);
     EXPECT_EQ(starts_with(c.s, c.prefix), c.expected);
-  }
-}
-
-TEST(MbString, RemoveBytes) {
-  struct Case {
-    const char* s;
-    int position;
-    int count;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"abcdef", 1, 2, "adef"},
-      {"abcdef", 0, 1, "bcdef"},
-      {"abcdef", 5, 1, "abcde"},
-      {"abcdef", 2, 0, "abcdef"},   // count 0
-      {"abcdef", 2, -3, "abcdef"},  // count below 1
-      {"abcdef", 6, 1, "abcdef"},   // position at the end
-      {"abcdef", 9, 1, "abcdef"},
-      {"", 0, 1, ""},
-      {"abcdef", 3, 3, "abc"},      // count reaching the end
-      {"abcdef", 3, 100, "abc"},    // and past it
-      {"abcdef", 0, 6, ""},
-      // A span that begins before the string removes only its part inside
-      // the string and never writes before it.
-      {"abcdef", -2, 100, ""},
-      {"abcdef", -2, 3, "bcdef"},
-      {"abcdef", -2, 1, "abcdef"},
-      {"abcdef", 1, 2147483647, "a"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.s) + " at " + std::to_string(c.position) +
-                 " count " + std::to_string(c.count));
-    // Guard bytes around the string catch writes outside it.
-    char buffer[32];
-    memset(buffer, '#', sizeof buffer);
-    char* s = buffer + 8;
-    strcpy(s, c.s);
-    size_t old_length = strlen(c.s);
-    EXPECT_EQ(remove_bytes(s, c.position, c.count), s);
-    EXPECT_STREQ(s, c.expected);
-    EXPECT_EQ(std::string(buffer, 8), std::string(8, '#'));
-    EXPECT_EQ(std::string(s + old_length + 1, 8), std::string(8, '#'));
   }
 }
 
