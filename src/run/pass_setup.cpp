@@ -3,11 +3,11 @@
 PassOptions pass_options_of(const RunSettings& settings,
                             const BlockConverter& converter) {
   PassOptions options;
-  options.force_convert = settings.force_convert != 0;
-  options.binary_check = settings.binary_check != 0;
-  options.newline_check = settings.newline_check != 0;
-  options.keep_file_time = settings.keep_file_time != 0;
-  options.report_only = settings.report_only != 0;
+  options.force_convert = settings.force_convert;
+  options.binary_check = settings.binary_check;
+  options.newline_check = settings.newline_check;
+  options.keep_file_time = settings.keep_file_time;
+  options.report_only = settings.report_only;
   options.converter = converter;
   return options;
 }
