@@ -13,7 +13,8 @@
 #include <string>
 
 #include "convert/line_reader.h"
-#include "options/settings.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
 #include "platform/memory.h"
 #include "support/lines_reference.h"
 
@@ -73,7 +74,7 @@ std::string as_utf8(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = work_dir();
-  static const std::vector<std::string> kinds = block_converter_kinds();
+  static const std::vector<BlockConverter> converters = block_converters();
   if (size < 2) return 0;
   const unsigned choice = data[0] | data[1] << 8;
   std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -81,27 +82,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint32_t sizes[] = {1, 2, 9, 64, 204801};
   const size_t blocks[] = {1, 3, 64, 200};
-  RunSettings settings;
-  settings.binary_check = choice & 1;
-  settings.newline_check = (choice >> 1) & 1;
-  const int force = (choice >> 2) & 1;
-  settings.line_buffer_size = sizes[(choice >> 3) % 5];
+  PassOptions options;
+  options.binary_check = choice & 1;
+  options.newline_check = (choice >> 1) & 1;
+  options.force_convert = (choice >> 2) & 1;
+  const uint32_t line_buffer_size = sizes[(choice >> 3) % 5];
   const LinesReading small = {LINES_BY_BLOCK, blocks[(choice >> 6) & 3],
                               (choice >> 8) & 1 ? 0u : 128u};
-  LineBuffer buffer;
-  HeapMemory memory;
-  if (!buffer.allocate(settings.line_buffer_size, memory)) abort();
+  // The streams' storage is made once; the line buffer for each input.
+  static HeapMemory memory;
+  static PassBuffers buffers;
+  static const bool made = buffers.allocate(1, memory);
+  if (!made || !buffers.line.allocate(line_buffer_size, memory)) abort();
 
   const std::string in = dir + "/in", out = dir + "/out";
   write_bytes(in, bytes);
   const LinesOutcome reference =
-      run_lines(in, out, {LINES_ONE_BY_ONE, 0, 0}, settings, buffer, force);
-  for (const std::string& kind : kinds) {
-    choose_block_converter(kind.c_str());
-    if (!(run_lines(in, out, small, settings, buffer, force) == reference))
-      abort();
-    if (!(run_lines(in, out, {LINES_BY_BLOCK, 0, 0}, settings, buffer,
-                   force) == reference))
+      run_lines(in, out, {LINES_ONE_BY_ONE, 0, 0}, options, buffers);
+  for (const BlockConverter& converter : converters) {
+    options.converter = converter;
+    if (!(run_lines(in, out, small, options, buffers) == reference)) abort();
+    if (!(run_lines(in, out, {LINES_BY_BLOCK, 0, 0}, options, buffers) ==
+          reference))
       abort();
   }
   remove(in.c_str());

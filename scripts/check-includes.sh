@@ -15,8 +15,7 @@ declare -A allowed=(
   [run]="options convert console text platform"
   # The help screen prints through the console.
   [options]="console stream text platform"
-  # The pass is handed the settings record.
-  [convert]="options/settings.h stream text platform"
+  [convert]="stream text platform"
   [console]="text platform"
   [stream]="platform"
   [text]="platform"

@@ -28,23 +28,23 @@ struct LineCount {
 /// The settings that decide which lines the block converter may take.
 struct BlockLimits {
   uint32_t line_buffer_size;  // a line of this many bytes or more is too long
-  int newline_check;          // another newline kind than the last stops
+  bool newline_check;         // another newline kind than the last stops
 };
 
-/// Why convert_block stopped before the end of its input.
+/// Why a block converter stopped before the end of its input.
 enum BlockStop {
   BLOCK_UNFINISHED = 0,  // no whole line is left (no line feed after taken)
   BLOCK_NEEDS_LINE = 1,  // the line at taken is for the line-by-line path
 };
 
-/// How far convert_block got.
+/// How far a block converter got.
 struct BlockDone {
   size_t taken;    // input bytes of the lines converted
   size_t written;  // their converted bytes at the start of the output
   BlockStop stop;
 };
 
-/// Room that convert_block needs in its output beyond its input's size.
+/// Room that a block converter needs in its output beyond its input's size.
 const size_t kBlockSlack = 64;
 
 /// Converts the whole lines at the start of the `size` bytes at `in` into
@@ -56,17 +56,26 @@ const size_t kBlockSlack = 64;
 /// UTF-8 (count->utf8.well_formed: the Shift JIS test and the UTF-8
 /// evidence go line by line). Updates `count` for the lines taken as the
 /// line-by-line path would. Reads euc_seen and the UTF-8 evidence, never
-/// sets them.
-BlockDone convert_block(const unsigned char* in, size_t size,
-                        unsigned char* out, const BlockLimits& limits,
-                        LineCount* count);
+/// sets them. Every instruction set's converter does this alike.
+typedef BlockDone (*ConvertBlock)(const unsigned char* in, size_t size,
+                                  unsigned char* out,
+                                  const BlockLimits& limits, LineCount* count);
 
-/// The name of the instruction set the block converter uses on this
-/// machine: "avx2", "sse2" or "scalar".
-const char* block_converter_kind();
+/// The block converter of one instruction set: a value that the run's
+/// entry chooses and hands down to each pass, and that a test makes for
+/// each instruction set it compares.
+struct BlockConverter {
+  const char* kind;      // "avx2", "sse2" or "scalar"
+  ConvertBlock convert;  // the converter itself
+};
 
-/// Chooses the instruction set by name, for tests that compare them all;
-/// 0 when this machine or build cannot run it (the choice then stays).
-int choose_block_converter(const char* kind);
+/// The fastest converter this machine runs: AVX2 where the processor has
+/// it, SSE2 on every other x86 build that has it, bytes one by one else.
+BlockConverter best_block_converter();
+
+/// True when this machine and build run the instruction set named `kind`,
+/// whose converter then goes to `*converter`; false else (it is then left
+/// as it was).
+bool find_block_converter(const char* kind, BlockConverter* converter);
 
 #endif  // MORVELIN_CONVERT_BLOCK_CONVERT_H_

@@ -5,11 +5,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "convert/jis_tables.h"
+#include "convert/pairs_sse2.h"
 #include "text/byte_class.h"
 
 namespace {
@@ -40,33 +37,6 @@ inline int all_euc_kanji_bytes(const unsigned char* p) {
   return _mm_movemask_epi8(inside) == 0xFFFF;
 }
 
-// Converts the eight characters at `in` (every byte 0xA1-0xFE) to `out`,
-// which may equal `in` or lie before it. The arithmetic of the tables, on
-// 16-bit lanes that hold one pair each, lead a in the low byte and trail b
-// in the high byte; for these bytes nothing wraps:
-//   lead  = ((a - 0xA1) >> 1) + 0x81, plus 0x40 from 0xA0 on;
-//   trail = b - 0x61 for odd a, plus 1 from 0x7F on; b - 0x02 for even a.
-inline void convert_eight_pairs(const unsigned char* in, unsigned char* out) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i a = _mm_and_si128(v, _mm_set1_epi16(0x00FF));
-  const __m128i b = _mm_srli_epi16(v, 8);
-  __m128i lead = _mm_add_epi16(
-      _mm_srli_epi16(_mm_sub_epi16(a, _mm_set1_epi16(0xA1)), 1),
-      _mm_set1_epi16(0x81));
-  lead = _mm_add_epi16(
-      lead, _mm_and_si128(_mm_cmpgt_epi16(lead, _mm_set1_epi16(0x9F)),
-                          _mm_set1_epi16(0x40)));
-  __m128i odd = _mm_sub_epi16(b, _mm_set1_epi16(0x61));
-  odd = _mm_sub_epi16(odd, _mm_cmpgt_epi16(odd, _mm_set1_epi16(0x7E)));
-  const __m128i even = _mm_sub_epi16(b, _mm_set1_epi16(0x02));
-  const __m128i odd_row = _mm_cmpeq_epi16(_mm_and_si128(a, _mm_set1_epi16(1)),
-                                          _mm_set1_epi16(1));
-  const __m128i trail = _mm_or_si128(_mm_and_si128(odd_row, odd),
-                                     _mm_andnot_si128(odd_row, even));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
-}
-
 // Converts the characters at s + *r, sixteen bytes at a time while every
 // byte is 0xA1-0xFE (the bulk of Japanese text), writing at s + *w; moves
 // both on and returns 1 when it converted any.
@@ -74,7 +44,9 @@ inline int convert_kanji_blocks(unsigned char* s, size_t* r, size_t* w,
                                 size_t n) {
   int converted = 0;
   while (*r + 16 <= n && all_euc_kanji_bytes(s + *r)) {
-    convert_eight_pairs(s + *r, s + *w);
+    // The sixteen bytes are read before any is written, as w may trail r.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + *r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s + *w), convert_eight_pairs(v));
     *r += 16;
     *w += 16;
     converted = 1;
@@ -143,8 +115,8 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
       if (a >= 0xA1 ? a != 0xFF : (a >= 0x90 && a <= 0x9F)) {
         // A two-byte character: both bytes are read before either is
         // written, as w may trail r.
-        s[w] = kJis.lead[a];
-        s[w + 1] = kJis.trail[a & 1][b];
+        s[w] = sjis_lead(a);
+        s[w + 1] = sjis_trail(a, b);
         w += 2;
         r += 2;
         converted = 1;

@@ -3,25 +3,8 @@
 #include "convert/block_convert.h"
 #include "convert/convert_line.h"
 #include "convert/line_reader.h"
-#include "options/settings.h"
 
 namespace {
-
-// Reads of 256 KiB, and as much room again below them for the part of a
-// line that a read cut off, so that lines up to that length stay whole in
-// the buffer. The output holds what one block converts to, at most the
-// input of it and the carried part, and less than a page left from before,
-// rounded up to whole pages. Of three such buffers one is written while the
-// next is filled, and one spare evens out the pace.
-const size_t kPassBlock = 256 * 1024;
-const size_t kPassCarry = 256 * 1024;
-const size_t kPassOutput =
-    (2 * kPageSize + kPassCarry + kPassBlock + kBlockSlack - 1) / kPageSize *
-    kPageSize;
-const int kPassOutputSlots = 3;
-
-alignas(64) unsigned char pass_input[kPassCarry + kPassBlock];
-alignas(kPageSize) char pass_output[kPassOutputSlots * kPassOutput];
 
 // Where the output stands: written from the first byte, or waiting for
 // the first line that changes, before which it equals the input. An
@@ -47,6 +30,7 @@ PassStatus start_output(Output* output, uint64_t offset) {
 // before a line longer than the carry room: PASS_DONE then, or the status
 // that starting the output gave.
 PassStatus convert_blocks(InStream* in, Output* output,
+                          const BlockConverter& converter,
                           const BlockLimits& limits, LineCount* count) {
   for (;;) {
     size_t available;
@@ -56,8 +40,8 @@ PassStatus convert_blocks(InStream* in, Output* output,
     const uint64_t offset = in->offset();
     const long converted = count->converted;
     BlockDone done =
-        convert_block(block, available, reinterpret_cast<unsigned char*>(room),
-                      limits, count);
+        converter.convert(block, available,
+                          reinterpret_cast<unsigned char*>(room), limits, count);
     // A block without a converted line is its input again: before the
     // first change it is not kept; the block with the first change goes out
     // whole after the input before it.
@@ -115,15 +99,15 @@ PassResult refused_encoding(PassStatus status, InStream* in,
 }  // namespace
 
 PassResult convert_lines(InStream* in, OutStream* out,
-                         const RunSettings& settings, LineBuffer& buffer,
+                         const PassOptions& options, LineBuffer& buffer,
                          LineCount* count, LinePath path, OutputStart* start) {
   LineReader reader =
-      settings.binary_check ? read_line_checked : read_line_plain;
-  const BlockLimits limits = {buffer.size, settings.newline_check};
+      options.binary_check ? read_line_checked : read_line_plain;
+  const BlockLimits limits = {buffer.size, options.newline_check};
   Output output = {out, start, start == nullptr};
   for (;;) {
     if (path == LINES_BY_BLOCK) {
-      PassStatus started = convert_blocks(in, &output, limits, count);
+      PassStatus started = convert_blocks(in, &output, options.converter, limits, count);
       if (started != PASS_DONE) return refused(started, 0);
     }
     // One line by the reader: the last one, one the block path refused, or
@@ -136,7 +120,7 @@ PassResult convert_lines(InStream* in, OutStream* out,
     if (read.status == READ_BINARY)
       return refused(PASS_BINARY, count->line_number);
     // A last line without newline never counts as another kind.
-    if (settings.newline_check && count->remembered != -1 &&
+    if (options.newline_check && count->remembered != -1 &&
         newline != NL_NONE && newline != count->remembered)
       return refused(PASS_MIXED_NEWLINE, count->line_number);
     if (newline != NL_NONE) count->remembered = newline;
@@ -174,12 +158,4 @@ PassResult convert_lines(InStream* in, OutStream* out,
   PassResult done;
   done.converted = count->converted;
   return done;
-}
-
-void use_pass_storage(InStream* in) {
-  in->use_storage(pass_input, kPassCarry, kPassBlock);
-}
-
-void use_pass_storage(OutStream* out) {
-  out->use_storage(pass_output, kPassOutput, kPassOutputSlots);
 }

@@ -10,7 +10,7 @@
 #include "stream/file_stream.h"
 #include "convert/line_buffer.h"
 #include "convert/pass.h"
-#include "options/settings.h"
+#include "convert/pass_options.h"
 
 /// How convert_lines takes the lines.
 enum LinePath {
@@ -33,7 +33,8 @@ class OutputStart {
 };
 
 /// Reads, converts and writes every line of `in` to `out` with the reader
-/// and checks of `settings`, each line through `buffer`, until the end of
+/// and checks of `options`, by its block converter, each line one by one
+/// through `buffer`, until the end of
 /// the file or the first refusal; returns the count of converted lines or
 /// the refusal as run_conversion_pass does. `count` is the file's own, made
 /// by the pass with euc_seen seeded; it holds what the lines showed
@@ -42,16 +43,8 @@ class OutputStart {
 /// `start` is called then; without it, every line is written from the
 /// first.
 PassResult convert_lines(InStream* in, OutStream* out,
-                         const RunSettings& settings, LineBuffer& buffer,
+                         const PassOptions& options, LineBuffer& buffer,
                          LineCount* count, LinePath path = LINES_BY_BLOCK,
                          OutputStart* start = nullptr);
-
-/// Makes a stream of the pass read or write through the pass's own storage:
-/// 256 KiB reads into a 64-byte aligned block with room below it for the
-/// unfinished line; output room for what a block converts to, written in
-/// whole pages, by a second thread while the next block converts. One pass
-/// at a time uses it.
-void use_pass_storage(InStream* in);
-void use_pass_storage(OutStream* out);
 
 #endif  // MORVELIN_CONVERT_CONVERT_LINES_H_

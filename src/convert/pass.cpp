@@ -8,7 +8,6 @@
 #include "stream/file_stream.h"
 #include "convert/line_reader.h"
 #include "convert/temp_name.h"
-#include "options/settings.h"
 #include "platform/files.h"
 #include "text/path_parts.h"
 
@@ -127,8 +126,8 @@ class TempOutput : public OutputStart {
 
 }  // namespace
 
-PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer, Files& files,
+PassResult run_conversion_pass(const char* path, const PassOptions& options,
+                               PassBuffers& buffers, Files& files,
                                NameSyntax syntax, FileHandle opened,
                                const FileState* opened_state,
                                char* temp_left) {
@@ -136,7 +135,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   // which moves the access time.
   InStream in(files);
   FileState start;
-  use_pass_storage(&in);
+  use_pass_storage(&in, buffers);
   if (opened != kNoFile) {
     start = *opened_state;
     in.adopt(opened, start);
@@ -145,21 +144,22 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
   }
 
   OutStream out(files);
-  use_pass_storage(&out);
-  TempOutput temp(path, &in, &out, settings.report_only, files, syntax);
+  use_pass_storage(&out, buffers);
+  TempOutput temp(path, &in, &out, options.report_only, files, syntax);
   // Until a file shows an EUC character, Shift JIS refuses it, unless the
   // conversion is forced.
   LineCount count;
-  count.euc_seen = settings.force_convert;
+  count.euc_seen = options.force_convert;
   PassResult result =
-      convert_lines(&in, &out, settings, buffer, &count, LINES_BY_BLOCK, &temp);
+      convert_lines(&in, &out, options, buffers.line, &count, LINES_BY_BLOCK,
+                    &temp);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.
   if (in.error()) result = failure(PASS_OPEN_FAILED);
   // Only reporting, the file is what a real run would have found before it
   // replaced it: changed meanwhile, it would have been left to the other
   // process.
-  if (settings.report_only && result.status == PASS_DONE && temp.found &&
+  if (options.report_only && result.status == PASS_DONE && temp.found &&
       files.file_changed(temp.target, start))
     return failure(PASS_IN_USE);
   // Nothing changed before the end or the refusal: nothing was written.
@@ -185,7 +185,7 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
       return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
     return temp_file_failed(temp_name, files);
   }
-  if (method == REPLACE_BY_RENAME && settings.keep_file_time)
+  if (method == REPLACE_BY_RENAME && options.keep_file_time)
     files.set_file_times(temp_name, start);
 
   // What another process wrote meanwhile is not lost: the file is left as
@@ -215,6 +215,6 @@ PassResult run_conversion_pass(const char* path, const RunSettings& settings,
     if (temp_left) strcpy(temp_left, temp_name);
     return failure(PASS_WRITE_BACK_INTERRUPTED);
   }
-  if (settings.keep_file_time) files.set_file_times(target, start);
+  if (options.keep_file_time) files.set_file_times(target, start);
   return remove_temp_file(temp_name, result, files);
 }

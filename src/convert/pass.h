@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "convert/line_buffer.h"
-#include "options/settings.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
 #include "platform/files.h"
 #include "platform/platform_types.h"
 
@@ -50,9 +50,10 @@ struct PassResult {
                         // PASS_LINE_TOO_LONG its length
 };
 
-/// Converts the file at `path` in place as `settings` say, each line read
-/// into `buffer`, the files read, written and replaced through `files` and
-/// the paths taken apart in `syntax`. What went wrong, if anything, is in the result; the pass
+/// Converts the file at `path` in place as `options` say, through
+/// `buffers`, the files read, written and replaced through `files` and the
+/// paths taken apart in `syntax`. What went wrong, if anything, is in the
+/// result; the pass
 /// never ends the program. Under report_only the file is read, checked and
 /// converted as ever and nothing is written: the result is the one the
 /// conversion would give, short of what only writing shows (a full disk,
@@ -61,8 +62,8 @@ struct PassResult {
 /// state `*opened_state`, which the pass then owns. With `temp_left`
 /// (kTempNameSize bytes), the name of the temporary file that
 /// PASS_WRITE_BACK_INTERRUPTED leaves goes there.
-PassResult run_conversion_pass(const char* path, const RunSettings& settings,
-                               LineBuffer& buffer, Files& files,
+PassResult run_conversion_pass(const char* path, const PassOptions& options,
+                               PassBuffers& buffers, Files& files,
                                NameSyntax syntax, FileHandle opened = kNoFile,
                                const FileState* opened_state = nullptr,
                                char* temp_left = nullptr);

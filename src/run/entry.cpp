@@ -6,13 +6,15 @@
 #include "console/pager_prompt.h"
 #include "console/report_pager.h"
 #include "console/tick_timer.h"
-#include "convert/line_buffer.h"
+#include "convert/block_convert.h"
+#include "convert/pass_buffers.h"
 #include "options/config.h"
 #include "options/help.h"
 #include "options/settings.h"
 #include "options/switches.h"
 #include "platform/platform.h"
 #include "run/inquiry.h"
+#include "run/pass_setup.h"
 #include "run/process_file.h"
 #include "run/run_error.h"
 #include "run/run_state.h"
@@ -142,8 +144,11 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
                          kContinuePrompt) == PAGER_QUIT)
     return kExitStopped;
 
-  LineBuffer buffer;
-  if (!buffer.allocate(settings.line_buffer_size, system.memory)) {
+  // The pass's options, with the fastest block converter of this machine,
+  // and its buffers serve every file of the run.
+  const PassOptions pass = pass_options_of(settings, best_block_converter());
+  PassBuffers buffers;
+  if (!buffers.allocate(settings.line_buffer_size, system.memory)) {
     print_no_memory(console);
     return kExitStopped;
   }
@@ -157,7 +162,7 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
     if (i == switches_end) continue;
     FileStop stop;
     FileOutcome outcome = process_file(argv[i], i > switches_end, settings,
-                                       run, buffer, system, &stop);
+                                       pass, run, buffers, system, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return kExitDone;

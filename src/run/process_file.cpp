@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "platform/platform.h"
 #include "platform/platform_types.h"
@@ -50,8 +49,8 @@ bool is_switch_argument(const char* argument, unsigned char switch_char,
 }
 
 FileOutcome process_file(const char* argument, bool file_name_only,
-                         const RunSettings& settings, RunState& run,
-                         LineBuffer& buffer, Platform& system,
+                         const RunSettings& settings, const PassOptions& pass,
+                         RunState& run, PassBuffers& buffers, Platform& system,
                          FileStop* stop) {
   if (!file_name_only &&
       is_switch_argument(argument, settings.switch_char, system.names))
@@ -135,7 +134,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   if (marked) system.files.set_file_attributes(argument, kAttributeNormal);
 
   PassResult result = run_conversion_pass(
-      long_name.text, settings, buffer, system.files, syntax, opened,
+      long_name.text, pass, buffers, system.files, syntax, opened,
       opened != kNoFile ? &opened_state : nullptr, stop->temp);
   if (pass_ends_run(result.status)) {
     stop->pass = result.status;

@@ -4,7 +4,8 @@
 #ifndef MORVELIN_RUN_PROCESS_FILE_H_
 #define MORVELIN_RUN_PROCESS_FILE_H_
 
-#include "convert/line_buffer.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
 #include "options/settings.h"
 #include "platform/names.h"
 #include "platform/platform.h"
@@ -30,13 +31,14 @@ enum FileOutcome {
 bool is_switch_argument(const char* argument, unsigned char switch_char,
                         Names& names);
 
-/// Checks, converts and reports one argument as `settings` say, reading
-/// its lines into `buffer`, through the interfaces of `system`. A switch argument is passed over, unless
-/// `file_name_only` (an argument after "--"): the argument is then a file
-/// name whatever it begins with. For OUTCOME_STOPPED, `stop` says why.
+/// Checks, converts and reports one argument as `settings` say, its pass
+/// run with `pass` (made of the same settings) through `buffers`, all
+/// through the interfaces of `system`. A switch argument is passed over,
+/// unless `file_name_only` (an argument after "--"): the argument is then a
+/// file name whatever it begins with. For OUTCOME_STOPPED, `stop` says why.
 FileOutcome process_file(const char* argument, bool file_name_only,
-                         const RunSettings& settings, RunState& run,
-                         LineBuffer& buffer, Platform& system,
+                         const RunSettings& settings, const PassOptions& pass,
+                         RunState& run, PassBuffers& buffers, Platform& system,
                          FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those beginning

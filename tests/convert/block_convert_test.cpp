@@ -50,19 +50,24 @@ struct LineSettings {
 
 class BlockConvertTest : public RunFixture {
  protected:
-  void TearDown() override {
-    choose_block_converter(best_.c_str());
-    RunFixture::TearDown();
-  }
-
+  // Takes the settings of `s` but force_convert, which options() gives.
   void apply(const LineSettings& s) {
     settings.binary_check = s.binary_check;
     settings.newline_check = s.newline_check;
     if (s.line_buffer_size != settings.line_buffer_size) {
       settings.line_buffer_size = s.line_buffer_size;
-      buffer.allocate(s.line_buffer_size, system.memory);
+      buffers.line.allocate(s.line_buffer_size, system.memory);
     }
   }
+
+  // What the pass is told under the settings, with force_convert as
+  // `force` and the block converter `with`.
+  PassOptions options(int force, const BlockConverter& with) const {
+    PassOptions o = pass_options_of(settings, with);
+    o.force_convert = force != 0;
+    return o;
+  }
+  PassOptions options(int force) const { return options(force, converter); }
 
   // Converts `bytes` one line at a time and then by blocks with every
   // instruction set and each of `readings`; every run must give what the
@@ -72,15 +77,14 @@ class BlockConvertTest : public RunFixture {
     apply(s);
     write_bytes("in", bytes);
     const LinesOutcome reference =
-        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, settings,
-                  buffer, s.force_convert);
-    for (const std::string& kind : kinds_) {
-      choose_block_converter(kind.c_str());
+        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
+                  options(s.force_convert), buffers);
+    for (const BlockConverter& with : converters_) {
       for (const LinesReading& reading : readings) {
-        const LinesOutcome fast =
-            run_lines("in", "out", reading, settings, buffer, s.force_convert);
+        const LinesOutcome fast = run_lines(
+            "in", "out", reading, options(s.force_convert, with), buffers);
         if (fast == reference) continue;
-        ADD_FAILURE() << kind << " block " << reading.block << " carry "
+        ADD_FAILURE() << with.kind << " block " << reading.block << " carry "
                       << reading.carry << " check " << s.binary_check
                       << s.newline_check << s.force_convert << " size "
                       << s.line_buffer_size << "\n  in:  " << hex(bytes)
@@ -95,8 +99,7 @@ class BlockConvertTest : public RunFixture {
     }
   }
 
-  const std::string best_ = block_converter_kind();
-  const std::vector<std::string> kinds_ = block_converter_kinds();
+  const std::vector<BlockConverter> converters_ = block_converters();
 };
 
 // The reads the comparisons use: the pass's own, and small blocks that cut
@@ -162,8 +165,8 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
     apply(s);
-    utf8_files += run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, settings,
-                            buffer, s.force_convert)
+    utf8_files += run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
+                            options(s.force_convert), buffers)
                       .result.status == PASS_UTF8;
   }
   // The files are UTF-8 often enough that the decision is what is compared.
@@ -245,8 +248,8 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
     SCOPED_TRACE(c.name);
     const LineSettings s = {c.binary_check, c.newline_check, c.force, 204801};
     expect_same(c.in, s, readings);
-    EXPECT_EQ(run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, settings,
-                        buffer, c.force)
+    EXPECT_EQ(run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
+                        options(c.force), buffers)
                   .result,
               c.result);
   }
@@ -378,13 +381,31 @@ TEST_F(BlockConvertTest, PassReadBoundaries) {
   }
 }
 
-// convert_block itself: which lines it takes and where it leaves the rest
+// The comparisons run every instruction set that this machine runs: the
+// scalar one everywhere, SSE2 on the x86 builds that have it, and the one
+// the entry would choose.
+TEST_F(BlockConvertTest, ComparesEveryInstructionSetThisMachineRuns) {
+  std::string kinds;
+  for (const BlockConverter& with : converters_) kinds += std::string(with.kind) + " ";
+  EXPECT_NE(std::string::npos, kinds.find("scalar ")) << kinds;
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+  EXPECT_NE(std::string::npos, kinds.find("sse2 ")) << kinds;
+#endif
+  EXPECT_NE(std::string::npos,
+            kinds.find(std::string(best_block_converter().kind) + " "))
+      << kinds;
+  BlockConverter unknown = best_block_converter();
+  EXPECT_FALSE(find_block_converter("neon", &unknown));
+  EXPECT_STREQ(best_block_converter().kind, unknown.kind);
+}
+
+// A block converter itself: which lines it takes and where it leaves the rest
 // to the line-by-line path.
 TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
   struct Case {
     const char* in;
     int euc_seen;
-    int newline_check;
+    bool newline_check;
     uint32_t size;
     size_t taken;
     BlockStop stop;
@@ -411,15 +432,15 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       {"ab\n\xA4\xA2\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0, 1},
       {"ab\ncd\n", 1, 0, 100, 6, BLOCK_UNFINISHED, 2, 0, 1},
   };
-  for (const std::string& kind : kinds_) {
-    choose_block_converter(kind.c_str());
+  for (const BlockConverter& with : converters_) {
+    const std::string kind = with.kind;
     for (const Case& c : cases) {
       const std::string in = c.in;
       std::vector<unsigned char> out(in.size() + kBlockSlack);
       LineCount count;
       count.euc_seen = c.euc_seen;
       count.utf8.well_formed = c.utf8_possible;
-      BlockDone done = convert_block(
+      BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {c.size, c.newline_check}, &count);
       EXPECT_EQ(c.taken, done.taken) << kind << " " << hex(in);
@@ -461,8 +482,8 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       {"\x8E\xB1\xA4\xA2\xA4\x8E\xB6\xB0\xA1\x8E",
        "\xB1\x82\xA0\xA4\xB6\x88\x9F\x8E", 1},
   };
-  for (const std::string& kind : kinds_) {
-    choose_block_converter(kind.c_str());
+  for (const BlockConverter& with : converters_) {
+    const std::string kind = with.kind;
     for (const Row& row : rows) {
       std::string in, expected;
       long lines_converted = 0;
@@ -473,7 +494,7 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       }
       std::vector<unsigned char> out(in.size() + kBlockSlack);
       LineCount count = settled_euc();
-      BlockDone done = convert_block(
+      BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {204801, 1}, &count);
       EXPECT_EQ(in.size(), done.taken) << kind << " " << hex(row.in);
@@ -509,12 +530,12 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
   }
   in += "\n";
   expected += "\n";
-  for (const std::string& kind : kinds_) {
-    choose_block_converter(kind.c_str());
+  for (const BlockConverter& with : converters_) {
+    const std::string kind = with.kind;
     std::vector<unsigned char> out(in.size() + kBlockSlack);
     LineCount count = settled_euc();
     BlockDone done =
-        convert_block(reinterpret_cast<const unsigned char*>(in.data()),
+        with.convert(reinterpret_cast<const unsigned char*>(in.data()),
                       in.size(), out.data(), {204801, 1}, &count);
     EXPECT_EQ(in.size(), done.taken) << kind;
     EXPECT_TRUE(std::string(out.begin(), out.begin() + done.written) ==

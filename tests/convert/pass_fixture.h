@@ -41,7 +41,7 @@ class NamesFiles : public FakeFiles {
   }
 };
 
-/// A test directory, settings at their defaults and a line buffer of
+/// A test directory, settings at their defaults and buffers with a line buffer of
 /// kLineBufferSize bytes; run() converts one file, and run_fatal shows the
 /// message of a failure with a name column of 12.
 class PassTest : public RunFixture {
@@ -54,7 +54,7 @@ class PassTest : public RunFixture {
   /// Converts `path` through `platform`; through the system's own when no
   /// fake is given.
   PassResult run(Platform& platform, const char* path = "f.txt") {
-    return run_conversion_pass(path, settings, buffer, platform.files,
+    return run_conversion_pass(path, pass(), buffers, platform.files,
                                platform.names.syntax());
   }
   PassResult run(const char* path = "f.txt") { return run(system, path); }
@@ -65,7 +65,7 @@ class PassTest : public RunFixture {
   template <class Fake>
   std::string run_fatal(Fake& fake, const char* path = "f.txt") {
     FileStop stop;
-    stop.pass = run_conversion_pass(path, settings, buffer, fake.files,
+    stop.pass = run_conversion_pass(path, pass(), buffers, fake.files,
                                     fake.names.syntax(), kNoFile, nullptr,
                                     stop.temp)
                     .status;

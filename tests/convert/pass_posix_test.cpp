@@ -285,7 +285,7 @@ TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
     fake.files.limit = row.limit;
     char temp_left[kTempNameSize] = {};
     EXPECT_EQ(refused(row.status),
-              run_conversion_pass("f.txt", settings, buffer, fake.files,
+              run_conversion_pass("f.txt", pass(), buffers, fake.files,
                                   fake.names.syntax(), kNoFile, nullptr,
                                   temp_left));
     EXPECT_EQ(row.file, read_file("g.txt"));

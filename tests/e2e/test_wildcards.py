@@ -154,8 +154,9 @@ class WildcardTest(E2ETestCase):
     def test_exhausted_memory_is_runtime_error_r6008(self):
         # Many long names, expanded under a limit of the address space that
         # lets the command start but not hold every name. The limit is
-        # found by halving: above it the run succeeds, below it the command
-        # cannot even be loaded.
+        # found by halving: above it the run succeeds, or it holds the
+        # names and then runs out for the conversion's buffers; below it
+        # the command cannot even be loaded.
         self.mkdir("d")
         for i in range(3000):
             self.mkdir("d/%s%04d" % ("n" * 200, i))
@@ -177,7 +178,9 @@ class WildcardTest(E2ETestCase):
                 self.assertEqual(done.stderr, b"\r\nruntime error R6008\r\n"
                                  b"- not enough space for arguments\r\n")
                 return
-            if done.returncode == 0:
+            no_memory = (done.returncode == 1 and
+                         done.stderr == sjis("\n\a処理停止:メモリー不足\n"))
+            if done.returncode == 0 or no_memory:
                 high = limit
             else:
                 low = limit

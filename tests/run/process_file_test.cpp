@@ -198,7 +198,7 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
     EXPECT_EQ(row.outcome,
-              process_file("a.txt", false, settings, run, buffer,
+              process_file("a.txt", false, settings, pass(), run, buffers,
                            row_fake.platform, &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.console.out.find(row.shown));

@@ -14,6 +14,8 @@
 #include "convert/block_convert.h"
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
 #include "platform/platform.h"
 #include "support/pass_results.h"
 
@@ -56,13 +58,13 @@ inline std::string read_bytes(const std::string& name) {
 }
 
 /// Runs convert_lines on the file `in_name` into a new file `out_name`
-/// (removed afterwards), with euc_seen seeded from `force_convert`, under
-/// `settings` and with `buffer`.
+/// (removed afterwards), with euc_seen seeded from force_convert, under
+/// `options` and with `buffers`.
 inline LinesOutcome run_lines(const std::string& in_name,
                               const std::string& out_name,
                               const LinesReading& reading,
-                              const RunSettings& settings, LineBuffer& buffer,
-                              int force_convert) {
+                              const PassOptions& options,
+                              PassBuffers& buffers) {
   LinesOutcome outcome;
   std::vector<unsigned char> input(reading.carry + reading.block + 1);
   std::vector<char> output(kPageSize + reading.carry + reading.block +
@@ -73,8 +75,8 @@ inline LinesOutcome run_lines(const std::string& in_name,
     InStream in(system.platform().files);
     OutStream out(system.platform().files);
     if (reading.block == 0) {
-      use_pass_storage(&in);
-      use_pass_storage(&out);
+      use_pass_storage(&in, buffers);
+      use_pass_storage(&out, buffers);
     } else {
       in.use_storage(input.data(), reading.carry, reading.block);
       out.use_storage(output.data(), output.size());
@@ -86,9 +88,9 @@ inline LinesOutcome run_lines(const std::string& in_name,
       return outcome;
     }
     LineCount count;
-    count.euc_seen = force_convert;
+    count.euc_seen = options.force_convert;
     outcome.result =
-        convert_lines(&in, &out, settings, buffer, &count, reading.path);
+        convert_lines(&in, &out, options, buffers.line, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
     if (!out.close()) outcome.broken = 2;
   }
@@ -97,14 +99,14 @@ inline LinesOutcome run_lines(const std::string& in_name,
   return outcome;
 }
 
-/// The instruction sets of the block converter that this machine runs.
-inline std::vector<std::string> block_converter_kinds() {
-  std::vector<std::string> kinds;
-  const std::string best = block_converter_kind();
-  for (const char* kind : {"scalar", "sse2", "avx2"})
-    if (choose_block_converter(kind)) kinds.push_back(kind);
-  choose_block_converter(best.c_str());
-  return kinds;
+/// The block converters of the instruction sets that this machine runs.
+inline std::vector<BlockConverter> block_converters() {
+  std::vector<BlockConverter> converters;
+  for (const char* kind : {"scalar", "sse2", "avx2"}) {
+    BlockConverter converter;
+    if (find_block_converter(kind, &converter)) converters.push_back(converter);
+  }
+  return converters;
 }
 
 #endif  // MORVELIN_TESTS_SUPPORT_LINES_REFERENCE_H_

@@ -1,5 +1,6 @@
-// A test directory with the settings at their defaults and the line buffer
-// allocated, as the entry makes them before the first file.
+// A test directory with the settings at their defaults, the pass's buffers
+// allocated and the fastest block converter, as the entry makes them before
+// the first file.
 
 #ifndef MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
 #define MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
@@ -7,9 +8,13 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "convert/line_buffer.h"
+#include "convert/block_convert.h"
+#include "convert/pass_buffers.h"
+#include "convert/pass_options.h"
+#include "gtest/gtest.h"
 #include "options/settings.h"
 #include "platform/platform.h"
+#include "run/pass_setup.h"
 #include "run/process_file.h"
 #include "run/run_error.h"
 #include "run/run_state.h"
@@ -25,9 +30,11 @@ class RunFixture : public TempDirTest {
     TempDirTest::SetUp();
     if (buffer_size() == 0) return;
     settings.line_buffer_size = buffer_size();
-    buffer.data = static_cast<char*>(malloc(settings.line_buffer_size));
-    buffer.size = settings.line_buffer_size;
+    ASSERT_TRUE(buffers.allocate(settings.line_buffer_size, system.memory));
   }
+
+  /// What the pass is told under the fixture's settings, with `converter`.
+  PassOptions pass() const { return pass_options_of(settings, converter); }
 
   /// Checks, converts and reports `argument` under the fixture's settings,
   /// through `system`, in a run whose name column is `width` wide; what
@@ -36,8 +43,8 @@ class RunFixture : public TempDirTest {
     RunState run;
     run.name_column_width = width;
     FileStop stop;
-    FileOutcome outcome =
-        process_file(argument, false, settings, run, buffer, system, &stop);
+    FileOutcome outcome = process_file(argument, false, settings, pass(), run,
+                                       buffers, system, &stop);
     if (outcome == OUTCOME_STOPPED)
       print_file_stop(stop, width, system.console);
     return outcome;
@@ -47,9 +54,11 @@ class RunFixture : public TempDirTest {
   SystemPlatform system_platform;
   Platform& system = system_platform.platform();
 
-  /// The settings the test runs with, and the buffer of their size.
+  /// The settings the test runs with, the buffers of their size and the
+  /// block converter.
   RunSettings settings;
-  LineBuffer buffer;
+  PassBuffers buffers;
+  BlockConverter converter = best_block_converter();
 };
 
 #endif  // MORVELIN_TESTS_SUPPORT_RUN_FIXTURE_H_
