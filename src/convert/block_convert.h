@@ -14,12 +14,14 @@
 #include <stdint.h>
 
 #include "convert/utf8_evidence.h"
+#include "stream/newline.h"
 
 /// What the pass has learnt of a file so far, kept alike by the block
 /// converter and the line-by-line path; the pass makes one for each file.
 struct LineCount {
   uint32_t line_number = 0;  // the lines taken so far
-  int remembered = -1;       // the newline kind of the latest line with one
+  // The newline kind of the latest line with one, NL_UNSEEN before it.
+  NewlineKind remembered = NL_UNSEEN;
   long converted = 0;        // the lines that had a character converted
   int euc_seen = 0;          // an EUC character was met, or force_convert
   Utf8Evidence utf8;         // what the lines showed of UTF-8

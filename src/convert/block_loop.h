@@ -76,8 +76,8 @@ inline size_t whole_lines_end(const unsigned char* in, size_t size) {
 
 /// True when the newline check lets a line of newline kind `kind` follow
 /// the lines taken so far.
-inline bool newline_kind_allowed(const BlockState& s, int kind) {
-  return !s.limits->newline_check || s.count->remembered == -1 ||
+inline bool newline_kind_allowed(const BlockState& s, NewlineKind kind) {
+  return !s.limits->newline_check || s.count->remembered == NL_UNSEEN ||
          s.count->remembered == kind;
 }
 
@@ -92,7 +92,8 @@ struct RunSurvey {
   uint64_t run_high;  // any high byte in the run
   unsigned cr_last;   // the run ends in a CR
   bool ordinary;      // the run can be taken whole
-  int kind;           // the newline kind of all its lines
+  bool one_kind;      // all its lines end in the same newline
+  NewlineKind kind;   // one_kind: that newline
 };
 
 /// Looks over the run of whole words at s.base, at most kRunWords: it is
@@ -124,12 +125,11 @@ inline void survey_run(const BlockState& s, RunSurvey* r) {
   // A CR that ends the run is a newline byte only before a line feed.
   cr_lf_mismatch |= cr_last & static_cast<uint64_t>(r->run_end == s.end ||
                                                      in[r->run_end] != 0x0A);
-  r->kind = crs == 0 && s.cr_before == 0 ? NL_LF
-            : cr_lf_mismatch == 0        ? NL_CRLF
-                                         : -1;
+  r->one_kind = (crs == 0 && s.cr_before == 0) || cr_lf_mismatch == 0;
+  r->kind = crs == 0 && s.cr_before == 0 ? NL_LF : NL_CRLF;
   r->run_high = run_high;
   r->cr_last = static_cast<unsigned>(cr_last);
-  r->ordinary = !unusual && r->kind >= 0 && newline_kind_allowed(s, r->kind) &&
+  r->ordinary = !unusual && r->one_kind && newline_kind_allowed(s, r->kind) &&
                 r->run_end - s.line_start < s.limits->line_buffer_size &&
                 (s.high_settled || !(s.line_high | run_high));
 }
@@ -306,7 +306,7 @@ inline unsigned take_lines_at_once(BlockState& s, const WordMasks& m,
                                    const WordPairs& w, uint64_t cr_lf,
                                    uint64_t stops) {
   const uint64_t crlf_ends = m.lf & ((cr_lf << 1) | s.cr_before);
-  const int kind = crlf_ends ? NL_CRLF : NL_LF;
+  const NewlineKind kind = crlf_ends ? NL_CRLF : NL_LF;
   if ((s.line_stops | stops) || (crlf_ends != 0 && crlf_ends != m.lf) ||
       !newline_kind_allowed(s, kind) ||
       s.base + 64 - s.line_start >= s.limits->line_buffer_size ||
@@ -338,11 +338,11 @@ inline bool take_lines_one_by_one(BlockState& s, const WordMasks& m,
     const unsigned crlf =
         e > 0 ? static_cast<unsigned>(cr_lf >> (e - 1)) & 1 : s.cr_before;
     const size_t line_length = s.base + e - s.line_start - crlf;
-    const int line_kind = crlf ? NL_CRLF : NL_LF;
+    const NewlineKind line_kind = crlf ? NL_CRLF : NL_LF;
     const bool refused =
         (s.line_stops | (stops & range)) != 0 ||
         line_length >= s.limits->line_buffer_size ||
-        (s.limits->newline_check && s.count->remembered != -1 &&
+        (s.limits->newline_check && s.count->remembered != NL_UNSEEN &&
          line_kind != s.count->remembered) ||
         (!s.high_settled && (s.line_high | (m.high & range)) != 0);
     if (refused) return false;

@@ -114,13 +114,13 @@ PassResult convert_lines(InStream* in, OutStream* out,
     // one that the block boundary cut and that is too long to carry.
     ++count->line_number;
     const uint64_t offset = in->offset();
-    int newline = NL_NONE;
+    NewlineKind newline = NL_NONE;
     LineRead read = reader(buffer.data, buffer.size, in, &newline);
     if (read.status == READ_EOF) break;
     if (read.status == READ_BINARY)
       return refused(PASS_BINARY, count->line_number);
     // A last line without newline never counts as another kind.
-    if (options.newline_check && count->remembered != -1 &&
+    if (options.newline_check && count->remembered != NL_UNSEEN &&
         newline != NL_NONE && newline != count->remembered)
       return refused(PASS_MIXED_NEWLINE, count->line_number);
     if (newline != NL_NONE) count->remembered = newline;

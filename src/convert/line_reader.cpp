@@ -107,7 +107,7 @@ inline size_t text_run(const unsigned char* p, size_t n,
 // The reader behind both: `checked` decides what 0x1A before the last byte
 // and the binary bytes do.
 template <bool checked>
-LineRead read_line(char* buffer, uint32_t size, InStream* in, int* newline) {
+LineRead read_line(char* buffer, uint32_t size, InStream* in, NewlineKind* newline) {
   const unsigned char* roles =
       checked ? kCheckedRoles.role : kPlainRoles.role;
   // counter = bytes of the line so far + 1. A byte is stored while the
@@ -115,7 +115,7 @@ LineRead read_line(char* buffer, uint32_t size, InStream* in, int* newline) {
   // rest of the line is only counted, and the counter ends at the line's
   // length + 1, the buffer size the line would have needed.
   uint64_t counter = 1;
-  int kind = NL_NONE;
+  NewlineKind kind = NL_NONE;
   for (;;) {
     // Runs of text are taken from the stream's block as a whole; only the
     // byte that ends a run goes through get() and the rules below.
@@ -173,16 +173,17 @@ LineRead read_line(char* buffer, uint32_t size, InStream* in, int* newline) {
 }  // namespace
 
 LineRead read_line_plain(char* buffer, uint32_t size, InStream* in,
-                         int* newline) {
+                         NewlineKind* newline) {
   return read_line<false>(buffer, size, in, newline);
 }
 
 LineRead read_line_checked(char* buffer, uint32_t size, InStream* in,
-                           int* newline) {
+                           NewlineKind* newline) {
   return read_line<true>(buffer, size, in, newline);
 }
 
-void write_line(OutStream* out, const char* line, size_t length, int newline) {
+void write_line(OutStream* out, const char* line, size_t length,
+                NewlineKind newline) {
   out->write(line, length);
   if (newline == NL_CR || newline == NL_CRLF) out->put('\r');
   if (newline == NL_LF || newline == NL_CRLF) out->put('\n');

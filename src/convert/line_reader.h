@@ -28,19 +28,20 @@ struct LineRead {
 /// Reads one line into `buffer` (`size` bytes, room for the NUL) and sets
 /// *newline.
 typedef LineRead (*LineReader)(char* buffer, uint32_t size, InStream* in,
-                               int* newline);
+                               NewlineKind* newline);
 
 /// The reader that takes every byte as text; 0x1A ends the file only as its
 /// last byte.
 LineRead read_line_plain(char* buffer, uint32_t size, InStream* in,
-                         int* newline);
+                         NewlineKind* newline);
 
 /// The reader that gives READ_BINARY at a byte that marks a binary file.
 LineRead read_line_checked(char* buffer, uint32_t size, InStream* in,
-                           int* newline);
+                           NewlineKind* newline);
 
 /// Writes the `length` bytes of `line` and the newline of `newline`
-/// (nothing for NL_NONE or -1).
-void write_line(OutStream* out, const char* line, size_t length, int newline);
+/// (nothing for NL_NONE or NL_UNSEEN).
+void write_line(OutStream* out, const char* line, size_t length,
+                NewlineKind newline);
 
 #endif  // MORVELIN_CONVERT_LINE_READER_H_

@@ -4,9 +4,12 @@
 #ifndef MORVELIN_STREAM_NEWLINE_H_
 #define MORVELIN_STREAM_NEWLINE_H_
 
-/// The newline that ended a line. The pass adds -1: no newline seen yet,
-/// which write_line treats like NL_NONE.
-enum NewlineKind {
+/// The newline that ended a line, or for the pass NL_UNSEEN: no line of the
+/// file has ended in a newline yet, which write_line treats like NL_NONE.
+/// The values are the newline's bytes, and its type is int throughout so
+/// that a test may store a value that is none of them to see it replaced.
+enum NewlineKind : int {
+  NL_UNSEEN = -1,     // no newline seen yet (the pass's remembered kind)
   NL_NONE = 0,        // the line ended at the end of the file
   NL_LF = 10,
   NL_CR = 13,

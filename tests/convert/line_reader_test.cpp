@@ -28,7 +28,7 @@ class LineReaderTest : public TempDirTest {
     std::string buffer(size + 1, '#');
     std::string all;
     for (int call = 0; call < 20; ++call) {
-      int newline = -7;
+      NewlineKind newline = static_cast<NewlineKind>(-7);
       LineRead got = reader(&buffer[0], size, &in, &newline);
       if (!all.empty()) all += ' ';
       if (got.status == READ_EOF) return all + "EOF";
@@ -167,7 +167,7 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   InStream in(fake.files);
   ASSERT_TRUE(in.open("in"));
   std::string buffer(kFileBlock + 20000, '\0');
-  int newline = -7;
+  NewlineKind newline = static_cast<NewlineKind>(-7);
   EXPECT_EQ(READ_EOF, read_line_checked(&buffer[0],
                                         static_cast<uint32_t>(buffer.size()),
                                         &in, &newline)
@@ -177,12 +177,12 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
 
 TEST_F(LineReaderTest, WriteLine) {
   struct Row {
-    int newline;
+    NewlineKind newline;
     std::string out;
   };
   const Row rows[] = {
       {NL_LF, "a\0b\n"s}, {NL_CR, "a\0b\r"s}, {NL_CRLF, "a\0b\r\n"s},
-      {NL_NONE, "a\0b"s}, {-1, "a\0b"s},
+      {NL_NONE, "a\0b"s}, {NL_UNSEEN, "a\0b"s},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.newline);
