@@ -23,7 +23,7 @@ struct LineCount {
   // The newline kind of the latest line with one, NL_UNSEEN before it.
   NewlineKind remembered = NL_UNSEEN;
   long converted = 0;        // the lines that had a character converted
-  int euc_seen = 0;          // an EUC character was met, or force_convert
+  bool euc_seen = false;     // an EUC character was met, or force_convert
   Utf8Evidence utf8;         // what the lines showed of UTF-8
 };
 

@@ -28,9 +28,9 @@ inline size_t skip_ascii(const unsigned char* s, size_t i, size_t n) {
 
 #if defined(__SSE2__)
 
-// 1 when each of the sixteen bytes at `p` is 0xA1-0xFE: as signed bytes,
+// True when each of the sixteen bytes at `p` is 0xA1-0xFE: as signed bytes,
 // -0x5F to -0x02.
-inline int all_euc_kanji_bytes(const unsigned char* p) {
+inline bool all_euc_kanji_bytes(const unsigned char* p) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-0x60)),
                                  _mm_cmplt_epi8(v, _mm_set1_epi8(-0x01)));
@@ -39,17 +39,17 @@ inline int all_euc_kanji_bytes(const unsigned char* p) {
 
 // Converts the characters at s + *r, sixteen bytes at a time while every
 // byte is 0xA1-0xFE (the bulk of Japanese text), writing at s + *w; moves
-// both on and returns 1 when it converted any.
-inline int convert_kanji_blocks(unsigned char* s, size_t* r, size_t* w,
-                                size_t n) {
-  int converted = 0;
+// both on and returns true when it converted any.
+inline bool convert_kanji_blocks(unsigned char* s, size_t* r, size_t* w,
+                                 size_t n) {
+  bool converted = false;
   while (*r + 16 <= n && all_euc_kanji_bytes(s + *r)) {
     // The sixteen bytes are read before any is written, as w may trail r.
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + *r));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(s + *w), convert_eight_pairs(v));
     *r += 16;
     *w += 16;
-    converted = 1;
+    converted = true;
   }
   return converted;
 }
@@ -57,15 +57,15 @@ inline int convert_kanji_blocks(unsigned char* s, size_t* r, size_t* w,
 #else
 
 // Without vector instructions the characters go one by one.
-inline int convert_kanji_blocks(unsigned char*, size_t*, size_t*, size_t) {
-  return 0;
+inline bool convert_kanji_blocks(unsigned char*, size_t*, size_t*, size_t) {
+  return false;
 }
 
 #endif
 
 }  // namespace
 
-LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
+LineConvResult convert_euc_line(char* line, size_t* length, bool* euc_seen) {
   unsigned char* s = reinterpret_cast<unsigned char*>(line);
   const size_t n = *length;
   size_t r = 0;  // the next byte to read
@@ -88,14 +88,14 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
       if (is_euc_lead(a) && is_euc_trail(s[r + 1])) break;
       ++r;
     }
-    *euc_seen = 1;
+    *euc_seen = true;
   }
 
   // From here on the bytes are read at r and written at w. Dropping the
   // single-shift byte 0x8E puts w behind r, so the line is compacted in
   // the same pass instead of being moved down at every half-width katakana.
   size_t w = r;
-  int converted = 0;
+  bool converted = false;
   while (r + 1 < n) {
     unsigned char a = s[r];
     if (a < 0x80) {
@@ -106,7 +106,7 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
       continue;
     }
     if (a >= 0xA1 && convert_kanji_blocks(s, &r, &w, n)) {
-      converted = 1;
+      converted = true;
       continue;
     }
     unsigned char b = s[r + 1];
@@ -119,14 +119,14 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
         s[w + 1] = sjis_trail(a, b);
         w += 2;
         r += 2;
-        converted = 1;
+        converted = true;
         continue;
       }
       if (a == 0x8E) {
         // Half-width katakana: 0x8E 0xA0-0xFE keeps only its second byte.
         s[w++] = b;
         r += 2;
-        converted = 1;
+        converted = true;
         continue;
       }
     }
@@ -148,7 +148,7 @@ LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen) {
   return converted ? LINE_CONVERTED : LINE_UNCHANGED;
 }
 
-LineConvResult convert_euc_line(char* line, int* euc_seen) {
+LineConvResult convert_euc_line(char* line, bool* euc_seen) {
   size_t length = strlen(line);
   LineConvResult result = convert_euc_line(line, &length, euc_seen);
   line[length] = 0;

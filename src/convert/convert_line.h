@@ -20,9 +20,9 @@ enum LineConvResult {
 /// shown an EUC character yet (the pass seeds it from force_convert before
 /// each file); the converter reads it and sets it, never clears it. After
 /// LINE_THREE_BYTE the line's bytes are not to be used: the file is refused.
-LineConvResult convert_euc_line(char* line, size_t* length, int* euc_seen);
+LineConvResult convert_euc_line(char* line, size_t* length, bool* euc_seen);
 
 /// The same for a NUL-terminated line.
-LineConvResult convert_euc_line(char* line, int* euc_seen);
+LineConvResult convert_euc_line(char* line, bool* euc_seen);
 
 #endif  // MORVELIN_CONVERT_CONVERT_LINE_H_

@@ -35,7 +35,7 @@ std::string hex(const std::string& bytes, size_t limit = 200) {
 // UTF-8: the block converter then takes lines with high bytes.
 LineCount settled_euc() {
   LineCount count;
-  count.euc_seen = 1;
+  count.euc_seen = true;
   count.utf8.well_formed = 0;
   return count;
 }
@@ -404,7 +404,7 @@ TEST_F(BlockConvertTest, ComparesEveryInstructionSetThisMachineRuns) {
 TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
   struct Case {
     const char* in;
-    int euc_seen;
+    bool euc_seen;
     bool newline_check;
     uint32_t size;
     size_t taken;

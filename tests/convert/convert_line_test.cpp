@@ -25,7 +25,7 @@ std::string hex(const std::string& bytes) {
 // Converts `in` through the explicit-length call; the result's bytes are
 // stored in `out`.
 LineConvResult convert(const std::string& in, std::string* out,
-                       int* euc_seen) {
+                       bool* euc_seen) {
   std::vector<char> buffer(in.begin(), in.end());
   buffer.push_back('#');  // a byte past the line that must stay untouched
   size_t length = in.size();
@@ -38,15 +38,15 @@ LineConvResult convert(const std::string& in, std::string* out,
 
 struct Case {
   std::string in;
-  int seen_before;
+  bool seen_before;
   std::string out;
   LineConvResult result;
-  int seen_after;
+  bool seen_after;
 };
 
 void check(const Case& c) {
   SCOPED_TRACE(hex(c.in) + (c.seen_before ? " (EUC seen)" : ""));
-  int euc_seen = c.seen_before;
+  bool euc_seen = c.seen_before;
   std::string out;
   EXPECT_EQ(convert(c.in, &out, &euc_seen), c.result);
   EXPECT_EQ(hex(out), hex(c.out));
@@ -85,7 +85,7 @@ TEST(ConvertLine, WorkedExamples) {
 TEST(ConvertLine, WorkedExamplesNulTerminated) {
   for (const Case& c : kWorkedExamples) {
     SCOPED_TRACE(hex(c.in) + (c.seen_before ? " (EUC seen)" : ""));
-    int euc_seen = c.seen_before;
+    bool euc_seen = c.seen_before;
     std::string buffer = c.in + '\0' + "#";
     EXPECT_EQ(convert_euc_line(&buffer[0], &euc_seen), c.result);
     EXPECT_EQ(hex(buffer.c_str()), hex(c.out));
@@ -130,7 +130,7 @@ TEST(ConvertLine, CompactsAroundRunsAndMalformedBytes) {
 TEST(ConvertLine, ThreeByteCharacters) {
   struct Row {
     const char* in;
-    int euc_seen;
+    bool euc_seen;
     LineConvResult result;
   };
   const Row rows[] = {
@@ -145,7 +145,7 @@ TEST(ConvertLine, ThreeByteCharacters) {
       {"\xB0\xA1\xA2\xAF", 1, LINE_CONVERTED},
   };
   for (const Row& row : rows) {
-    int euc_seen = row.euc_seen;
+    bool euc_seen = row.euc_seen;
     std::string out;
     EXPECT_EQ(convert(row.in, &out, &euc_seen), row.result) << hex(row.in);
   }
@@ -178,7 +178,7 @@ TEST(ConvertLine, FirstCharacterOfTheFileDecides) {
   };
   struct File {
     const char* name;
-    int force;
+    bool force;
     std::vector<Line> lines;
   };
   const File files[] = {
@@ -197,7 +197,7 @@ TEST(ConvertLine, FirstCharacterOfTheFileDecides) {
   };
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
-    int euc_seen = f.force;
+    bool euc_seen = f.force;
     for (const Line& line : f.lines) {
       SCOPED_TRACE(hex(line.in));
       std::string out;
@@ -217,7 +217,7 @@ TEST(ConvertLine, AgreesWithIconv) {
   for (const IconvPair& pair : pairs) {
     all_in += pair.euc;
     all_expected += pair.shift_jis;
-    int euc_seen = 1;
+    bool euc_seen = true;
     std::string out;
     EXPECT_EQ(convert(pair.euc, &out, &euc_seen), LINE_CONVERTED);
     EXPECT_EQ(hex(out), hex(pair.shift_jis)) << "EUC " << hex(pair.euc);
@@ -226,7 +226,7 @@ TEST(ConvertLine, AgreesWithIconv) {
   EXPECT_GT(pairs.size(), 6800u);
   RecordProperty("iconv_pairs", static_cast<int>(pairs.size()));
   std::printf("iconv converted %zu pairs\n", pairs.size());
-  int euc_seen = 0;
+  bool euc_seen = false;
   std::string out;
   EXPECT_EQ(convert(all_in, &out, &euc_seen), LINE_CONVERTED);
   EXPECT_TRUE(out == all_expected) << "the long line differs";
@@ -249,7 +249,7 @@ TEST(ConvertLine, LongLinesConvertAsEachCharacterAlone) {
   std::string line, expected;
   for (size_t k = 0; k < pairs.size(); ++k) {
     const std::string& pair = pairs[k * stride % pairs.size()];
-    int euc_seen = 1;
+    bool euc_seen = true;
     std::string alone;
     ASSERT_EQ(convert(pair, &alone, &euc_seen), LINE_CONVERTED) << hex(pair);
     line += pair;
@@ -260,7 +260,7 @@ TEST(ConvertLine, LongLinesConvertAsEachCharacterAlone) {
       expected += "x";
     }
   }
-  int euc_seen = 1;
+  bool euc_seen = true;
   std::string out;
   EXPECT_EQ(convert(line, &out, &euc_seen), LINE_CONVERTED);
   ASSERT_EQ(out.size(), expected.size());
@@ -278,7 +278,7 @@ TEST(ConvertLine, KatakanaLinesConvertInLinearTime) {
     for (int round = 0; round < 5; ++round) {
       std::vector<char> buffer(line.begin(), line.end());
       size_t length = buffer.size();
-      int euc_seen = 1;
+      bool euc_seen = true;
       auto start = std::chrono::steady_clock::now();
       LineConvResult result =
           convert_euc_line(buffer.data(), &length, &euc_seen);
