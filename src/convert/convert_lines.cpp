@@ -12,7 +12,7 @@ namespace {
 struct Output {
   OutStream* out;
   OutputStart* start;  // null once the output has started
-  int writing;         // 1 while the lines go to `out`
+  bool writing;        // true while the lines go to `out`
 };
 
 // Starts the output at the line that changes, `offset` bytes into the

@@ -27,9 +27,9 @@ class OutputStart {
   /// changes and stay as they are: puts them in the output. PASS_DONE when
   /// the output is ready for the rest, else the status that ends the lines.
   virtual PassStatus start(uint64_t unchanged) = 0;
-  /// 0 for an output that is only found and never written: start() is
+  /// False for an output that is only found and never written: start() is
   /// still called at the first line that changes, and no line goes out.
-  virtual int writes() const { return 1; }
+  virtual bool writes() const { return true; }
 };
 
 /// Reads, converts and writes every line of `in` to `out` with the reader

@@ -26,9 +26,9 @@ void temp_prefix_beside(const char* target, char* prefix, NameSyntax syntax) {
 }
 
 // Creates the temporary file for `target` in `out`, its name in `name`
-// (kTempNameSize bytes). 1 on success; 0 when no name is left or the file
-// cannot be created.
-int create_temp_file(const char* target, char* name, OutStream* out,
+// (kTempNameSize bytes). True on success; false when no name is left or the
+// file cannot be created.
+bool create_temp_file(const char* target, char* name, OutStream* out,
                      NameSyntax syntax) {
   char prefix[kTempNameSize + sizeof kTempPrefix];
   temp_prefix_beside(target, prefix, syntax);
@@ -37,13 +37,13 @@ int create_temp_file(const char* target, char* name, OutStream* out,
   // may lead nowhere), and then the next name is tried, at most once per
   // number.
   for (unsigned tried = 0; tried < 65536u; ++tried) {
-    if (!namer.next_name(name)) return 0;
+    if (!namer.next_name(name)) return false;
     bool exists = false;
-    if (out->create(name, &exists)) return 1;
-    if (!exists) return 0;
+    if (out->create(name, &exists)) return true;
+    if (!exists) return false;
   }
   name[0] = '\0';
-  return 0;
+  return false;
 }
 
 // What the run is told when the temporary file could not be completed: it
@@ -79,7 +79,7 @@ PassResult failure(PassStatus status) {
 // which a real run could not do without, and nothing is written.
 class TempOutput : public OutputStart {
  public:
-  TempOutput(const char* path, InStream* in, OutStream* out, int report_only,
+  TempOutput(const char* path, InStream* in, OutStream* out, bool report_only,
              Files& files, NameSyntax syntax)
       : path_(path), in_(in), out_(out), report_only_(report_only),
         files_(files), syntax_(syntax) {}
@@ -90,7 +90,7 @@ class TempOutput : public OutputStart {
     // a temporary name either.
     size_t length = files_.replacement_path(path_, target, sizeof target);
     if (length == 0 || length >= sizeof target) return PASS_TEMP_FAILED;
-    found = 1;
+    found = true;
     if (report_only_) {
       char prefix[kTempNameSize + sizeof kTempPrefix];
       temp_prefix_beside(target, prefix, syntax_);
@@ -98,7 +98,7 @@ class TempOutput : public OutputStart {
       return namer.next_name(name) ? PASS_DONE : PASS_TEMP_FAILED;
     }
     if (!create_temp_file(target, name, out_, syntax_)) return PASS_TEMP_FAILED;
-    created = 1;
+    created = true;
     // The output never holds more bytes than were read, and the source
     // is to be replaced: its cache can go as the output is written out.
     out_->drop_behind(in_->handle());
@@ -108,18 +108,18 @@ class TempOutput : public OutputStart {
     return PASS_DONE;
   }
 
-  int writes() const override { return !report_only_; }
+  bool writes() const override { return !report_only_; }
 
   char target[kTempNameSize];
   char name[kTempNameSize];
-  int found = 0;    // target holds the file to replace
-  int created = 0;
+  bool found = false;    // target holds the file to replace
+  bool created = false;  // name is the temporary file, made and open in out
 
  private:
   const char* path_;
   InStream* in_;
   OutStream* out_;
-  int report_only_;
+  bool report_only_;
   Files& files_;
   NameSyntax syntax_;
 };

@@ -37,8 +37,8 @@ enum PassStatus {
   PASS_WRITE_BACK_INTERRUPTED,
 };
 
-/// 1 when `status` ends the run, else 0.
-inline int pass_ends_run(PassStatus status) {
+/// True when `status` ends the run, false when the run goes on.
+inline bool pass_ends_run(PassStatus status) {
   return status >= PASS_TEMP_WRITE_FAILED;
 }
 
