@@ -31,7 +31,9 @@ struct WordMasks {
 struct WordPairs {
   uint64_t pairs;      // the first byte of each converted character
   uint64_t drops;      // the single-shift bytes 0x8E that are dropped
-  unsigned trail_out;  // 1: the next word's first byte ends a character
+  // 1 when the next word's first byte ends a character, else 0: a bit, not
+  // a yes/no, as the next word's kanji_pairs takes it out of its high bytes.
+  unsigned trail_out;
 };
 
 /// The mask of byte i alone.
@@ -78,7 +80,8 @@ inline uint64_t kanji_firsts(uint64_t high, unsigned trail_in,
 }
 
 /// 1 when `next`, the byte after a word (-1 when there is none), is an EUC
-/// trail byte.
+/// trail byte, else 0. A bit, not a yes/no: the callers shift it to place 63
+/// of a mask, so it is a 64-bit 0 or 1 that needs no conversion there.
 inline uint64_t next_is_trail(int next) {
   return next >= 0 && is_euc_trail(static_cast<unsigned char>(next));
 }
