@@ -19,12 +19,19 @@
 #include "platform/platform.h"
 #include "support/pass_results.h"
 
+/// Whether the files of a run of the loop worked as files.
+enum LinesFiles {
+  FILES_FINE = 0,        // opened, created and closed
+  FILES_NOT_OPENED = 1,  // the input could not be opened or the output made
+  FILES_NOT_CLOSED = 2,  // the output could not be closed
+};
+
 /// What the loop made of a file.
 struct LinesOutcome {
   PassResult result;
-  int euc_seen = 0;
+  bool euc_seen = false;
   std::string bytes;  // what went to the output file
-  int broken = 0;     // 1: the files could not be opened, 2: not closed
+  LinesFiles broken = FILES_FINE;
   bool operator==(const LinesOutcome& o) const {
     return result == o.result && euc_seen == o.euc_seen && bytes == o.bytes &&
            broken == o.broken;
@@ -84,7 +91,7 @@ inline LinesOutcome run_lines(const std::string& in_name,
     remove(out_name.c_str());
     bool exists = false;
     if (!in.open(in_name.c_str()) || !out.create(out_name.c_str(), &exists)) {
-      outcome.broken = 1;
+      outcome.broken = FILES_NOT_OPENED;
       return outcome;
     }
     LineCount count;
@@ -92,7 +99,7 @@ inline LinesOutcome run_lines(const std::string& in_name,
     outcome.result =
         convert_lines(&in, &out, options, buffers.line, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
-    if (!out.close()) outcome.broken = 2;
+    if (!out.close()) outcome.broken = FILES_NOT_CLOSED;
   }
   outcome.bytes = read_bytes(out_name);
   remove(out_name.c_str());
