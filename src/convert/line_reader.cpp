@@ -107,7 +107,8 @@ inline size_t text_run(const unsigned char* p, size_t n,
 // The reader behind both: `checked` decides what 0x1A before the last byte
 // and the binary bytes do.
 template <bool checked>
-LineRead read_line(char* buffer, uint32_t size, InStream* in, NewlineKind* newline) {
+LineRead read_line(char* buffer, uint32_t size, InStream* in,
+                   NewlineKind* newline) {
   const unsigned char* roles =
       checked ? kCheckedRoles.role : kPlainRoles.role;
   // counter = bytes of the line so far + 1. A byte is stored while the
