@@ -61,8 +61,11 @@ struct BlockState {
   uint64_t line_stops;
   uint64_t line_high;
   uint64_t line_pairs;
-  unsigned trail;          // the word's first byte ends a character
-  unsigned cr_before;      // the previous word ended in a CR before an LF
+  // 1 when the word's first byte ends a character, else 0; and 1 when the
+  // previous word ended in a CR before an LF. Bits, not yes/no: the steps
+  // or them into masks at place 0 (as WordPairs::trail_out comes out).
+  unsigned trail;
+  unsigned cr_before;
   size_t by_word_until;    // the words before this go one at a time
 };
 
@@ -90,7 +93,7 @@ struct RunSurvey {
   // after the run can be a trail byte.
   uint64_t highs[kRunWords + 1];
   uint64_t run_high;  // any high byte in the run
-  unsigned cr_last;   // the run ends in a CR
+  unsigned cr_last;   // 1 when the run ends in a CR: the next cr_before
   bool ordinary;      // the run can be taken whole
   bool one_kind;      // all its lines end in the same newline
   NewlineKind kind;   // one_kind: that newline
