@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   if (!setup_arguments(argc, argv, &count, &arguments, system.process,
                        system.names, system.memory)) {
     out_of_argument_space(system.console);
-    system.process.exit_process(255);
+    system.process.exit_process(kExitNoArgumentSpace);
   }
   OwnedString program_path;
   int code = run_entry(count, arguments, &program_path, system);

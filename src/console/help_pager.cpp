@@ -16,6 +16,6 @@ PagerKey help_pager_prompt(Console& console, HelpPager& pager,
   if (!pager.active) return PAGER_CONTINUE;
   // The help chooses its page breaks; the pager counts no lines.
   PagerKey key = pager_prompt(console, pager.timer, prompt);
-  if (key == PAGER_ALL) pager.active = 0;
+  if (key == PAGER_ALL) pager.active = false;
   return key;
 }

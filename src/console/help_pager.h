@@ -7,7 +7,7 @@
 #include "console/tick_timer.h"
 
 struct HelpPager {
-  int active = 0;
+  bool active = false;  // prompts are shown
   TickTimer timer;
 };
 

@@ -8,10 +8,6 @@
 
 namespace {
 
-// The screen width lines are counted in; the console's real width is not
-// asked for.
-const int kScreenColumns = 80;
-
 // The prompt of a full page; All turns paging off for the rest of the run.
 PagerKey prompt_for_next_page(Console& console, ReportPager& pager,
                               const char* prompt) {
@@ -32,7 +28,7 @@ int screen_lines(int bytes) {
   return bytes / kScreenColumns + (bytes % kScreenColumns != 0);
 }
 
-int report_pager_setup(Console& console, ReportPager& pager, int enable) {
+int report_pager_setup(Console& console, ReportPager& pager, bool enable) {
   pager.timer.wait(console, TICK_RESET);
   // The lines counted so far stay: the entry counts one before any result.
   int height = enable ? console.window_height() : 0;

@@ -6,6 +6,10 @@
 #include "console/pager_prompt.h"
 #include "console/tick_timer.h"
 
+/// The screen width lines are counted in; the console's real width is not
+/// asked for.
+const int kScreenColumns = 80;
+
 struct ReportPager {
   int page_lines = 0;  // lines a page may take without a prompt; < 1: off
   int line_count = 0;  // screen lines counted since the last prompt
@@ -18,7 +22,7 @@ int screen_lines(int bytes);
 
 /// Sets the pager up: on when `enable` and standard output is a console.
 /// Returns the window height, or 0 when paging is off.
-int report_pager_setup(Console& console, ReportPager& pager, int enable);
+int report_pager_setup(Console& console, ReportPager& pager, bool enable);
 
 // The three below return the key of the prompt they showed, PAGER_CONTINUE
 // when they showed none; at PAGER_QUIT the caller prints nothing more and

@@ -5,12 +5,12 @@
 void TickTimer::wait(Console& console, uint32_t ms) {
   if (ms == TICK_RESET) {
     start_tick = console.tick_count();
-    pending = 0;
+    pending = false;
     return;
   }
   if (pending) {
     start_tick = console.tick_count();
-    pending = 0;
+    pending = false;
   }
   // elapsed = now - start_tick, taken modulo 2^32: a wait that spans the
   // wrap of the counter from 0xFFFFFFFF to 0 lasts as long as any other.

@@ -22,7 +22,7 @@ class TickTimer {
   /// The first wait of a timer that was never started starts it first.
   void wait(Console& console, uint32_t ms);
 
-  int pending = 1;
+  bool pending = true;  // never started yet
   uint32_t start_tick = 0;
 };
 

@@ -103,7 +103,7 @@ class TempOutput : public OutputStart {
     // is to be replaced: its cache can go as the output is written out.
     out_->drop_behind(in_->handle());
     // A read error counts as one of the line loop would.
-    if (out_->copy_start(in_->handle(), unchanged) != 0)
+    if (!out_->copy_start(in_->handle(), unchanged))
       return PASS_OPEN_FAILED;
     return PASS_DONE;
   }
@@ -169,7 +169,7 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   // The source stays open until the temporary file takes its place, so
   // that on Windows nobody writes to it meanwhile, and so that on POSIX
   // its last close comes after the rename.
-  if (out.close() != 0) return temp_file_failed(temp_name, files);
+  if (!out.close()) return temp_file_failed(temp_name, files);
 
   if (result.status != PASS_DONE || result.converted == 0)
     return remove_temp_file(temp_name, result, files);

@@ -12,10 +12,10 @@ void add_utf8_bytes(Utf8Evidence* e, const unsigned char* s, size_t n,
     if (e->pending) {
       // A continuation byte, in the range its lead byte leaves for it.
       if (b < e->next_low || b > e->next_high) {
-        e->well_formed = 0;
+        e->well_formed = false;
         return;
       }
-      if (b <= 0xA0) e->low_trail = 1;
+      if (b <= 0xA0) e->low_trail = true;
       --e->pending;
       e->next_low = 0x80;
       e->next_high = 0xBF;
@@ -47,10 +47,10 @@ void add_utf8_bytes(Utf8Evidence* e, const unsigned char* s, size_t n,
       if (b == 0xF0) e->next_low = 0x90;
       if (b == 0xF4) e->next_high = 0x8F;
     } else {
-      e->well_formed = 0;
+      e->well_formed = false;
       return;
     }
-    if (e->pending >= 2) e->long_char = 1;
+    if (e->pending >= 2) e->long_char = true;
     if (!e->first_line) e->first_line = line;
     ++i;
   }

@@ -10,9 +10,9 @@
 /// What a file's bytes have shown of UTF-8 so far; the pass makes one for
 /// each file and adds its bytes in order.
 struct Utf8Evidence {
-  int well_formed = 1;      // every byte so far fits well-formed UTF-8
-  int long_char = 0;        // a character of three or four bytes was met
-  int low_trail = 0;        // a continuation byte 0x80-0xA0 was met
+  bool well_formed = true;  // every byte so far fits well-formed UTF-8
+  bool long_char = false;   // a character of three or four bytes was met
+  bool low_trail = false;   // a continuation byte 0x80-0xA0 was met
   uint32_t first_line = 0;  // the line of the first multi-byte character
   // Within a character: the continuation bytes still to come, and the
   // range the next one must lie in.
@@ -28,14 +28,14 @@ void add_utf8_bytes(Utf8Evidence* evidence, const unsigned char* bytes,
 
 /// Ends a line: a character that the newline cuts is not well-formed.
 inline void end_utf8_line(Utf8Evidence* evidence) {
-  if (evidence->pending) evidence->well_formed = 0;
+  if (evidence->pending) evidence->well_formed = false;
 }
 
-/// 1 when the bytes so far, taken as a whole file, are UTF-8 text: all of
+/// True when the bytes so far, taken as a whole file, are UTF-8 text: all of
 /// them well-formed, with a character of three or four bytes and a
 /// continuation byte 0x80-0xA0. No two-byte EUC-JP character has such a
 /// byte, and Japanese UTF-8 nearly always does (kana are E3 81/82/83 xx).
-inline int is_utf8_text(const Utf8Evidence& evidence) {
+inline bool is_utf8_text(const Utf8Evidence& evidence) {
   return evidence.well_formed && !evidence.pending && evidence.long_char &&
          evidence.low_trail;
 }

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "console/help_pager.h"
 #include "console/output.h"
 #include "console/pager_prompt.h"
@@ -106,18 +108,23 @@ char* command_name(const char* program_path, Memory& memory,
 BuildDate format_build_date(const char* compile_date) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   const int kMonthCount = 12;
+  const size_t kMonthLetters = 3;
+  // "Mmm dd yyyy": the day begins at byte 4, the year at byte 7.
+  const size_t kDayAt = 4;
+  const size_t kYearAt = 7;
   // The month is one more than the three letters' index in kMonths read
   // in steps of three: "Jan" 1 ... "Dec" 12; none of them gives 13.
   int month = kMonthCount + 1;
   for (int i = 0; i < kMonthCount; ++i) {
-    if (strncmp(compile_date, kMonths + 3 * i, 3) == 0) {
+    if (strncmp(compile_date, kMonths + kMonthLetters * i, kMonthLetters) ==
+        0) {
       month = i + 1;
       break;
     }
   }
   size_t length = strlen(compile_date);
-  int day = length > 4 ? atoi(compile_date + 4) : 0;
-  const char* year = length > 7 ? compile_date + 7 : "";
+  int day = length > kDayAt ? atoi(compile_date + kDayAt) : 0;
+  const char* year = length > kYearAt ? compile_date + kYearAt : "";
   BuildDate date;
   snprintf(date.text, sizeof date.text, "%s-%02d-%02d", year, month, day);
   return date;
@@ -161,7 +168,8 @@ ConfigError show_help(const char* program_path, const RunSettings& settings,
     if (system.process.long_options())
       print_page(console, kHelpLongOptions, name);
   });
-  for (int code = 0; code < 3; ++code) {
+  const int exit_codes = static_cast<int>(std::size(kHelpExitCodes));
+  for (int code = 0; code < exit_codes; ++code) {
     out_printf(console, OUTPUT_STDOUT, kHelpExitCodes[code], code);
     out_printf(console, OUTPUT_STDOUT, "\n");
   }

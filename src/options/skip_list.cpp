@@ -26,11 +26,11 @@ char* copy_item(const char* start, const char* end, Memory& memory) {
   return item;
 }
 
-// 1 when `start` to `end` holds nothing but white space.
-int is_blank(const char* start, const char* end) {
+// True when `start` to `end` holds nothing but white space.
+bool is_blank(const char* start, const char* end) {
   for (; start < end; ++start)
-    if (!is_config_space(static_cast<unsigned char>(*start))) return 0;
-  return 1;
+    if (!is_config_space(static_cast<unsigned char>(*start))) return false;
+  return true;
 }
 
 }  // namespace

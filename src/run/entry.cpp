@@ -80,7 +80,7 @@ int help(const char* program_path, const RunSettings& settings,
   print_config_error(
       show_help(program_path, settings, system.console, config_system),
       system.console);
-  return 1;
+  return kExitStopped;
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
   ConfigError config = read_config(program_path.text, settings, config_system);
   if (config.fault != CONFIG_OK) {
     print_config_error(config, console);
-    return 1;
+    return kExitStopped;
   }
   // Where the system's commands take them, "--help" shows the help as "/?"
   // does, "--version" prints the version line, and "--" ends the switches:
@@ -121,7 +121,7 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
         return help(program_path.text, settings, system, config_system);
       if (strcmp(argv[i], "--version") == 0) {
         print_version(console);
-        return 0;
+        return kExitDone;
       }
     }
     if (is_switch_argument(argv[i], settings.switch_char, system.names)) {
@@ -140,9 +140,9 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
   // With paging on, one screen row counts as used before the first line.
   report_pager_setup(console, run.pager, settings.pause);
   if (settings.pause &&
-      report_pager_count(console, run.pager, 80, kContinuePrompt) ==
-          PAGER_QUIT)
-    return 1;
+      report_pager_count(console, run.pager, kScreenColumns,
+                         kContinuePrompt) == PAGER_QUIT)
+    return kExitStopped;
 
   // The pass's options, with the fastest block converter of this machine,
   // and its buffers serve every file of the run.
@@ -150,14 +150,14 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
   PassBuffers buffers;
   if (!buffers.allocate(settings.line_buffer_size, system.memory)) {
     print_no_memory(console);
-    return 1;
+    return kExitStopped;
   }
 
   run.name_column_width = measure_name_column(argc, argv, system);
   if (run.name_column_width > kMaxNameColumn)
     run.name_column_width = kMaxNameColumn;
 
-  int failed = 0;
+  bool failed = false;
   for (int i = 1; i < argc; ++i) {
     if (i == switches_end) continue;
     FileStop stop;
@@ -165,17 +165,17 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
                                        pass, run, buffers, system, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
-    if (outcome == OUTCOME_QUIT) return 0;
+    if (outcome == OUTCOME_QUIT) return kExitDone;
     // Quit at the result pager ends it with exit code 1.
-    if (outcome == OUTCOME_PAGER_QUIT) return 1;
+    if (outcome == OUTCOME_PAGER_QUIT) return kExitStopped;
     if (outcome == OUTCOME_STOPPED) {
       print_file_stop(stop, run.name_column_width, console);
-      return 1;
+      return kExitStopped;
     }
     if (outcome == OUTCOME_FAILED) {
-      failed = 1;
+      failed = true;
       if (!settings.continue_on_error) break;
     }
   }
-  return failed ? 2 : 0;
+  return failed ? kExitFileFailed : kExitDone;
 }

@@ -9,12 +9,20 @@
 #include "platform/process.h"
 #include "text/owned_string.h"
 
+/// The exit codes of the command.
+const int kExitDone = 0;        // every file done, Quit at the inquiry
+const int kExitStopped = 1;     // the help, Quit at a pager, a failure
+const int kExitFileFailed = 2;  // a file could not be converted
+const int kExitNoArgumentSpace = 255;  // no memory for the argument vector
+
 /// Runs the command on an expanded argument vector (argv[0] the command name
-/// as typed), through the interfaces of `system`. argv[0] is replaced by the running executable's full path,
-/// which goes to `program_path`: the caller keeps it as long as argv.
-/// Returns the exit code: 0 or 2 after the files, 0 after Quit at the
-/// inquiry, 1 after the help screen, after Quit at a pager prompt, or after
-/// a failure that ends the run, whose message it prints.
+/// as typed), through the interfaces of `system`. argv[0] is replaced by the
+/// running executable's full path, which goes to `program_path`: the caller
+/// keeps it as long as argv. Returns the exit code: kExitDone or
+/// kExitFileFailed after the files, kExitDone after Quit at the inquiry and
+/// after "--version", kExitStopped after the help screen, after Quit at a
+/// pager prompt, or after a failure that ends the run, whose message it
+/// prints.
 int run_entry(int argc, char** argv, OwnedString* program_path,
               Platform& system);
 

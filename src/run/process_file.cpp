@@ -76,7 +76,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   OwnedString shown(static_cast<char*>(
       system.memory.allocate(strlen(long_name.text) + 1)));
   if (!shown.text) {
-    stop->no_memory = 1;
+    stop->no_memory = true;
     return OUTCOME_STOPPED;
   }
   display_name(shown.text, long_name.text, name_column_width, console,
@@ -127,7 +127,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and
     // their results take the full form.
-    if (answer == ANSWER_ALL) run.inquiring = 0;
+    if (answer == ANSWER_ALL) run.inquiring = false;
   }
 
   // When clearing fails the pass meets the file as it is and reports it.

@@ -80,8 +80,8 @@ static const char* row_format(ReportRow row, const PassResult& result) {
   return "";
 }
 
-// 1 when `row`'s line prints the count of converted lines.
-static int row_counts(ReportRow row, const PassResult& result) {
+// True when `row`'s line prints the count of converted lines.
+static bool row_counts(ReportRow row, const PassResult& result) {
   return row == REPORT_PASS && result.status == PASS_DONE;
 }
 
@@ -125,8 +125,8 @@ static PagerKey print_row(Console& console, ReportPager& pager,
                : report_printf(console, pager, line, name, pad, "", n);
 }
 
-// 1 when the show flag that governs `row` with `result` is on.
-static int row_shown(const RunSettings& settings, ReportRow row,
+// True when the show flag that governs `row` with `result` is on.
+static bool row_shown(const RunSettings& settings, ReportRow row,
                      const PassResult& result) {
   if (row == REPORT_SKIPPED) return settings.show_skipped;
   if (row_counts(row, result))

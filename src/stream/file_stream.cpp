@@ -12,9 +12,9 @@ void InStream::use_storage(unsigned char* storage, size_t carry,
   block_ = block;
 }
 
-int InStream::open(const char* path, FileState* state) {
+bool InStream::open(const char* path, FileState* state) {
   close();
-  error_ = 0;
+  error_ = false;
   read_total_ = 0;
   handle_ = files_.open_read(path, state);
   size_ = state ? state->size : UINT64_MAX;
@@ -25,7 +25,7 @@ int InStream::open(const char* path, FileState* state) {
 
 void InStream::adopt(FileHandle file, const FileState& state) {
   close();
-  error_ = 0;
+  error_ = false;
   read_total_ = 0;
   handle_ = file;
   size_ = state.size;
@@ -42,36 +42,36 @@ int InStream::refill() {
   return storage_[pos_++];
 }
 
-// Reads a block after the carry room; 1 when bytes came, else 0 with the
-// end or the error noted.
-int InStream::read_block() {
+// Reads a block after the carry room; true when bytes came, else false
+// with the end or the error noted.
+bool InStream::read_block() {
   // No further than the size the file had when it opened: a file that
   // grows meanwhile is read as it was then, however fast it grows (the
   // replacement looks at it again first and leaves it to its writer).
   size_t want = block_;
   if (size_ - read_total_ < want) want = static_cast<size_t>(size_ - read_total_);
   if (want == 0) {
-    at_end_ = 1;
-    return 0;
+    at_end_ = true;
+    return false;
   }
   long got = files_.read(handle_, storage_ + carry_, want);
   if (got <= 0) {
     if (got < 0)
-      error_ = 1;
+      error_ = true;
     else
-      at_end_ = 1;
-    return 0;
+      at_end_ = true;
+    return false;
   }
   end_ = carry_ + static_cast<size_t>(got);
   read_total_ += static_cast<uint64_t>(got);
   // Reaching that size is the end: no further read is needed to find it.
-  if (read_total_ >= size_) at_end_ = 1;
-  return 1;
+  if (read_total_ >= size_) at_end_ = true;
+  return true;
 }
 
-int InStream::refill_carrying() {
+bool InStream::refill_carrying() {
   size_t tail = end_ - pos_;
-  if (handle_ == kNoFile || error_ || at_end_ || tail > carry_) return 0;
+  if (handle_ == kNoFile || error_ || at_end_ || tail > carry_) return false;
   // The tail moves down to end where the read block begins.
   memmove(storage_ + carry_ - tail, storage_ + pos_, tail);
   pos_ = carry_ - tail;
@@ -103,10 +103,10 @@ void OutStream::use_storage(char* storage, size_t size, int slots) {
   slot_ = 0;
 }
 
-int OutStream::create(const char* path, bool* exists) {
+bool OutStream::create(const char* path, bool* exists) {
   close();
   *exists = false;
-  failed_ = 0;
+  failed_ = false;
   pos_ = 0;
   written_ = 0;
   flushed_ = 0;
@@ -115,18 +115,18 @@ int OutStream::create(const char* path, bool* exists) {
   return handle_ != kNoFile;
 }
 
-int OutStream::copy_start(FileHandle source, uint64_t size) {
+bool OutStream::copy_start(FileHandle source, uint64_t size) {
   flush();
   wait_for_writes();
-  if (size == 0 || failed_) return 0;
+  if (size == 0 || failed_) return true;
   if (handle_ == kNoFile) {
-    failed_ = 1;
-    return 0;
+    failed_ = true;
+    return true;
   }
   CopyResult copied = files_.copy_start(source, handle_, size);
-  if (copied == COPY_WRITE_FAILED) failed_ = 1;
+  if (copied == COPY_WRITE_FAILED) failed_ = true;
   written_ += size;
-  return copied == COPY_READ_FAILED ? -1 : 0;
+  return copied != COPY_READ_FAILED;
 }
 
 void OutStream::write(const char* data, size_t size) {
@@ -148,7 +148,7 @@ char* OutStream::reserve(size_t size) {
   if (size > size_ - pos_) {
     // The whole pages go out; the rest, less than a page, moves to the
     // front of the next buffer and is written with the bytes that follow.
-    hand_over(pos_ - pos_ % kPageSize, 0);
+    hand_over(pos_ - pos_ % kPageSize, false);
     if (size > size_ - pos_) return nullptr;
   }
   return buffer_ + pos_;
@@ -158,7 +158,7 @@ char* OutStream::reserve(size_t size) {
 // of the buffer to fill next: the writer thread writes them when there is
 // more than one buffer (and it could start), else they are written here.
 // The `last` bytes, from close(), start no thread.
-void OutStream::hand_over(size_t count, int last) {
+void OutStream::hand_over(size_t count, bool last) {
   if (count == 0) return;
   if (slots_ == 1 || (!writer_running_ && (last || !start_writer()))) {
     write_out(buffer_, count);
@@ -187,9 +187,9 @@ void OutStream::hand_over(size_t count, int last) {
 void OutStream::write_out(const char* data, size_t size) {
   if (size == 0) return;
   if (handle_ == kNoFile)
-    failed_ = 1;
+    failed_ = true;
   else if (!failed_ && !files_.write(handle_, data, size))
-    failed_ = 1;
+    failed_ = true;
   written_ += size;
 }
 
@@ -204,11 +204,11 @@ void OutStream::write_out(const char* data, size_t size) {
 void OutStream::write_behind() {
   if (failed_ || written_ - flushed_ < kWriteBehindStep) return;
   if (!flusher_running_) {
-    flush_stopping_ = 0;
+    flush_stopping_ = false;
     flush_target_ = 0;
     try {
       flusher_ = std::thread(&OutStream::flusher_loop, this);
-      flusher_running_ = 1;
+      flusher_running_ = true;
     } catch (const std::system_error&) {
     }
   }
@@ -251,28 +251,28 @@ void OutStream::stop_flusher() {
   if (!flusher_running_) return;
   {
     std::lock_guard<std::mutex> lock(flush_mutex_);
-    flush_stopping_ = 1;
+    flush_stopping_ = true;
     flush_changed_.notify_all();
   }
   flusher_.join();
-  flusher_running_ = 0;
+  flusher_running_ = false;
 }
 
-void OutStream::flush() { hand_over(pos_, 0); }
+void OutStream::flush() { hand_over(pos_, false); }
 
-// 1 when the writer thread runs; 0 when no thread could be made, and the
-// caller writes.
-int OutStream::start_writer() {
-  stopping_ = 0;
+// True when the writer thread runs; false when no thread could be made,
+// and the caller writes.
+bool OutStream::start_writer() {
+  stopping_ = false;
   next_written_ = slot_;
   queued_ = 0;
   try {
     writer_ = std::thread(&OutStream::writer_loop, this);
   } catch (const std::system_error&) {
-    return 0;
+    return false;
   }
-  writer_running_ = 1;
-  return 1;
+  writer_running_ = true;
+  return true;
 }
 
 void OutStream::writer_loop() {
@@ -303,23 +303,23 @@ void OutStream::stop_writer() {
   if (!writer_running_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = 1;
+    stopping_ = true;
     changed_.notify_all();
   }
   writer_.join();
-  writer_running_ = 0;
+  writer_running_ = false;
 }
 
-int OutStream::close() {
+bool OutStream::close() {
   if (handle_ == kNoFile) {
     stop_writer();
     pos_ = 0;
-    return 0;
+    return true;
   }
-  hand_over(pos_, 1);
+  hand_over(pos_, true);
   stop_writer();
   stop_flusher();
-  if (!files_.close(handle_)) failed_ = 1;
+  if (!files_.close(handle_)) failed_ = true;
   handle_ = kNoFile;
-  return failed_ ? -1 : 0;
+  return !failed_;
 }

@@ -37,9 +37,9 @@ class InStream {
   /// lands on an aligned address, which the system copies to fastest.
   void use_storage(unsigned char* storage, size_t carry, size_t block);
 
-  /// 1 when `path` was opened, else 0. With `state`, the file's state as
-  /// it opened goes there too.
-  int open(const char* path, FileState* state = nullptr);
+  /// True when `path` was opened. With `state`, the file's state as it
+  /// opened goes there too.
+  bool open(const char* path, FileState* state = nullptr);
 
   /// Reads `file`, already open for reading, whose state as it opened was
   /// `state`; the stream closes it.
@@ -74,9 +74,10 @@ class InStream {
 
   /// Reads the next block, keeping the bytes not taken yet in front of it,
   /// so that a line that the block boundary cut lies whole in buffered().
-  /// 1 when bytes were read; 0 at the end of the file, after an error, or
-  /// when the bytes not taken exceed the carry room (nothing is read then).
-  int refill_carrying();
+  /// True when bytes were read; false at the end of the file, after an
+  /// error, or when the bytes not taken exceed the carry room (nothing is
+  /// read then).
+  bool refill_carrying();
 
   /// How many bytes of the file were taken so far: where the next byte
   /// that get() or buffered() gives lies in the file.
@@ -85,8 +86,8 @@ class InStream {
   /// The open file (kNoFile when none is open).
   FileHandle handle() const { return handle_; }
 
-  /// 1 when a read of the file has failed.
-  int error() const { return error_; }
+  /// True when a read of the file has failed.
+  bool error() const { return error_; }
 
   /// Closes the file; nothing happens when it is not open.
   void close();
@@ -97,7 +98,7 @@ class InStream {
 
  private:
   int refill();
-  int read_block();
+  bool read_block();
 
   Files& files_;
   FileHandle handle_ = kNoFile;
@@ -110,8 +111,8 @@ class InStream {
   size_t end_ = 0;
   uint64_t read_total_ = 0;  // bytes read from the file
   uint64_t size_ = UINT64_MAX;  // the file's size when it opened, if known
-  int error_ = 0;
-  int at_end_ = 0;
+  bool error_ = false;
+  bool at_end_ = false;
   unsigned char own_[kFileBlock + 1];
 };
 
@@ -145,14 +146,14 @@ class OutStream {
   /// stream's own block.
   void use_storage(char* storage, size_t size, int slots = 1);
 
-  /// Creates `path` exclusively. 1 on success; 0 on failure, with *exists
+  /// Creates `path` exclusively; true on success. On failure *exists is
   /// set to true when the name was taken.
-  int create(const char* path, bool* exists);
+  bool create(const char* path, bool* exists);
 
   /// Appends the first `size` bytes of the open file `source`, which stays
   /// at its position; a failed write is remembered as write() remembers it.
-  /// 0, or -1 when `source` could not be read.
-  int copy_start(FileHandle source, uint64_t size);
+  /// False when `source` could not be read, else true.
+  bool copy_start(FileHandle source, uint64_t size);
 
   /// Has the system drop the cached pages of `source` as the write-out of
   /// this file proceeds, up to as many bytes as are written here: for a
@@ -178,19 +179,19 @@ class OutStream {
   /// Takes `size` bytes written into the room that reserve() gave.
   void commit(size_t size) { pos_ += size; }
 
-  /// Flushes and closes; 0 when every write and the close succeeded, -1
-  /// otherwise. Closing a stream that is not open returns 0.
-  int close();
+  /// Flushes and closes; true when every write and the close succeeded.
+  /// Closing a stream that is not open returns true.
+  bool close();
 
  private:
   void flush();
-  void hand_over(size_t count, int last);
+  void hand_over(size_t count, bool last);
   void write_out(const char* data, size_t size);
   void write_behind();
   void flusher_loop();
   void write_out_part(uint64_t from, uint64_t to);
   void stop_flusher();
-  int start_writer();
+  bool start_writer();
   void wait_for_writes();
   void stop_writer();
   void writer_loop();
@@ -204,7 +205,7 @@ class OutStream {
   size_t size_ = kFileBlock;
   size_t pos_ = 0;
   // Set by whichever thread saw a write fail.
-  std::atomic<int> failed_{0};
+  std::atomic<bool> failed_{false};
   // The bytes in the file, and how many of them the write-behind started
   // to write out; taken by one thread at a time, as the writes are.
   uint64_t written_ = 0;
@@ -215,22 +216,22 @@ class OutStream {
   // The buffers handed to the writer thread and not written yet: `queued`
   // of them, in order from `next_written`, with their byte counts.
   std::thread writer_;
-  int writer_running_ = 0;
+  bool writer_running_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t job_size_[kMaxOutSlots] = {};
   int next_written_ = 0;
   int queued_ = 0;
-  int stopping_ = 0;
+  bool stopping_ = false;
 
   // The flusher thread, and how far the writer thread has named the file
   // to it for writing out.
   std::thread flusher_;
-  int flusher_running_ = 0;
+  bool flusher_running_ = false;
   std::mutex flush_mutex_;
   std::condition_variable flush_changed_;
   uint64_t flush_target_ = 0;
-  int flush_stopping_ = 0;
+  bool flush_stopping_ = false;
 };
 
 #endif  // MORVELIN_STREAM_FILE_STREAM_H_

@@ -30,7 +30,7 @@ class ReportPagerTest : public ::testing::Test {
   // Sets the pager up as the entry does, prints `results` one-line results
   // answering each prompt with `key`, and returns the results after which
   // a prompt came.
-  std::vector<int> prompts_after(int rows, int enable, int results,
+  std::vector<int> prompts_after(int rows, bool enable, int results,
                                  char key = 'c') {
     fake.console.window_rows = rows;
     fake.console.keys = std::string(static_cast<size_t>(results), key);
@@ -62,20 +62,20 @@ TEST_F(ReportPagerTest, PromptsWhenTheWindowIsFull) {
   struct Case {
     const char* name;
     int rows;
-    int enable;
+    bool enable;
     int results;
     std::vector<int> after;
   };
   const Case cases[] = {
       // page_lines 23; the entry's first counted line makes the first page
       // one result shorter.
-      {"25 rows", 25, 1, 75, {23, 47, 71}},
+      {"25 rows", 25, true, 75, {23, 47, 71}},
       // page_lines 1: after the first result, then after every second.
-      {"3 rows", 3, 1, 8, {1, 3, 5, 7}},
-      {"2 rows", 2, 1, 8, {}},
-      {"1 row", 1, 1, 8, {}},
-      {"redirected", 0, 1, 30, {}},
-      {"pause off", 25, 0, 30, {}},
+      {"3 rows", 3, true, 8, {1, 3, 5, 7}},
+      {"2 rows", 2, true, 8, {}},
+      {"1 row", 1, true, 8, {}},
+      {"redirected", 0, true, 30, {}},
+      {"pause off", 25, false, 30, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,13 +91,13 @@ TEST_F(ReportPagerTest, PromptsWhenTheWindowIsFull) {
 TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
   report_pager.line_count = 5;
   fake.console.window_rows = 25;
-  EXPECT_EQ(report_pager_setup(fake.console, report_pager, 1), 25);
+  EXPECT_EQ(report_pager_setup(fake.console, report_pager, true), 25);
   EXPECT_EQ(report_pager.page_lines, 23);
   EXPECT_EQ(report_pager.line_count, 5);
-  EXPECT_EQ(report_pager_setup(fake.console, report_pager, 0), 0);
+  EXPECT_EQ(report_pager_setup(fake.console, report_pager, false), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   fake.console.window_rows = 0;
-  EXPECT_EQ(report_pager_setup(fake.console, report_pager, 1), 0);
+  EXPECT_EQ(report_pager_setup(fake.console, report_pager, true), 0);
   EXPECT_EQ(report_pager.page_lines, 0);
   EXPECT_EQ(report_pager.line_count, 5);
 }
@@ -105,7 +105,7 @@ TEST_F(ReportPagerTest, SetupReportsTheHeightAndKeepsTheCount) {
 TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
   fake.console.window_rows = 3;
   fake.console.keys = "c";
-  report_pager_setup(fake.console, report_pager, 1);
+  report_pager_setup(fake.console, report_pager, true);
   report_pager_count(fake.console, report_pager, 80, kPrompt);
   report_printf(fake.console, report_pager, "a.txt:1\n");
   EXPECT_EQ(fake.console.out, "a.txt:1\n" + shown_prompt());
@@ -114,7 +114,7 @@ TEST_F(ReportPagerTest, PromptIsErasedAfterTheKey) {
 
 TEST_F(ReportPagerTest, CountsTheScreenLinesOfLongText) {
   fake.console.window_rows = 25;
-  report_pager_setup(fake.console, report_pager, 1);
+  report_pager_setup(fake.console, report_pager, true);
   report_pager_count(fake.console, report_pager, 161, kPrompt);
   EXPECT_EQ(report_pager.line_count, 3);
   report_pager_count(fake.console, report_pager, 80, kPrompt);
@@ -139,7 +139,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
       {21, 161, 1},
   };
   fake.console.window_rows = 25;
-  report_pager_setup(fake.console, report_pager, 1);
+  report_pager_setup(fake.console, report_pager, true);
   ASSERT_EQ(report_pager.page_lines, 23);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_count << " + " << c.estimate);
@@ -156,7 +156,7 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
 }
 
 TEST_F(ReportPagerTest, ReserveDoesNothingWhilePagingIsOff) {
-  report_pager_setup(fake.console, report_pager, 0);
+  report_pager_setup(fake.console, report_pager, false);
   report_pager.line_count = 22;
   report_pager_reserve(fake.console, report_pager, 1000, kPrompt);
   EXPECT_EQ(fake.console.key_reads, 0);
@@ -169,7 +169,7 @@ TEST_F(ReportPagerTest, QuitIsReturnedAndPrintsNoMore) {
     fake.console.window_rows = 25;
     fake.console.keys = key;  // "" is the end of the input
     fake.console.out.clear();
-    report_pager_setup(fake.console, report_pager, 1);
+    report_pager_setup(fake.console, report_pager, true);
     report_pager.line_count = 22;
     EXPECT_EQ(report_pager_reserve(fake.console, report_pager, 100, kPrompt), PAGER_QUIT);
     EXPECT_EQ(fake.console.out, shown_prompt());
@@ -214,7 +214,7 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   fake.console.ticks = 7000;
   fake.console.window_rows = 3;
   fake.console.keys = "cc";
-  report_pager_setup(fake.console, report_pager, 1);  // reads 7000
+  report_pager_setup(fake.console, report_pager, true);  // reads 7000
   report_pager_count(fake.console, report_pager, 80, kPrompt);
   report_printf(fake.console, report_pager, "a:1\n");
   report_printf(fake.console, report_pager, "b:1\n");

@@ -55,9 +55,9 @@ TEST(TickTimer, ResetRestartsWithoutWaiting) {
   fake.console.fake_ticks = 1;
   fake.console.ticks = 42;
   TickTimer timer;
-  EXPECT_EQ(timer.pending, 1);
+  EXPECT_TRUE(timer.pending);
   timer.wait(fake.console, TICK_RESET);
-  EXPECT_EQ(timer.pending, 0);
+  EXPECT_FALSE(timer.pending);
   EXPECT_EQ(timer.start_tick, 42u);
   EXPECT_EQ(fake.console.ticks, 43u);  // one read of the counter
 }
@@ -69,7 +69,7 @@ TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
   fake.console.ticks = 5000;
   TickTimer timer;
   timer.wait(fake.console, 500);
-  EXPECT_EQ(timer.pending, 0);
+  EXPECT_FALSE(timer.pending);
   EXPECT_EQ(timer.start_tick, 5501u);
 }
 

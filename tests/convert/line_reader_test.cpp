@@ -24,7 +24,7 @@ class LineReaderTest : public TempDirTest {
                      uint32_t size) {
     write_file("in", bytes);
     InStream in(fake.files);
-    EXPECT_EQ(1, in.open("in"));
+    EXPECT_TRUE(in.open("in"));
     std::string buffer(size + 1, '#');
     std::string all;
     for (int call = 0; call < 20; ++call) {
@@ -165,14 +165,14 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   FakeSystem fake;
   fake.fail(FAKE_READ, 1);
   InStream in(fake.files);
-  ASSERT_EQ(1, in.open("in"));
+  ASSERT_TRUE(in.open("in"));
   std::string buffer(kFileBlock + 20000, '\0');
   int newline = -7;
   EXPECT_EQ(READ_EOF, read_line_checked(&buffer[0],
                                         static_cast<uint32_t>(buffer.size()),
                                         &in, &newline)
                           .status);
-  EXPECT_EQ(1, in.error());
+  EXPECT_TRUE(in.error());
 }
 
 TEST_F(LineReaderTest, WriteLine) {
@@ -188,9 +188,9 @@ TEST_F(LineReaderTest, WriteLine) {
     SCOPED_TRACE(row.newline);
     OutStream out(fake.files);
     bool exists = false;
-    ASSERT_EQ(1, out.create("out", &exists));
+    ASSERT_TRUE(out.create("out", &exists));
     write_line(&out, "a\0b\0ignored", 3, row.newline);
-    EXPECT_EQ(0, out.close());
+    EXPECT_TRUE(out.close());
     EXPECT_EQ(row.out, read_file("out"));
     remove("out");
   }

@@ -24,23 +24,23 @@ Utf8Evidence evidence_of(std::initializer_list<std::string> lines) {
 TEST(Utf8Evidence, WellFormedOnlyAsUnicodeDefinesIt) {
   struct Row {
     std::string bytes;
-    int well_formed;
+    bool well_formed;
   };
   const Row rows[] = {
-      {"abc", 1},
-      {"\xE3\x81\x82", 1},          // あ
-      {"\xF4\x8F\xBF\xBF", 1},      // U+10FFFF
-      {"\xED\x9F\xBF", 1},          // U+D7FF
-      {"\xE0\xA0\x80", 1},          // U+0800
-      {"\xC0\xAF", 0},              // overlong '/'
-      {"\xE0\x9F\xBF", 0},          // overlong
-      {"\xF0\x8F\xBF\xBF", 0},      // overlong
-      {"\xED\xA0\x80", 0},          // a surrogate
-      {"\xF4\x90\x80\x80", 0},      // above U+10FFFF
-      {"\xF5\x80\x80\x80", 0},
-      {"\xA4\xA2", 0},              // EUC あ
-      {"\xE3\x81", 0},              // cut by the line's end
-      {"\xE3\x81\x82\x82", 0},
+      {"abc", true},
+      {"\xE3\x81\x82", true},       // あ
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xED\x9F\xBF", true},       // U+D7FF
+      {"\xE0\xA0\x80", true},       // U+0800
+      {"\xC0\xAF", false},          // overlong '/'
+      {"\xE0\x9F\xBF", false},      // overlong
+      {"\xF0\x8F\xBF\xBF", false},  // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xA4\xA2", false},          // EUC あ
+      {"\xE3\x81", false},          // cut by the line's end
+      {"\xE3\x81\x82\x82", false},
   };
   for (const Row& row : rows)
     EXPECT_EQ(evidence_of({row.bytes}).well_formed, row.well_formed)

@@ -28,7 +28,7 @@ class ConfigLineTest : public TempDirTest {
   std::vector<Line> read_all(const std::string& bytes, size_t size = 10241) {
     write_file("test.cfg", bytes);
     InStream in(fake.files);
-    EXPECT_EQ(1, in.open("test.cfg"));
+    EXPECT_TRUE(in.open("test.cfg"));
     std::vector<Line> lines;
     std::vector<char> buffer(size);
     for (;;) {

@@ -102,7 +102,7 @@ TEST_F(Utf8ColumnTest, PagerCountsScreenLinesInColumns) {
   // テスト ten times: 60 columns in 90 bytes; with ":1" and the newline
   // the line takes one screen line of 80 columns (its bytes would be two).
   fake.console.window_rows = 25;
-  report_pager_setup(fake.console, run.pager, 1);
+  report_pager_setup(fake.console, run.pager, true);
   std::string name;
   for (int i = 0; i < 10; ++i) name += kTesuto;
   for (int i = 0; i < 5; ++i)

@@ -31,19 +31,19 @@ TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
   const std::string bytes = pattern(2 * kBlock + 100);
   write_file("in", bytes);
   InStream in(fake.files);
-  ASSERT_EQ(1, in.open("in"));
+  ASSERT_TRUE(in.open("in"));
   std::string got;
   for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
   EXPECT_EQ(bytes, got);
   EXPECT_EQ(-1, in.get());  // the end stays the end
-  EXPECT_EQ(0, in.error());
+  EXPECT_FALSE(in.error());
 }
 
 TEST_F(FileStreamTest, PushBack) {
   const std::string bytes = pattern(kBlock + 2);
   write_file("in", bytes);
   InStream in(fake.files);
-  ASSERT_EQ(1, in.open("in"));
+  ASSERT_TRUE(in.open("in"));
   for (size_t i = 0; i < kBlock; ++i) in.get();
   // The byte after a block boundary comes from a new block.
   int first = in.get();
@@ -58,9 +58,9 @@ TEST_F(FileStreamTest, PushBack) {
 
 TEST_F(FileStreamTest, OpenFailure) {
   InStream in(fake.files);
-  EXPECT_EQ(0, in.open("missing"));
+  EXPECT_FALSE(in.open("missing"));
   EXPECT_EQ(-1, in.get());
-  EXPECT_EQ(0, in.error());
+  EXPECT_FALSE(in.error());
 }
 
 TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
@@ -69,11 +69,11 @@ TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
   FakeSystem fake;
   fake.fail(FAKE_READ, 1);
   InStream in(fake.files);
-  ASSERT_EQ(1, in.open("in"));
+  ASSERT_TRUE(in.open("in"));
   std::string got;
   for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
   EXPECT_EQ(bytes.substr(0, kBlock), got);
-  EXPECT_EQ(1, in.error());
+  EXPECT_TRUE(in.error());
   EXPECT_EQ(-1, in.get());
   EXPECT_EQ(2, fake.calls(FAKE_READ));  // no read after the failed one
 }
@@ -82,7 +82,7 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   const std::string large = pattern(kBlock + 5);
   OutStream out(fake.files);
   bool exists = true;
-  ASSERT_EQ(1, out.create("out", &exists));
+  ASSERT_TRUE(out.create("out", &exists));
   EXPECT_FALSE(exists);
   out.write("ab", 2);
   out.put('\0');
@@ -90,22 +90,22 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   for (int i = 0; i < 40000; ++i) out.put('x');
   out.write("", 0);
   out.write("yz", 2);
-  EXPECT_EQ(0, out.close());
+  EXPECT_TRUE(out.close());
   EXPECT_EQ(std::string("ab\0", 3) + large + std::string(40000, 'x') + "yz",
             read_file("out"));
-  EXPECT_EQ(0, out.close());  // closing again: nothing open
+  EXPECT_TRUE(out.close());  // closing again: nothing open
 }
 
 TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
   write_file("out", "keep");
   OutStream out(fake.files);
   bool exists = false;
-  EXPECT_EQ(0, out.create("out", &exists));
+  EXPECT_FALSE(out.create("out", &exists));
   EXPECT_TRUE(exists);
-  EXPECT_EQ(0, out.close());
+  EXPECT_TRUE(out.close());
   EXPECT_EQ("keep", read_file("out"));
 
-  EXPECT_EQ(0, out.create("no-such-dir/out", &exists));
+  EXPECT_FALSE(out.create("no-such-dir/out", &exists));
   EXPECT_FALSE(exists);
 }
 
@@ -127,9 +127,9 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
     fake.fail(row.op, row.skip);
     OutStream out(fake.files);
     bool exists = false;
-    ASSERT_EQ(1, out.create(row.what, &exists));
+    ASSERT_TRUE(out.create(row.what, &exists));
     for (char c : bytes) out.put(c);
-    EXPECT_EQ(-1, out.close());
+    EXPECT_FALSE(out.close());
     if (row.op == FAKE_WRITE) {
       // Once a block is lost no further block is written.
       EXPECT_EQ(row.skip + 1, fake.calls(FAKE_WRITE));
@@ -150,10 +150,10 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
     OutStream out(fake.files);
     out.use_storage(storage.data(), kSlot, slots);
     bool exists = false;
-    ASSERT_EQ(1, out.create(("out" + std::to_string(slots)).c_str(), &exists));
+    ASSERT_TRUE(out.create(("out" + std::to_string(slots)).c_str(), &exists));
     InStream source(fake.files);
-    ASSERT_EQ(1, source.open("start"));
-    ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
+    ASSERT_TRUE(source.open("start"));
+    ASSERT_TRUE(out.copy_start(source.handle(), start.size()));
     std::string expected = start;
     const std::string bytes = pattern(20 * kSlot);
     size_t pos = 0;
@@ -171,7 +171,7 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
       pos += piece;
     }
     EXPECT_EQ(nullptr, out.reserve(kSlot + 1));
-    EXPECT_EQ(0, out.close());
+    EXPECT_TRUE(out.close());
     EXPECT_EQ(expected, read_file("out" + std::to_string(slots)));
   }
 }
@@ -186,14 +186,14 @@ TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
   OutStream out(fake.files);
   out.use_storage(storage.data(), kSlot, 3);
   bool exists = false;
-  ASSERT_EQ(1, out.create("out", &exists));
+  ASSERT_TRUE(out.create("out", &exists));
   for (int i = 0; i < 40; ++i) {
     char* room = out.reserve(kPageSize);
     ASSERT_NE(nullptr, room);
     memset(room, 'a' + i % 26, kPageSize);
     out.commit(kPageSize);
   }
-  EXPECT_EQ(-1, out.close());
+  EXPECT_FALSE(out.close());
   EXPECT_EQ(3, fake.calls(FAKE_WRITE));
   EXPECT_EQ(2 * 4 * kPageSize, read_file("out").size());
 }
@@ -245,10 +245,10 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     OutStream out(fake.files);
     out.use_storage(storage.data(), kSlot, row.slots);
     bool exists = false;
-    ASSERT_EQ(1, out.create("out", &exists));
+    ASSERT_TRUE(out.create("out", &exists));
     InStream source(fake.files);
-    ASSERT_EQ(1, source.open("start"));
-    ASSERT_EQ(0, out.copy_start(source.handle(), start.size()));
+    ASSERT_TRUE(source.open("start"));
+    ASSERT_TRUE(out.copy_start(source.handle(), start.size()));
     out.drop_behind(source.handle());
     for (size_t pos = 0; pos < bytes.size(); pos += kPageSize) {
       char* room = out.reserve(kPageSize);
@@ -256,7 +256,7 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
       memcpy(room, bytes.data() + pos, kPageSize);
       out.commit(kPageSize);
     }
-    EXPECT_EQ(0, out.close());
+    EXPECT_TRUE(out.close());
     EXPECT_EQ(start + bytes, read_file("out"));
     ASSERT_EQ(row.written_out, !fake.files.ranges.empty());
     uint64_t next = 0;

@@ -92,7 +92,7 @@ inline LinesOutcome run_lines(const std::string& in_name,
     outcome.result =
         convert_lines(&in, &out, options, buffers.line, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
-    if (out.close() != 0) outcome.broken = 2;
+    if (!out.close()) outcome.broken = 2;
   }
   outcome.bytes = read_bytes(out_name);
   remove(out_name.c_str());
