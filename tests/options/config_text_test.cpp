@@ -157,17 +157,17 @@ class SkipListTest : public ::testing::Test {
 };
 
 TEST_F(SkipListTest, ValuesAndTheirItems) {
-  struct Case { const char* value; int stored; const char* items; };
+  struct Case { const char* value; bool stored; const char* items; };
   const Case cases[] = {
-      {"exe, com ,dll", 1, "3[exe|com|dll]"},
-      {"exe,com,", 1, "2[exe|com]"},
-      {"exe,,com", 1, "3[exe||com]"},
-      {",", 1, "1[]"},  // one empty item
-      {"tar gz", 1, "1[tar gz]"},
-      {" \t exe , ", 1, "1[exe]"},
-      {", ,", 1, "2[|]"},
-      {"", 0, "0[]"},
-      {"  \t", 0, "0[]"},
+      {"exe, com ,dll", true, "3[exe|com|dll]"},
+      {"exe,com,", true, "2[exe|com]"},
+      {"exe,,com", true, "3[exe||com]"},
+      {",", true, "1[]"},  // one empty item
+      {"tar gz", true, "1[tar gz]"},
+      {" \t exe , ", true, "1[exe]"},
+      {", ,", true, "2[|]"},
+      {"", false, "0[]"},
+      {"  \t", false, "0[]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -175,9 +175,9 @@ TEST_F(SkipListTest, ValuesAndTheirItems) {
     EXPECT_EQ(c.items, items());
     settings.skip_extensions = SkipList();
   }
-  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "exe", fake.memory));
-  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "com", fake.memory));
-  EXPECT_EQ(0, add_skip_items(settings.skip_extensions, " ", fake.memory));
+  EXPECT_TRUE(add_skip_items(settings.skip_extensions, "exe", fake.memory));
+  EXPECT_TRUE(add_skip_items(settings.skip_extensions, "com", fake.memory));
+  EXPECT_FALSE(add_skip_items(settings.skip_extensions, " ", fake.memory));
   EXPECT_EQ("2[exe|com]", items());
 }
 
@@ -185,18 +185,18 @@ TEST_F(SkipListTest, ExhaustedMemoryLeavesTheListAsItWas) {
   FakeSystem fake;
   // The first list: nothing is stored.
   fake.fail(FAKE_ALLOCATE, 0, 1);
-  EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "exe,com", fake.memory));
+  EXPECT_FALSE(add_skip_items(settings.skip_extensions, "exe,com", fake.memory));
   EXPECT_EQ("0[]", items());
   // A later line: the old items stay, whichever allocation fails.
-  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "exe", fake.memory));
+  EXPECT_TRUE(add_skip_items(settings.skip_extensions, "exe", fake.memory));
   for (int skip = 0; skip < 3; ++skip) {
     SCOPED_TRACE(skip);
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_EQ(0, add_skip_items(settings.skip_extensions, "com,dll", fake.memory));
+    EXPECT_FALSE(add_skip_items(settings.skip_extensions, "com,dll", fake.memory));
     EXPECT_EQ("1[exe]", items());
   }
   fake.fail(FAKE_ALLOCATE, 0, 0);
-  EXPECT_EQ(1, add_skip_items(settings.skip_extensions, "com,dll", fake.memory));
+  EXPECT_TRUE(add_skip_items(settings.skip_extensions, "com,dll", fake.memory));
   EXPECT_EQ("3[exe|com|dll]", items());
 }
 

@@ -90,11 +90,11 @@ TEST_F(FileChecksTest, ReadAttributes) {
 
 TEST_F(FileChecksTest, InUseOnlyForASharingViolation) {
   write_file("a.txt", "x");
-  EXPECT_EQ(0, is_in_use("a.txt", fake.files));
-  EXPECT_EQ(0, is_in_use("missing.txt", fake.files));  // left to the later checks
+  EXPECT_FALSE(is_in_use("a.txt", fake.files));
+  EXPECT_FALSE(is_in_use("missing.txt", fake.files));  // left to the later checks
   FakeSystem fake;
   fake.fail(FAKE_OPEN_EXCLUSIVE);
-  EXPECT_EQ(1, is_in_use("a.txt", fake.files));
+  EXPECT_TRUE(is_in_use("a.txt", fake.files));
 }
 
 }  // namespace

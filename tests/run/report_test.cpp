@@ -36,35 +36,35 @@ struct RowCase {
   ReportRow row;
   PassResult result;
   const char* text;   // after the colon, without the newline
-  int short_form;     // 1 when inquiry mode prints the text alone
+  bool short_form;    // inquiry mode prints the text alone
 };
 
 const RowCase kRows[] = {
-    {REPORT_NOT_FOUND, PassResult(), u8"存在せず", 0},
-    {REPORT_SKIPPED, PassResult(), u8"処理せず", 0},
-    {REPORT_IN_USE, PassResult(), u8"オープン中", 0},
-    {REPORT_READ_ONLY, PassResult(), u8"書込禁止", 0},
-    {REPORT_PASS, converted(0), "0", 1},
-    {REPORT_PASS, converted(12345), "12345", 1},
-    {REPORT_PASS, refused(PASS_OPEN_FAILED), u8"アクセス不能", 1},
-    {REPORT_PASS, refused(PASS_TEMP_FAILED), u8"作業用一時ファイル生成失敗", 1},
-    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10241), u8"要/l10241", 1},
+    {REPORT_NOT_FOUND, PassResult(), u8"存在せず", false},
+    {REPORT_SKIPPED, PassResult(), u8"処理せず", false},
+    {REPORT_IN_USE, PassResult(), u8"オープン中", false},
+    {REPORT_READ_ONLY, PassResult(), u8"書込禁止", false},
+    {REPORT_PASS, converted(0), "0", true},
+    {REPORT_PASS, converted(12345), "12345", true},
+    {REPORT_PASS, refused(PASS_OPEN_FAILED), u8"アクセス不能", true},
+    {REPORT_PASS, refused(PASS_TEMP_FAILED), u8"作業用一時ファイル生成失敗", true},
+    {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10241), u8"要/l10241", true},
     // The largest buffer holds 4294967294 bytes; a longer line is shown
     // with the largest value.
     {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967294u), u8"要/l4294967294",
-     1},
+     true},
     {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 4294967295u), u8"要/l4294967295",
-     1},
+     true},
     {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), u8"要/l4294967295",
-     1},
-    {REPORT_PASS, refused(PASS_BINARY, 7), u8"第7行バイナリ検出", 1},
-    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), u8"第30行 改行コード異常", 1},
+     true},
+    {REPORT_PASS, refused(PASS_BINARY, 7), u8"第7行バイナリ検出", true},
+    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), u8"第30行 改行コード異常", true},
     {REPORT_PASS, refused(PASS_SHIFT_JIS, 4294967295u),
-     u8"第4294967295行シフトJIS検出", 1},
-    {REPORT_PASS, refused(PASS_THREE_BYTE, 12), u8"第12行3バイト文字検出", 1},
-    {REPORT_PASS, refused(PASS_UTF8, 1), u8"第1行UTF-8検出", 1},
-    {REPORT_PASS, refused(PASS_IN_USE), u8"オープン中", 1},
-    {REPORT_RESTORE_FAILED, PassResult(), u8"属性復帰失敗", 1},
+     u8"第4294967295行シフトJIS検出", true},
+    {REPORT_PASS, refused(PASS_THREE_BYTE, 12), u8"第12行3バイト文字検出", true},
+    {REPORT_PASS, refused(PASS_UTF8, 1), u8"第1行UTF-8検出", true},
+    {REPORT_PASS, refused(PASS_IN_USE), u8"オープン中", true},
+    {REPORT_RESTORE_FAILED, PassResult(), u8"属性復帰失敗", true},
 };
 
 TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
