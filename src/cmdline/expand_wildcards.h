@@ -14,9 +14,9 @@
 /// where the system writes absolute paths so (slash_argument_is_file) is
 /// expanded as well. Names are searched through `names` and taken apart
 /// in its syntax; memory comes from `memory`. Returns true with *out_argc
-/// and *out_argv set, or false when memory is exhausted. The final vector is null-terminated and one block
-/// that holds its texts too: it refers to nothing of `argv`, and free()
-/// releases it.
+/// and *out_argv set, or false when memory is exhausted. The final vector is
+/// null-terminated and one block that holds its texts too: it refers to nothing
+/// of `argv`, and free() releases it.
 bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
                       Names& names, Memory& memory);
 

@@ -6,8 +6,8 @@
 #include "platform/console.h"
 
 /// Writes a line feed, a bell, "処理停止:", the formatted message and a line
-/// feed to standard error of `console`. The entry, which alone prints it, then ends the
-/// program with exit code 1.
+/// feed to standard error of `console`. The entry, which alone prints it, then
+/// ends the program with exit code 1.
 void print_fatal_error(Console& console, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

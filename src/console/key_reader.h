@@ -5,8 +5,8 @@
 
 #include "platform/console.h"
 
-/// Waits for one key of `console` and returns its character byte in code page 932
-/// (0 for a key that has none; Esc at the end of the input).
+/// Waits for one key of `console` and returns its character byte in code page
+/// 932 (0 for a key that has none; Esc at the end of the input).
 int read_key(Console& console);
 
 /// The code page 932 byte of the key that gave `bytes` (`count` of them):

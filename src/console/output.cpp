@@ -59,14 +59,16 @@ char* format_directive(const Directive& d, va_list* args, int* length) {
   bool is_size = strchr(written, 'z') != nullptr;
   // snprintf twice: once for the length, once into a block that size.
   auto print = [&](auto value) -> char* {
-    int n = star_count == 2   ? snprintf(nullptr, 0, written, stars[0], stars[1], value)
+    int n = star_count == 2
+                ? snprintf(nullptr, 0, written, stars[0], stars[1], value)
             : star_count == 1 ? snprintf(nullptr, 0, written, stars[0], value)
                               : snprintf(nullptr, 0, written, value);
     if (n < 0) return nullptr;
     char* text = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
     if (!text) return nullptr;
     if (star_count == 2)
-      snprintf(text, static_cast<size_t>(n) + 1, written, stars[0], stars[1], value);
+      snprintf(text, static_cast<size_t>(n) + 1, written, stars[0], stars[1],
+               value);
     else if (star_count == 1)
       snprintf(text, static_cast<size_t>(n) + 1, written, stars[0], value);
     else

@@ -10,10 +10,10 @@
 #include "platform/console.h"
 #include "platform/platform_types.h"
 
-/// Prints `format` with its arguments to `stream` of `console`; returns the screen
-/// columns the formatted text takes, line feeds included: a column for each
-/// code page 932 byte of the command's own text, and the arguments' display
-/// columns (their bytes, except on a UTF-8 console).
+/// Prints `format` with its arguments to `stream` of `console`; returns the
+/// screen columns the formatted text takes, line feeds included: a column for
+/// each code page 932 byte of the command's own text, and the arguments'
+/// display columns (their bytes, except on a UTF-8 console).
 int out_printf(Console& console, OutputStream stream, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))

@@ -16,8 +16,8 @@ enum PagerKey {
   PAGER_QUIT,      // the end of the program, with nothing more printed
 };
 
-/// Shows `prompt` on standard output of `console` no sooner than half a second after
-/// `timer` last started, waits for a key and erases the prompt again.
+/// Shows `prompt` on standard output of `console` no sooner than half a second
+/// after `timer` last started, waits for a key and erases the prompt again.
 /// Returns what the key asks for.
 PagerKey pager_prompt(Console& console, TickTimer& timer, const char* prompt);
 

@@ -18,8 +18,9 @@ const uint32_t kPromptSpacing = 500;
 class TickTimer {
  public:
   /// Waits until more than `ms` milliseconds of `console`'s clock have
-  /// passed since the last start, sleeping meanwhile, then restarts; TICK_RESET restarts at once.
-  /// The first wait of a timer that was never started starts it first.
+  /// passed since the last start, sleeping meanwhile, then restarts; TICK_RESET
+  /// restarts at once. The first wait of a timer that was never started starts
+  /// it first.
   void wait(Console& console, uint32_t ms);
 
   bool pending = true;  // never started yet

@@ -172,7 +172,8 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
   for (size_t k = 0; k < r.words; ++k) {
     const size_t at = s.base + 64 * k;
     const uint64_t lf = r.lfs[k];
-    const uint64_t pairs = kanji_firsts(r.highs[k], s.trail, r.highs[k + 1] & 1);
+    const uint64_t pairs =
+        kanji_firsts(r.highs[k], s.trail, r.highs[k + 1] & 1);
     W::convert(s.in + at, pairs, (pairs << 1) | trail_converts,
                s.out + at - dropped);
     s.trail = static_cast<unsigned>(pairs >> 63);
@@ -184,8 +185,8 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
     const uint64_t through_last_lf =
         lf ? ~UINT64_C(0) >> __builtin_clzll(lf) : 0;
     s.line_pairs = (lf ? 0 : s.line_pairs) | (pairs & ~through_last_lf);
-    s.line_start =
-        lf ? at + 64 - static_cast<unsigned>(__builtin_clzll(lf)) : s.line_start;
+    s.line_start = lf ? at + 64 - static_cast<unsigned>(__builtin_clzll(lf))
+                      : s.line_start;
     any_lf |= lf;
   }
   return any_lf;
@@ -242,7 +243,8 @@ inline WordPairs walk_word(const unsigned char* p, int next, unsigned trail_in,
         w.drops |= bit(i);
       } else {
         dst[i] = sjis_lead(a);
-        if (i + 1 < 64) dst[i + 1] = sjis_trail(a, static_cast<unsigned char>(b));
+        if (i + 1 < 64)
+          dst[i + 1] = sjis_trail(a, static_cast<unsigned char>(b));
       }
       if (i + 1 == 64) w.trail_out = 1;
       i += 2;

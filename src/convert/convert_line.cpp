@@ -46,7 +46,8 @@ inline bool convert_kanji_blocks(unsigned char* s, size_t* r, size_t* w,
   while (*r + 16 <= n && all_euc_kanji_bytes(s + *r)) {
     // The sixteen bytes are read before any is written, as w may trail r.
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + *r));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(s + *w), convert_eight_pairs(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s + *w),
+                     convert_eight_pairs(v));
     *r += 16;
     *w += 16;
     converted = true;

@@ -39,9 +39,9 @@ PassStatus convert_blocks(InStream* in, Output* output,
     if (!room) return PASS_DONE;
     const uint64_t offset = in->offset();
     const long converted = count->converted;
-    BlockDone done =
-        converter.convert(block, available,
-                          reinterpret_cast<unsigned char*>(room), limits, count);
+    BlockDone done = converter.convert(block, available,
+                                       reinterpret_cast<unsigned char*>(room),
+                                       limits, count);
     // A block without a converted line is its input again: before the
     // first change it is not kept; the block with the first change goes out
     // whole after the input before it.
@@ -107,7 +107,8 @@ PassResult convert_lines(InStream* in, OutStream* out,
   Output output = {out, start, start == nullptr};
   for (;;) {
     if (path == LINES_BY_BLOCK) {
-      PassStatus started = convert_blocks(in, &output, options.converter, limits, count);
+      PassStatus started =
+          convert_blocks(in, &output, options.converter, limits, count);
       if (started != PASS_DONE) return refused(started, 0);
     }
     // One line by the reader: the last one, one the block path refused, or

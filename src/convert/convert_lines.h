@@ -14,7 +14,7 @@
 
 /// How convert_lines takes the lines.
 enum LinePath {
-  LINES_BY_BLOCK = 0,    // ordinary lines a block at a time, the rest one by one
+  LINES_BY_BLOCK = 0,  // ordinary lines a block at a time, the rest one by one
   LINES_ONE_BY_ONE = 1,  // every line through the reader and convert_euc_line
 };
 

@@ -73,7 +73,8 @@ ConfigError print_settings_report(const char* program_path,
     out_printf(console, OUTPUT_STDOUT, kReportSlashOnly);
   } else {
     out_printf(console, OUTPUT_STDOUT, kReportSwitchChar, switch_char);
-    out_printf(console, OUTPUT_STDOUT, kReportSwitchSame, switch_char, switch_char);
+    out_printf(console, OUTPUT_STDOUT, kReportSwitchSame, switch_char,
+               switch_char);
     out_printf(console, OUTPUT_STDOUT, kReportSwitchSpace, switch_char);
   }
   return error;
@@ -156,8 +157,8 @@ ConfigError show_help(const char* program_path, const RunSettings& settings,
     return help_pager_prompt(console, pager, kContinuePrompt) == PAGER_QUIT;
   };
   print_page(console, kHelpPage1, name, [&console] {
-    out_printf(console, OUTPUT_STDOUT, "morvelin Ver %s  %s\n", MORVELIN_VERSION,
-               build_date().text);
+    out_printf(console, OUTPUT_STDOUT, "morvelin Ver %s  %s\n",
+               MORVELIN_VERSION, build_date().text);
   });
   if (quit()) return ConfigError();
   print_page(console, kHelpPage2, name);

@@ -9,10 +9,11 @@
 #include "platform/console.h"
 
 /// Prints to `console`, on one line, the switch lines of the configuration
-/// file at `path`, read through `system`, as `switch_char` reads them, each after the first one after a
-/// space and in double quotes where needs_quotes says so; prints a notice
-/// when there is no file, or no path (null). A damaged file ends the list
-/// after the line and is returned, with the damaged line in *line_number.
+/// file at `path`, read through `system`, as `switch_char` reads them, each
+/// after the first one after a space and in double quotes where needs_quotes
+/// says so; prints a notice when there is no file, or no path (null). A damaged
+/// file ends the list after the line and is returned, with the damaged line in
+/// *line_number.
 ConfigFault list_config_switches(const char* path, unsigned char switch_char,
                                  unsigned long* line_number, Console& console,
                                  const ConfigSystem& system);

@@ -144,7 +144,8 @@ int PosixConsole::read_key_bytes(unsigned char* bytes, int size) {
     else if (first >= 0xE0 && first <= 0xEF) expected = 2;
     else if (first >= 0xF0 && first <= 0xF4) expected = 3;
     else if (first == 0x1B) expected = size - 1;
-    while (expected > 0 && count < size && input_within(first == 0x1B ? 30 : 200)) {
+    while (expected > 0 && count < size &&
+           input_within(first == 0x1B ? 30 : 200)) {
       if (read_one_byte(bytes + count) != 1) break;
       ++count;
       --expected;

@@ -189,7 +189,8 @@ bool PosixFiles::set_file_attributes(const char* path, uint32_t attributes) {
   struct stat st;
   if (stat(path, &st) != 0) return false;
   mode_t mode = st.st_mode & 07777;
-  mode = (attributes & kAttributeReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+  mode =
+      (attributes & kAttributeReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
   return chmod(path, mode) == 0;
 }
 

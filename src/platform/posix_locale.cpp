@@ -20,7 +20,8 @@ bool PosixLocale::texts_in_utf8() {
     if (!dot) return false;
     std::string charset;
     for (const char* c = dot + 1; *c && *c != '@'; ++c)
-      if (*c != '-') charset += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+      if (*c != '-')
+        charset += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
     return charset == "utf8";
   }
   return false;

@@ -73,7 +73,8 @@ unsigned long PosixProcess::search_path(const char* name, char* buffer,
   struct stat st;
   char* self = read_executable_link();
   if (self) {
-    std::string candidate(self, static_cast<size_t>(last_component(self) - self));
+    std::string candidate(self,
+                          static_cast<size_t>(last_component(self) - self));
     free(self);
     candidate += name;
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -97,7 +98,8 @@ unsigned long PosixProcess::search_path(const char* name, char* buffer,
     }
   }
   if (found.empty()) return 0;
-  if (found.size() + 1 > size) return static_cast<unsigned long>(found.size() + 1);
+  if (found.size() + 1 > size)
+    return static_cast<unsigned long>(found.size() + 1);
   memcpy(buffer, found.c_str(), found.size() + 1);
   return static_cast<unsigned long>(found.size());
 }

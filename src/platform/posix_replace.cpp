@@ -70,7 +70,8 @@ WriteBack PosixFiles::copy_over(int in, int out) {
       return total == 0 ? WRITE_BACK_UNTOUCHED : WRITE_BACK_INTERRUPTED;
     if (got == 0) break;
     for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(out, block_ + done, static_cast<size_t>(got - done));
+      ssize_t put =
+          ::write(out, block_ + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0)
         return total + done == 0 ? WRITE_BACK_UNTOUCHED
@@ -98,8 +99,9 @@ size_t PosixFiles::replacement_path(const char* path, char* buffer,
   return resolved.size();
 }
 
-ReplaceMethod PosixFiles::prepare_replacement(const char* temp, const char* source,
-                                  const FileState& start) {
+ReplaceMethod PosixFiles::prepare_replacement(const char* temp,
+                                              const char* source,
+                                              const FileState& start) {
   // The state the open source showed: no stat of its own is needed, as a
   // change of mode, owner or links since moves the change time, which
   // file_changed looks at before the replacement.

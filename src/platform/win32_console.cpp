@@ -80,7 +80,8 @@ int Win32Console::read_key_bytes(unsigned char* bytes, int size) {
     if (!ReadConsoleInputA(input, &record, 1, &read) || read == 0) return -1;
     // The first keyboard record, pressed or released, ends the wait.
     if (record.EventType == KEY_EVENT) {
-      bytes[0] = static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
+      bytes[0] =
+          static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
       return 1;
     }
   }
@@ -109,7 +110,8 @@ bool Win32Console::is_console(OutputStream stream) {
   return known == 1;
 }
 
-void Win32Console::write_console(OutputStream stream, const char* data, size_t size) {
+void Win32Console::write_console(OutputStream stream, const char* data,
+                                 size_t size) {
   HANDLE console = standard_handle(stream);
   char block[1024];
   size_t used = 0;
@@ -142,4 +144,3 @@ void Win32Console::write_console(OutputStream stream, const char* data, size_t s
   }
   if (used > 0) put(block, used);
 }
-

@@ -125,13 +125,15 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
       }
     }
     if (is_switch_argument(argv[i], settings.switch_char, system.names)) {
-      if (argv[i][1] == '?') return help(program_path.text, settings, system, config_system);
+      if (argv[i][1] == '?')
+        return help(program_path.text, settings, system, config_system);
       apply_switches(settings, argv[i]);
     } else {
       ++file_arguments;
     }
   }
-  if (file_arguments == 0) return help(program_path.text, settings, system, config_system);
+  if (file_arguments == 0)
+    return help(program_path.text, settings, system, config_system);
 
   RunState run;
   run.inquiring = settings.inquire;

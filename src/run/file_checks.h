@@ -11,8 +11,8 @@
 #include "platform/platform_types.h"
 
 /// A new string from `memory`: the directory part of `name` as typed
-/// joined with the file's name as `names` reports it; null when there is no such
-/// file or memory is exhausted. A name that ends in a separator is its own
+/// joined with the file's name as `names` reports it; null when there is no
+/// such file or memory is exhausted. A name that ends in a separator is its own
 /// long name when it names a directory. Where names are bytes (POSIX) a
 /// name is never matched as a pattern. With `attributes`, the attribute
 /// word of the long name goes there, as read_attributes gives it: from the

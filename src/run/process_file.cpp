@@ -149,7 +149,8 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   bool failed = result.status != PASS_DONE;
   if (marked && !system.files.set_file_attributes(argument, attributes)) {
     if (key != PAGER_QUIT)
-      key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED, shown.text);
+      key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED,
+                           shown.text);
     failed = true;
   }
   return unless_quit(key, failed ? OUTCOME_FAILED : OUTCOME_DONE);

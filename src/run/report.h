@@ -44,8 +44,8 @@ int line_estimate(ReportRow row, int printed_column, const PassResult& result);
 /// pass's `result`) when its show flag in `settings` is on: the short form
 /// right after an inquiry prompt (pass results and the restore failure
 /// while the run is inquiring), else the full form, "name:text", padded to
-/// the run's name column and paged, on `console`. Returns the key of the pager's prompt
-/// (PAGER_CONTINUE when none came); at PAGER_QUIT the run ends.
+/// the run's name column and paged, on `console`. Returns the key of the
+/// pager's prompt (PAGER_CONTINUE when none came); at PAGER_QUIT the run ends.
 PagerKey report_outcome(Console& console, const RunSettings& settings,
                         RunState& run, ReportRow row, const char* name,
                         const PassResult& result = PassResult());

@@ -24,7 +24,8 @@ void print_file_stop(const FileStop& stop, int name_column_width,
   } else if (stop.pass == PASS_WRITE_BACK_INTERRUPTED) {
     // The file holds part old, part new text: the message names the file
     // that holds the whole new text.
-    print_fatal_error(console, kFatalWriteBackInterrupted, width, path, stop.temp);
+    print_fatal_error(console, kFatalWriteBackInterrupted, width, path,
+                      stop.temp);
   } else {
     print_fatal_error(console, kFatalRenameFailed, width, path);
   }
@@ -35,7 +36,8 @@ void print_config_error(const ConfigError& error, Console& console) {
     case CONFIG_OK: return;
     case CONFIG_NO_MEMORY: print_no_memory(console); return;
     case CONFIG_BINARY:
-      print_fatal_error(console, kFatalConfigBinary, error.path.text, error.line);
+      print_fatal_error(console, kFatalConfigBinary, error.path.text,
+                        error.line);
       return;
     case CONFIG_MIXED_NEWLINE:
       print_fatal_error(console, kFatalConfigMixedNewline, error.path.text,

@@ -49,7 +49,8 @@ bool InStream::read_block() {
   // grows meanwhile is read as it was then, however fast it grows (the
   // replacement looks at it again first and leaves it to its writer).
   size_t want = block_;
-  if (size_ - read_total_ < want) want = static_cast<size_t>(size_ - read_total_);
+  if (size_ - read_total_ < want)
+    want = static_cast<size_t>(size_ - read_total_);
   if (want == 0) {
     at_end_ = true;
     return false;

@@ -1,5 +1,6 @@
-// Buffered byte streams over the handles of the Files they are given: the readers take one
-// byte at a time, the disk is read and written a block at a time.
+// Buffered byte streams over the handles of the Files they are given: the
+// readers take one byte at a time, the disk is read and written a block at a
+// time.
 
 #ifndef MORVELIN_STREAM_FILE_STREAM_H_
 #define MORVELIN_STREAM_FILE_STREAM_H_

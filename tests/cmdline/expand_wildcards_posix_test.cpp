@@ -36,11 +36,13 @@ TEST_F(ExpandTest, AbsoluteDirectoryPartIsKept) {
                     "/v*", "/?"}),
             (Words{"prog", here + "/a.txt", here + "/b.txt", here + "/c.csv",
                    here + "/*.zz", "/v*", "/?"}));
-  EXPECT_EQ(expand({"prog", "./*.txt", "../" +
-                    std::filesystem::current_path().filename().string() + "/a*"}),
-            (Words{"prog", "./a.txt", "./b.txt",
-                   "../" + std::filesystem::current_path().filename().string() +
-                       "/a.txt"}));
+  EXPECT_EQ(
+      expand({"prog", "./*.txt",
+              "../" + std::filesystem::current_path().filename().string() +
+                  "/a*"}),
+      (Words{"prog", "./a.txt", "./b.txt",
+             "../" + std::filesystem::current_path().filename().string() +
+                 "/a.txt"}));
 }
 
 }  // namespace

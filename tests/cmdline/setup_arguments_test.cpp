@@ -71,9 +71,10 @@ TEST_F(SetupArgumentsTest, SplitsThenExpands) {
   FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
   // A quoted pattern is expanded; an escaped quote begins the text and
   // keeps it as it is; '/' arguments stay.
-  fake.process.line = "\"C:\\Program Files\\morvelin.exe\"/v \"*.txt\" \\\"*.txt /*.txt x";
-  EXPECT_EQ(setup(fake), (Words{"C:\\Program Files\\morvelin.exe", "/v", "a.txt",
-                            "b c.txt", "\"*.txt", "/*.txt", "x"}));
+  fake.process.line =
+      "\"C:\\Program Files\\morvelin.exe\"/v \"*.txt\" \\\"*.txt /*.txt x";
+  EXPECT_EQ(setup(fake), (Words{"C:\\Program Files\\morvelin.exe", "/v",
+                                "a.txt", "b c.txt", "\"*.txt", "/*.txt", "x"}));
 }
 
 TEST_F(SetupArgumentsTest, EmptyLineSplitsTheModulePath) {
@@ -122,10 +123,11 @@ TEST_F(SetupArgumentsTest, ArgvAsGivenWhereTheShellSplitIt) {
   write_file("b.txt", "");
   FakeSystemWith<FakeFiles, FakeNames, LineProcess> fake;
   fake.process.line = nullptr;
-  EXPECT_EQ(setup(fake, {"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+  EXPECT_EQ(
+      setup(fake, {"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
                    "b.txt", "x y", "\"q", "a\\\"", "", "*.txt", "/v"}),
-            (Words{"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
-                   "b.txt", "x y", "\"q", "a\\\"", "", "a.txt", "b.txt", "/v"}));
+      (Words{"/usr/bin/morvelin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+             "b.txt", "x y", "\"q", "a\\\"", "", "a.txt", "b.txt", "/v"}));
   // No program name at all: the executable's path stands in for it.
   fake.process.module = "/usr/bin/morvelin";
   EXPECT_EQ(setup(fake, {}), (Words{"/usr/bin/morvelin"}));

@@ -31,8 +31,10 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
     fake.console.key_reads = 0;
     fake.console.out.clear();
     EXPECT_EQ(help_pager_setup(fake.console, help_pager), rows);
-    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
-    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
+    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt),
+              PAGER_CONTINUE);
+    EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt),
+              PAGER_CONTINUE);
     EXPECT_EQ(fake.console.key_reads, 2);
     const std::string shown =
         std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r";
@@ -43,7 +45,8 @@ TEST_F(HelpPagerTest, PromptsAtEveryBreakWhileOutputIsAConsole) {
 TEST_F(HelpPagerTest, RedirectedOutputGetsNoPrompt) {
   fake.console.window_rows = 0;
   EXPECT_EQ(help_pager_setup(fake.console, help_pager), 0);
-  EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
+  EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt),
+            PAGER_CONTINUE);
   EXPECT_EQ(fake.console.key_reads, 0);
   EXPECT_EQ(fake.console.out, "");
 }
@@ -77,7 +80,8 @@ TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
                 std::string(kPrompt) + "\r" + std::string(20, ' ') + "\r");
     } else {
       // After All the pager shows no prompt and reads no key.
-      EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt), PAGER_CONTINUE);
+      EXPECT_EQ(help_pager_prompt(fake.console, help_pager, kPrompt),
+                PAGER_CONTINUE);
       EXPECT_EQ(fake.console.key_reads, c.action == PAGER_ALL ? 1 : 2);
       EXPECT_EQ(help_pager.active, c.action == PAGER_ALL ? 0 : 1);
     }

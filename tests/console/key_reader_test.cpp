@@ -46,9 +46,11 @@ TEST(KeyReader, BytesOfOneKeyGiveItsCodePage932Byte) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c.bytes);
-    EXPECT_EQ(key_from_bytes(bytes, static_cast<int>(std::string(c.bytes).size())),
-              c.key);
+    const unsigned char* bytes =
+        reinterpret_cast<const unsigned char*>(c.bytes);
+    EXPECT_EQ(
+        key_from_bytes(bytes, static_cast<int>(std::string(c.bytes).size())),
+        c.key);
   }
   EXPECT_EQ(key_from_bytes(reinterpret_cast<const unsigned char*>(""), 0), 0);
 }

@@ -17,8 +17,8 @@ namespace {
 
 TEST(Output, WholeLineAsItIsWithoutUtf8) {
   FakeSystem fake;
-  int n =
-      out_printf(fake.console, OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
+  int n = out_printf(fake.console, OUTPUT_STDOUT,
+                     cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
   EXPECT_EQ(fake.console.out, cp932(u8"a.txt   :存在せず\n"));
   EXPECT_EQ(n, static_cast<int>(fake.console.out.size()));
 }
@@ -28,8 +28,8 @@ TEST(Output, OwnTextAndArgumentsToldApart) {
   fake.console.utf8 = 1;
   // \x95\x5C is a name byte pair (表) that must pass through untouched.
   const char* name = "\x95\x5C.txt";
-  int n =
-      out_printf(fake.console, OUTPUT_STDOUT, cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
+  int n = out_printf(fake.console, OUTPUT_STDOUT,
+                     cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
   EXPECT_EQ(fake.console.out, "\x95\x5C.txt  " + cp932(u8"{:存在せず\n}"));
   EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as without UTF-8
 }
@@ -55,12 +55,13 @@ TEST(Output, EveryKindOfDirective) {
       const std::string format = cp932(r.format);
       const std::string plain = cp932(r.plain);
       int n = format.find("%ld") != std::string::npos
-                  ? out_printf(fake.console, OUTPUT_STDERR, format.c_str(), r.number)
-                  : format.find("%lu") != std::string::npos
-                        ? out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
-                                     static_cast<unsigned long>(r.number))
-                        : out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
-                                     static_cast<int>(r.number));
+                  ? out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
+                               r.number)
+              : format.find("%lu") != std::string::npos
+                  ? out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
+                               static_cast<unsigned long>(r.number))
+                  : out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
+                               static_cast<int>(r.number));
       EXPECT_EQ(fake.console.err, utf8 ? cp932(r.pieces) : plain);
       EXPECT_EQ(n, static_cast<int>(plain.size()));
     }
@@ -77,8 +78,10 @@ TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   run.name_column_width = 6;
   FakeSystem fake;
   fake.console.utf8 = 1;
-  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt", refused(PASS_BINARY, 3));
-  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt", converted(12));
+  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",
+                 refused(PASS_BINARY, 3));
+  report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",
+                 converted(12));
   report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",
                  refused(PASS_LINE_TOO_LONG, 20000));
   EXPECT_EQ(fake.console.out, cp932(u8"b.txt {:第}3{行バイナリ検出\n}"

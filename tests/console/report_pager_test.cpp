@@ -171,7 +171,8 @@ TEST_F(ReportPagerTest, QuitIsReturnedAndPrintsNoMore) {
     fake.console.out.clear();
     report_pager_setup(fake.console, report_pager, true);
     report_pager.line_count = 22;
-    EXPECT_EQ(report_pager_reserve(fake.console, report_pager, 100, kPrompt), PAGER_QUIT);
+    EXPECT_EQ(report_pager_reserve(fake.console, report_pager, 100, kPrompt),
+              PAGER_QUIT);
     EXPECT_EQ(fake.console.out, shown_prompt());
     // The prompt after a printed line passes Quit back as well.
     fake.console.keys = key;

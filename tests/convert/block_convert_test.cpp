@@ -157,11 +157,12 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
     std::string bytes;
     const int count = static_cast<int>(random() % 150);
     for (int i = 0; i < count; ++i)
-      bytes += pieces[random() % 40 ? random() % common : random() % pieces.size()];
+      bytes +=
+          pieces[random() % 40 ? random() % common : random() % pieces.size()];
     const uint32_t sizes[] = {5, 70, 204801};
-    const LineSettings s = {static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 2), sizes[random() % 3]};
+    const LineSettings s = {
+        static_cast<int>(random() % 2), static_cast<int>(random() % 2),
+        static_cast<int>(random() % 2), sizes[random() % 3]};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
     apply(s);
@@ -294,7 +295,8 @@ TEST_F(BlockConvertTest, PlainStretchesWithRareInterruptions) {
             line += static_cast<char>(0xA1 + random() % 94);
             line += static_cast<char>(0xA1 + random() % 94);
           }
-          if (random() % 8 == 0) line += static_cast<char>(0xA1 + random() % 94);
+          if (random() % 8 == 0)
+            line += static_cast<char>(0xA1 + random() % 94);
         }
         if (random() % 10 == 0) line += '\t';
       }
@@ -386,7 +388,8 @@ TEST_F(BlockConvertTest, PassReadBoundaries) {
 // the entry would choose.
 TEST_F(BlockConvertTest, ComparesEveryInstructionSetThisMachineRuns) {
   std::string kinds;
-  for (const BlockConverter& with : converters_) kinds += std::string(with.kind) + " ";
+  for (const BlockConverter& with : converters_)
+    kinds += std::string(with.kind) + " ";
   EXPECT_NE(std::string::npos, kinds.find("scalar ")) << kinds;
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
   EXPECT_NE(std::string::npos, kinds.find("sse2 ")) << kinds;

@@ -41,8 +41,8 @@ class NamesFiles : public FakeFiles {
   }
 };
 
-/// A test directory, settings at their defaults and buffers with a line buffer of
-/// kLineBufferSize bytes; run() converts one file, and run_fatal shows the
+/// A test directory, settings at their defaults and buffers with a line buffer
+/// of kLineBufferSize bytes; run() converts one file, and run_fatal shows the
 /// message of a failure with a name column of 12.
 class PassTest : public RunFixture {
  public:

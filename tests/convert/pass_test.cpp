@@ -229,7 +229,8 @@ TEST_F(PassTest, ReadErrorNeverReplacesTheSource) {
   // Also while a file refused as Shift JIS is read on to see whether it is
   // UTF-8, and while a file converted so far is read on the same way.
   const std::string utf8_line = "\xE3\x81\x82\xE3\x81\x84 0123456789\n";
-  for (const std::string& first : {std::string(), std::string("caf\xC3\xA9\n")}) {
+  for (const std::string& first :
+       {std::string(), std::string("caf\xC3\xA9\n")}) {
     SCOPED_TRACE(first.empty() ? "refused as Shift JIS" : "converted");
     std::string utf8 = first;
     while (utf8.size() < 300 * 1024) utf8 += utf8_line;

@@ -52,9 +52,13 @@ TEST(Utf8Evidence, TextNeedsALongCharacterAndALowContinuationByte) {
   EXPECT_EQ(evidence_of({"abc", "", "x\xE3\x81\x82"}).first_line, 3u);
   // A byte order mark alone has neither low byte; é none of three bytes.
   EXPECT_FALSE(is_utf8_text(evidence_of({"\xEF\xBB\xBF" "abc"})));
-  EXPECT_TRUE(is_utf8_text(evidence_of({"\xEF\xBB\xBF" "abc", "\xE3\x81\x82"})));
+  EXPECT_TRUE(
+      is_utf8_text(evidence_of({"\xEF\xBB\xBF"
+                                "abc",
+                                "\xE3\x81\x82"})));
   EXPECT_FALSE(is_utf8_text(evidence_of({"caf\xC3\xA9"})));
-  EXPECT_TRUE(is_utf8_text(evidence_of({"caf\xC3\xA9", "\xEF\xBD\xB1\xC2\x80"})));
+  EXPECT_TRUE(
+      is_utf8_text(evidence_of({"caf\xC3\xA9", "\xEF\xBD\xB1\xC2\x80"})));
   EXPECT_EQ(evidence_of({"caf\xC3\xA9", "\xE3\x81\x82"}).first_line, 1u);
   EXPECT_FALSE(is_utf8_text(evidence_of({"\xE3\x81\x82", "\xFF"})));
 }

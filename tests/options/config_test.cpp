@@ -54,7 +54,10 @@ class ReadConfigTest : public TempDirTest {
   // entry would end the program (after the message it prints), else -1.
   int read(const std::string& bytes) {
     write_file("morvelin.cfg", bytes);
-    ConfigError error = read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
+    ConfigError error =
+        read_config(program_.c_str(), settings,
+                    ConfigSystem{fake.files, fake.memory, fake.process,
+                                 fake.names.syntax()});
     if (error.fault == CONFIG_OK) return -1;
     print_config_error(error, fake.console);
     return 1;
@@ -212,7 +215,9 @@ TEST_F(ReadConfigTest, DamagedFilesStopWithPathAndLine) {
 }
 
 TEST_F(ReadConfigTest, NoFileMeansTheBuiltInSettings) {
-  read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
+  read_config(
+      program_.c_str(), settings,
+      ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_FALSE(settings.force_convert);
   EXPECT_EQ(204801u, settings.line_buffer_size);
   EXPECT_EQ('/', settings.switch_char);

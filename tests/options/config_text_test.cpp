@@ -81,7 +81,8 @@ class ExpandTest : public ::testing::Test {
     std::vector<char> buffer(10241);
     memcpy(buffer.data(), line.c_str(), line.size() + 1);
     std::vector<char> name(name_limit + 2);
-    expand_env_refs(buffer.data(), buffer.size(), name.data(), name_limit, fake.process);
+    expand_env_refs(buffer.data(), buffer.size(), name.data(), name_limit,
+                    fake.process);
     return buffer.data();
   }
   FakeSystem fake;
@@ -171,7 +172,8 @@ TEST_F(SkipListTest, ValuesAndTheirItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(c.stored, add_skip_items(settings.skip_extensions, c.value, fake.memory));
+    EXPECT_EQ(c.stored,
+              add_skip_items(settings.skip_extensions, c.value, fake.memory));
     EXPECT_EQ(c.items, items());
     settings.skip_extensions = SkipList();
   }
@@ -185,14 +187,16 @@ TEST_F(SkipListTest, ExhaustedMemoryLeavesTheListAsItWas) {
   FakeSystem fake;
   // The first list: nothing is stored.
   fake.fail(FAKE_ALLOCATE, 0, 1);
-  EXPECT_FALSE(add_skip_items(settings.skip_extensions, "exe,com", fake.memory));
+  EXPECT_FALSE(
+      add_skip_items(settings.skip_extensions, "exe,com", fake.memory));
   EXPECT_EQ("0[]", items());
   // A later line: the old items stay, whichever allocation fails.
   EXPECT_TRUE(add_skip_items(settings.skip_extensions, "exe", fake.memory));
   for (int skip = 0; skip < 3; ++skip) {
     SCOPED_TRACE(skip);
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_FALSE(add_skip_items(settings.skip_extensions, "com,dll", fake.memory));
+    EXPECT_FALSE(
+        add_skip_items(settings.skip_extensions, "com,dll", fake.memory));
     EXPECT_EQ("1[exe]", items());
   }
   fake.fail(FAKE_ALLOCATE, 0, 0);

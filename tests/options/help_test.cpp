@@ -46,7 +46,8 @@ TEST(CommandName, FileNamePartWithoutExe) {
   }
   // In a POSIX name '\' is a byte of the name.
   fake.names.name_syntax = NAMES_POSIX;
-  char* name = command_name("/opt/a\\b/x\\morvelin", fake.memory, fake.names.syntax());
+  char* name =
+      command_name("/opt/a\\b/x\\morvelin", fake.memory, fake.names.syntax());
   EXPECT_STREQ("x\\morvelin", name);
   free(name);
 }
@@ -88,7 +89,10 @@ class HelpTest : public TempDirTest {
   // Shows the help as the entry does: it prints what stopped the help,
   // if anything, and ends with 1. Returns the fault show_help gave.
   ConfigFault help() {
-    ConfigError error = show_help(program_.c_str(), settings, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
+    ConfigError error =
+        show_help(program_.c_str(), settings, fake.console,
+                  ConfigSystem{fake.files, fake.memory, fake.process,
+                               fake.names.syntax()});
     ConfigFault fault = error.fault;
     print_config_error(error, fake.console);
     return fault;
@@ -99,8 +103,10 @@ class HelpTest : public TempDirTest {
     write_file("morvelin.cfg", bytes);
     fake.console.out.clear();
     unsigned long line = 0;
-    EXPECT_EQ(CONFIG_OK,
-              list_config_switches("morvelin.cfg", switch_char, &line, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()}));
+    EXPECT_EQ(CONFIG_OK, list_config_switches(
+                             "morvelin.cfg", switch_char, &line, fake.console,
+                             ConfigSystem{fake.files, fake.memory, fake.process,
+                                          fake.names.syntax()}));
     return fake.console.out;
   }
 
@@ -131,14 +137,19 @@ TEST_F(HelpTest, SwitchLinesOfTheFile) {
   }
   fake.console.out.clear();
   unsigned long line = 0;
-  EXPECT_EQ(CONFIG_OK, list_config_switches("missing.cfg", '/', &line, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()}));
+  EXPECT_EQ(CONFIG_OK, list_config_switches(
+                           "missing.cfg", '/', &line, fake.console,
+                           ConfigSystem{fake.files, fake.memory, fake.process,
+                                        fake.names.syntax()}));
   EXPECT_EQ(cp932(u8"設定ファイルが存在しません。\n"), fake.console.out);
 }
 
 TEST_F(HelpTest, DamagedFileEndsTheReportAfterItsLine) {
   write_file("morvelin.cfg", "/f\n/p\r\n");
   ConfigError error;
-  error.fault = list_config_switches("morvelin.cfg", '/', &error.line, fake.console, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
+  error.fault = list_config_switches(
+      "morvelin.cfg", '/', &error.line, fake.console,
+      ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_EQ(CONFIG_MIXED_NEWLINE, error.fault);
   EXPECT_EQ("/f\n", fake.console.out);
   // The entry's message for it.
@@ -189,7 +200,8 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   }
   EXPECT_EQ(std::string::npos, fake.console.out.find(prompt, at));
   const std::string last = cp932(u8"morvelin /? …… 使用方法説明\n");
-  EXPECT_EQ(fake.console.out.size() - last.size(), fake.console.out.rfind(last));
+  EXPECT_EQ(fake.console.out.size() - last.size(),
+            fake.console.out.rfind(last));
   EXPECT_EQ("", fake.console.err);
 }
 
@@ -220,7 +232,9 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
 
 TEST_F(HelpTest, SettingsReport) {
   write_file("morvelin.cfg", "/f\n/l 500K\nskip=exe, com\n");
-  read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
+  read_config(
+      program_.c_str(), settings,
+      ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_EQ(CONFIG_OK, help());
   const std::string report = cp932(u8"\n・設定ファイル=") + program_ +
                              cp932(u8".cfg\n"
@@ -228,7 +242,8 @@ TEST_F(HelpTest, SettingsReport) {
                                    u8"・処理抑制拡張子=exe,com\n"
                                    u8"・スイッチ文字= / のみが使用可能。\n"
                                    u8"\n【使用例】\n");
-  EXPECT_NE(std::string::npos, fake.console.out.find(report)) << fake.console.out;
+  EXPECT_NE(std::string::npos, fake.console.out.find(report))
+      << fake.console.out;
 }
 
 TEST_F(HelpTest, SwitchCharacterLines) {
@@ -250,10 +265,13 @@ TEST_F(HelpTest, SwitchCharacterLines) {
     SCOPED_TRACE(c.file);
     settings = RunSettings();
     write_file("morvelin.cfg", c.file);
-    read_config(program_.c_str(), settings, ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
+    read_config(program_.c_str(), settings,
+                ConfigSystem{fake.files, fake.memory, fake.process,
+                             fake.names.syntax()});
     fake.console.out.clear();
     EXPECT_EQ(CONFIG_OK, help());
-    EXPECT_NE(std::string::npos, fake.console.out.find(c.lines)) << fake.console.out;
+    EXPECT_NE(std::string::npos, fake.console.out.find(c.lines))
+        << fake.console.out;
   }
   std::filesystem::remove("morvelin.cfg");
   fake.console.out.clear();
@@ -271,7 +289,8 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
             fake.console.out.find(cp932(u8"\nmv2 ［△ オプション群］□ ファイル名…\n")));
   EXPECT_NE(std::string::npos,
             fake.console.out.find(cp932(u8"\n  「mv2 *.TXT」を実行すると")));
-  EXPECT_NE(std::string::npos, fake.console.out.find(cp932(u8"\nmv2 * /L500K …… ")));
+  EXPECT_NE(std::string::npos,
+            fake.console.out.find(cp932(u8"\nmv2 * /L500K …… ")));
   EXPECT_NE(std::string::npos,
             fake.console.out.find(cp932(
                 u8"「morvelin数字列.$$$」")));  // the temporary files' prefix

@@ -116,7 +116,8 @@ TEST(Win32Environment, AnsiCodePageIs932) {
 
 TEST_F(Win32PlatformTest, OpenExclusiveTellsSharingFromOtherFailures) {
   write_file("a.txt", "x");
-  EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
+  EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr),
+            EXCLUSIVE_OK);
   {
     // A reader that shares nothing, and one that shares reading only: an
     // exclusive open conflicts with both.
@@ -131,7 +132,8 @@ TEST_F(Win32PlatformTest, OpenExclusiveTellsSharingFromOtherFailures) {
     EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr),
               EXCLUSIVE_SHARING);
   }
-  EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr), EXCLUSIVE_OK);
+  EXPECT_EQ(system.files.open_exclusive("a.txt", nullptr, nullptr),
+            EXCLUSIVE_OK);
   EXPECT_EQ(system.files.open_exclusive("missing.txt", nullptr, nullptr),
             EXCLUSIVE_FAILED);
 }
@@ -142,7 +144,8 @@ TEST_F(Win32PlatformTest, AttributesAreTheWin32Word) {
   // Wine marks every file for archiving whatever was set; Windows keeps
   // the word as set. The archive bit is left out of the comparisons.
   const uint32_t kArchive = 0x20;
-  EXPECT_TRUE(system.files.set_file_attributes("a.txt", 0x03));  // read-only, hidden
+  EXPECT_TRUE(
+      system.files.set_file_attributes("a.txt", 0x03));  // read-only, hidden
   EXPECT_EQ(system.files.get_file_attributes("a.txt") & ~kArchive, 0x03u);
   EXPECT_TRUE(system.files.get_file_attributes("sub") & 0x10u);
   EXPECT_EQ(system.files.get_file_attributes("missing"), kInvalidAttributes);
@@ -172,7 +175,8 @@ TEST_F(Win32PlatformTest, FilesOpenCreateReadAndWrite) {
 
   ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
   EXPECT_EQ(system.files.open_read("sub", nullptr), kNoFile);
-  EXPECT_EQ(system.files.open_read("NUL", nullptr), kNoFile) << "devices are never read";
+  EXPECT_EQ(system.files.open_read("NUL", nullptr), kNoFile)
+      << "devices are never read";
   EXPECT_EQ(system.files.open_read("missing", nullptr), kNoFile);
 }
 
@@ -224,7 +228,8 @@ TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
   // A file that cannot be opened was not changed.
-  EXPECT_EQ(WRITE_BACK_UNTOUCHED, system.files.write_back("missing", "new.tmp"));
+  EXPECT_EQ(WRITE_BACK_UNTOUCHED,
+            system.files.write_back("missing", "new.tmp"));
 }
 
 TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
@@ -279,19 +284,22 @@ TEST_F(Win32PlatformTest, OwnPathAndSearchOrder) {
   ASSERT_GT(length, 4u);
   EXPECT_EQ(strlen(self), length);
   EXPECT_STREQ(self + length - 4, ".exe");
-  EXPECT_EQ(system.process.module_file_name(self, 4), 0u) << "a cut name is none";
+  EXPECT_EQ(system.process.module_file_name(self, 4), 0u)
+      << "a cut name is none";
 
   // The search starts in the executable's own directory, so its own bare
   // name leads back to it.
   ASSERT_EQ(system.process.module_file_name(self, sizeof self), length);
   const char* base = strrchr(self, '\\') + 1;
   char one[1];
-  EXPECT_EQ(system.process.search_path(base, one, 1), length + 1) << "size needed";
+  EXPECT_EQ(system.process.search_path(base, one, 1), length + 1)
+      << "size needed";
   char found[kMaxName];
   EXPECT_EQ(system.process.search_path(base, found, sizeof found), length);
   EXPECT_EQ(lstrcmpiA(found, self), 0) << found;
-  EXPECT_EQ(system.process.search_path("no-such-program.exe", found, sizeof found),
-            0u);
+  EXPECT_EQ(
+      system.process.search_path("no-such-program.exe", found, sizeof found),
+      0u);
 }
 
 TEST_F(Win32PlatformTest, EverySlashArgumentIsASwitch) {
@@ -330,7 +338,8 @@ TEST_F(Win32RunTest, ReadOnlyFileIsRefusedOrConvertedAndMarkedAgain) {
     const DWORD before = GetFileAttributesA("a.txt");
     settings.process_read_only = c.process_read_only;
     FakeSystem captured;
-    EXPECT_EQ(process(captured.platform, "a.txt", 5), c.outcome) << captured.console.out;
+    EXPECT_EQ(process(captured.platform, "a.txt", 5), c.outcome)
+        << captured.console.out;
     EXPECT_EQ(read_file("a.txt"), c.content);
     EXPECT_EQ(GetFileAttributesA("a.txt"), before);
     EXPECT_EQ(list_dir(), "a.txt") << "no temporary file left";
@@ -345,7 +354,8 @@ TEST_F(Win32RunTest, ConvertedFileKeepsItsTimesUnlessTold) {
     ASSERT_TRUE(set_times("a.txt", kOldTimes));
     settings.keep_file_time = keep;
     FakeSystem captured;
-    ASSERT_EQ(process(captured.platform, "a.txt", 5), OUTCOME_DONE) << captured.console.out;
+    ASSERT_EQ(process(captured.platform, "a.txt", 5), OUTCOME_DONE)
+        << captured.console.out;
     ASSERT_EQ(read_file("a.txt"), kSjisLine);
     Times after = get_times("a.txt");
     // The access time is not compared: under wine the in-use check's open

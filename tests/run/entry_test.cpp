@@ -40,7 +40,8 @@ class EntryTest : public RunFixture {
   int run(std::vector<std::string> words) {
     Arguments arguments(words);
     OwnedString program_path;
-    return run_entry(arguments.argc(), arguments.argv(), &program_path, fake.platform);
+    return run_entry(arguments.argc(), arguments.argv(), &program_path,
+                     fake.platform);
   }
 
   FakeSystem fake;
@@ -139,7 +140,8 @@ TEST_F(EntryTest, LongOptions) {
           << fake.console.out;
     } else if (std::string(c.out) == "VERSION") {
       EXPECT_EQ(0u, fake.console.out.find("morvelin ")) << fake.console.out;
-      EXPECT_EQ(fake.console.out.size() - 1, fake.console.out.find('\n')) << fake.console.out;
+      EXPECT_EQ(fake.console.out.size() - 1, fake.console.out.find('\n'))
+          << fake.console.out;
     } else {
       EXPECT_EQ(cp932(c.out), fake.console.out);
     }
@@ -163,7 +165,8 @@ TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
   fake.console.window_rows = 25;
   fake.console.keys = "q";
   EXPECT_EQ(1, run({"morvelin"}));
-  EXPECT_EQ(fake.console.out.size() - prompt.size(), fake.console.out.find(prompt));
+  EXPECT_EQ(fake.console.out.size() - prompt.size(),
+            fake.console.out.find(prompt));
   EXPECT_EQ(std::string::npos, fake.console.out.find(cp932(u8"【使用例】")));
 
   // Three rows make a page of one line: the first result fills it.
@@ -216,7 +219,8 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
                                   u8"・処理抑制拡張子=\n")))
         << fake.console.out;
   }
-  EXPECT_EQ(nullptr, find_program_path("morvelin", fake.names, fake.process, fake.memory));
+  EXPECT_EQ(nullptr, find_program_path("morvelin", fake.names, fake.process,
+                                       fake.memory));
 }
 
 TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
@@ -225,14 +229,17 @@ TEST_F(EntryTest, ArgumentZeroBecomesTheProgramPath) {
   write_file("a.txt", "x\n");
   Arguments arguments({"morvelin", "a.txt"});
   OwnedString program_path;
-  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv(), &program_path, fake.platform));
+  EXPECT_EQ(0, run_entry(arguments.argc(), arguments.argv(), &program_path,
+                         fake.platform));
   EXPECT_STREQ(module, arguments.argv()[0]);
 
-  char* found = find_program_path("morvelin", fake.names, fake.process, fake.memory);
+  char* found =
+      find_program_path("morvelin", fake.names, fake.process, fake.memory);
   EXPECT_STREQ(module, found);
   free(found);
   // Written with an extension, the name is looked up as written.
-  EXPECT_EQ(nullptr, find_program_path("no-such-command.exe", fake.names, fake.process, fake.memory));
+  EXPECT_EQ(nullptr, find_program_path("no-such-command.exe", fake.names,
+                                       fake.process, fake.memory));
 }
 
 }  // namespace

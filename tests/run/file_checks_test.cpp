@@ -40,19 +40,22 @@ TEST_F(FileChecksTest, ResolveLongNameKeepsTheDirectoryAsTyped) {
       {"", nullptr},
       // A POSIX name is the file of that name, never what it matches as a
       // pattern; a Windows search matches it.
-      {"sub/a.*",
-       SystemPlatform().platform().names.syntax() == NAMES_POSIX ? nullptr : "sub/a.txt"},
+      {"sub/a.*", SystemPlatform().platform().names.syntax() == NAMES_POSIX
+                      ? nullptr
+                      : "sub/a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    char* result = resolve_long_name(c.typed, fake.names, fake.files, fake.memory);
+    char* result =
+        resolve_long_name(c.typed, fake.names, fake.files, fake.memory);
     if (!c.resolved)
       EXPECT_EQ(nullptr, result);
     else
       EXPECT_STREQ(c.resolved, result);
     free(result);
   }
-  EXPECT_EQ(nullptr, resolve_long_name(nullptr, fake.names, fake.files, fake.memory));
+  EXPECT_EQ(nullptr,
+            resolve_long_name(nullptr, fake.names, fake.files, fake.memory));
 }
 
 TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
@@ -61,7 +64,8 @@ TEST_F(FileChecksTest, ResolveLongNameWithoutMemoryGivesNone) {
     SCOPED_TRACE(skip);
     FakeSystem fake;
     fake.fail(FAKE_ALLOCATE, skip, 1);
-    EXPECT_EQ(nullptr, resolve_long_name("a.txt", fake.names, fake.files, fake.memory));
+    EXPECT_EQ(nullptr,
+              resolve_long_name("a.txt", fake.names, fake.files, fake.memory));
   }
 }
 
@@ -91,7 +95,8 @@ TEST_F(FileChecksTest, ReadAttributes) {
 TEST_F(FileChecksTest, InUseOnlyForASharingViolation) {
   write_file("a.txt", "x");
   EXPECT_FALSE(is_in_use("a.txt", fake.files));
-  EXPECT_FALSE(is_in_use("missing.txt", fake.files));  // left to the later checks
+  EXPECT_FALSE(
+      is_in_use("missing.txt", fake.files));  // left to the later checks
   FakeSystem fake;
   fake.fail(FAKE_OPEN_EXCLUSIVE);
   EXPECT_TRUE(is_in_use("a.txt", fake.files));

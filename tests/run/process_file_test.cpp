@@ -82,9 +82,11 @@ TEST_F(ProcessFileTest, SwitchArguments) {
     SCOPED_TRACE(testing::Message() << c.argument << " with " << c.switch_char);
     settings.switch_char = c.switch_char;
     EXPECT_EQ(c.is_switch,
-              is_switch_argument(c.argument.c_str(), settings.switch_char, fake.names));
+              is_switch_argument(c.argument.c_str(), settings.switch_char,
+                                 fake.names));
     if (c.is_switch) {
-      EXPECT_EQ(OUTCOME_NOT_PROCESSED, process(fake.platform, c.argument.c_str(), 8));
+      EXPECT_EQ(OUTCOME_NOT_PROCESSED,
+                process(fake.platform, c.argument.c_str(), 8));
       EXPECT_EQ("", fake.console.out);
     }
   }

@@ -47,7 +47,8 @@ class Utf8ColumnTest : public ::testing::Test {
 
   std::string shown(const std::string& long_name, int width) {
     std::string dest(long_name.size() + 1, '#');
-    display_name(&dest[0], long_name.c_str(), width, fake.console, fake.names.syntax());
+    display_name(&dest[0], long_name.c_str(), width, fake.console,
+                 fake.names.syntax());
     return dest.c_str();
   }
 

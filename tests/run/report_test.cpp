@@ -143,7 +143,8 @@ TEST_F(ReportTest, EachShowFlagGovernsItsRowsAlone) {
       {&RunSettings::show_errors, REPORT_RESTORE_FAILED, PassResult()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result);
+    SCOPED_TRACE(testing::Message()
+                 << "row " << c.row << " result " << c.result);
     show_all();
     settings.*c.flag = false;
     for (bool inquire : {false, true}) {
@@ -210,7 +211,8 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
 std::string shown(FakeSystem& fake, const std::string& long_name,
                   int width) {
   std::string dest(long_name.size() + 1, '#');
-  display_name(&dest[0], long_name.c_str(), width, fake.console, fake.names.syntax());
+  display_name(&dest[0], long_name.c_str(), width, fake.console,
+               fake.names.syntax());
   return dest.c_str();
 }
 

@@ -105,7 +105,8 @@ size_t FakeFiles::replacement_path(const char* path, char* buffer,
 ReplaceMethod FakeFiles::prepare_replacement(const char* temp,
                                                 const char* source,
                                                 const FileState& start) {
-  if (rules_.should_fail(FAKE_PREPARE_REPLACEMENT, source)) return REPLACE_FAILED;
+  if (rules_.should_fail(FAKE_PREPARE_REPLACEMENT, source))
+    return REPLACE_FAILED;
   if (write_back_instead) return REPLACE_BY_WRITE_BACK;
   return real_.prepare_replacement(temp, source, start);
 }
@@ -133,7 +134,8 @@ bool FakeFiles::replace_file(const char* target, const char* temp,
 }
 
 WriteBack FakeFiles::write_back(const char* target, const char* temp) {
-  if (!rules_.should_fail(FAKE_WRITE_BACK, temp)) return real_.write_back(target, temp);
+  if (!rules_.should_fail(FAKE_WRITE_BACK, temp))
+    return real_.write_back(target, temp);
   if (write_back_failure == WRITE_BACK_INTERRUPTED) {
     FILE* in = fopen(temp, "rb");
     FILE* out = fopen(target, "r+b");

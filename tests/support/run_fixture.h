@@ -24,7 +24,9 @@ class RunFixture : public TempDirTest {
  protected:
   /// The line buffer's size for the test: the default one unless a fixture
   /// wants a smaller buffer, or 0 for none (the entry allocates its own).
-  virtual uint32_t buffer_size() const { return RunSettings().line_buffer_size; }
+  virtual uint32_t buffer_size() const {
+    return RunSettings().line_buffer_size;
+  }
 
   void SetUp() override {
     TempDirTest::SetUp();

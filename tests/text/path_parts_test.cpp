@@ -190,7 +190,8 @@ TEST(PosixNames, OnlySlashSeparates) {
       {"dir.d/file", "dir.d/", nullptr},
       {"a.b\\c", "", "b\\c"},
       {"\xE3\x83\x86/\xE3\x83\x88.txt", "\xE3\x83\x86/", "txt"},
-      {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88/b", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88/", nullptr},
+      {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88/b",
+       "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88/", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -198,7 +199,8 @@ TEST(PosixNames, OnlySlashSeparates) {
     EXPECT_STREQ(c.extension ? c.extension : "(none)",
                  extension ? extension : "(none)");
     std::string path = c.path;
-    EXPECT_EQ(c.directory[0] != '\0', directory_part(&path[0], fake.names.syntax()) != nullptr);
+    EXPECT_EQ(c.directory[0] != '\0',
+              directory_part(&path[0], fake.names.syntax()) != nullptr);
     EXPECT_STREQ(c.directory, path.c_str());
   }
   // A separator is added only where the directory does not end in one.
