@@ -76,10 +76,9 @@ namespace {
 // Shows the help, and what stopped it early; the exit code of the help,
 // also after Quit at one of its prompts.
 int help(const char* program_path, const RunSettings& settings,
-         Platform& system, const ConfigSystem& config_system) {
-  print_config_error(
-      show_help(program_path, settings, system.console, config_system),
-      system.console);
+         Console& console, const ConfigSystem& config_system) {
+  print_config_error(show_help(program_path, settings, console, config_system),
+                     console);
   return kExitStopped;
 }
 
@@ -118,7 +117,7 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
         break;
       }
       if (strcmp(argv[i], "--help") == 0)
-        return help(program_path.text, settings, system, config_system);
+        return help(program_path.text, settings, console, config_system);
       if (strcmp(argv[i], "--version") == 0) {
         print_version(console);
         return kExitDone;
@@ -126,14 +125,14 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
     }
     if (is_switch_argument(argv[i], settings.switch_char, system.names)) {
       if (argv[i][1] == '?')
-        return help(program_path.text, settings, system, config_system);
+        return help(program_path.text, settings, console, config_system);
       apply_switches(settings, argv[i]);
     } else {
       ++file_arguments;
     }
   }
   if (file_arguments == 0)
-    return help(program_path.text, settings, system, config_system);
+    return help(program_path.text, settings, console, config_system);
 
   RunState run;
   run.inquiring = settings.inquire;
