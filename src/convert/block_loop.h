@@ -92,6 +92,9 @@ struct RunSurvey {
   // The high bytes of each word, and after the last one whether the byte
   // after the run can be a trail byte.
   uint64_t highs[kRunWords + 1];
+  // The first bytes of the characters of each word, found when the run
+  // has high bytes and nothing else stops it.
+  uint64_t pairs[kRunWords];
   uint64_t run_high;  // any high byte in the run
   unsigned cr_last;   // 1 when the run ends in a CR: the next cr_before
   bool ordinary;      // the run can be taken whole
@@ -135,6 +138,22 @@ inline void survey_run(const BlockState& s, RunSurvey* r) {
   r->ordinary = !unusual && r->one_kind && newline_kind_allowed(s, r->kind) &&
                 r->run_end - s.line_start < s.limits->line_buffer_size &&
                 (s.high_settled || !(s.line_high | run_high));
+  if (!r->ordinary || !run_high) return;
+  // Every high byte is 0xA1-0xFE, so a run of them is pairs from its start
+  // on; a run of odd length leaves its last byte alone, outside any EUC
+  // character, which stops the run when only EUC is taken.
+  r->highs[r->words] =
+      r->run_end < s.end && is_euc_trail(in[r->run_end]) ? 1 : 0;
+  uint64_t alone = 0;
+  unsigned trail = s.trail;
+  for (size_t k = 0; k < r->words; ++k) {
+    const uint64_t pairs =
+        kanji_firsts(r->highs[k], trail, r->highs[k + 1] & 1);
+    alone |= r->highs[k] & ~(pairs | (pairs << 1) | trail);
+    r->pairs[k] = pairs;
+    trail = static_cast<unsigned>(pairs >> 63);
+  }
+  if (s.limits->only_euc && alone) r->ordinary = false;
 }
 
 /// Copies and counts an ordinary run without high bytes, which is its own
@@ -172,8 +191,7 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
   for (size_t k = 0; k < r.words; ++k) {
     const size_t at = s.base + 64 * k;
     const uint64_t lf = r.lfs[k];
-    const uint64_t pairs =
-        kanji_firsts(r.highs[k], s.trail, r.highs[k + 1] & 1);
+    const uint64_t pairs = r.pairs[k];
     W::convert(s.in + at, pairs, (pairs << 1) | trail_converts,
                s.out + at - dropped);
     s.trail = static_cast<unsigned>(pairs >> 63);
@@ -204,7 +222,6 @@ inline bool take_run(BlockState& s) {
     return false;
   }
   const size_t dropped = s.base - s.written;
-  r.highs[r.words] = r.run_end < s.end && is_euc_trail(s.in[r.run_end]);
   const uint64_t any_lf =
       r.run_high ? take_kanji_run<W>(s, r, dropped) : take_ascii_run<W>(s, r);
   if (any_lf) {
@@ -257,7 +274,8 @@ inline WordPairs walk_word(const unsigned char* p, int next, unsigned trail_in,
 
 /// Converts the word at p (whose byte after it is `next`, -1 when there is
 /// none) with its masks `*m` into dst, the bytes dropped taken out; the
-/// characters it found. A word with 0x8F adds it to m->stop.
+/// characters it found. A word with 0x8F adds it to m->stop, and with
+/// only_euc so does every high byte outside a character.
 template <class W>
 inline WordPairs convert_word(const BlockState& s, const unsigned char* p,
                               int next, WordMasks* m, unsigned char* dst) {
@@ -289,6 +307,10 @@ inline WordPairs convert_word(const BlockState& s, const unsigned char* p,
       m->stop |= W::equal(p, 0x8F);
     }
   }
+  // A high byte that is neither the first nor the second byte of a
+  // character stands outside EUC: it stops its line when only EUC is taken.
+  if (s.limits->only_euc)
+    m->stop |= m->high & ~(w.pairs | (w.pairs << 1) | s.trail);
   return w;
 }
 

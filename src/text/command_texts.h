@@ -36,6 +36,9 @@ inline constexpr char kResultMixedNewline[] = "\x91\xE6%lu\x8D\x73 \x89\xFC\x8D\
 inline constexpr char kResultShiftJis[] = "\x91\xE6%lu\x8D\x73\x83\x56\x83\x74\x83\x67JIS\x8C\x9F\x8F\x6F";
 // "第%lu行3バイト文字検出"
 inline constexpr char kResultThreeByte[] = "\x91\xE6%lu\x8D\x73\x33\x83\x6F\x83\x43\x83\x67\x95\xB6\x8E\x9A\x8C\x9F\x8F\x6F";
+// The line of the first high byte that belongs to no EUC character.
+// "第%lu行EUC以外のコード検出"
+inline constexpr char kResultNotEuc[] = "\x91\xE6%lu\x8D\x73\x45UC\x88\xC8\x8A\x4F\x82\xCC\x83\x52\x81\x5B\x83\x68\x8C\x9F\x8F\x6F";
 // The line of the file's first character of more than one byte.
 // "第%lu行UTF-8検出"
 inline constexpr char kResultUtf8[] = "\x91\xE6%lu\x8D\x73UTF-8\x8C\x9F\x8F\x6F";
