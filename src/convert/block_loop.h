@@ -92,9 +92,6 @@ struct RunSurvey {
   // The high bytes of each word, and after the last one whether the byte
   // after the run can be a trail byte.
   uint64_t highs[kRunWords + 1];
-  // The first bytes of the characters of each word, found when the run
-  // has high bytes and nothing else stops it.
-  uint64_t pairs[kRunWords];
   uint64_t run_high;  // any high byte in the run
   unsigned cr_last;   // 1 when the run ends in a CR: the next cr_before
   bool ordinary;      // the run can be taken whole
@@ -138,22 +135,6 @@ inline void survey_run(const BlockState& s, RunSurvey* r) {
   r->ordinary = !unusual && r->one_kind && newline_kind_allowed(s, r->kind) &&
                 r->run_end - s.line_start < s.limits->line_buffer_size &&
                 (s.high_settled || !(s.line_high | run_high));
-  if (!r->ordinary || !run_high) return;
-  // Every high byte is 0xA1-0xFE, so a run of them is pairs from its start
-  // on; a run of odd length leaves its last byte alone, outside any EUC
-  // character, which stops the run when only EUC is taken.
-  r->highs[r->words] =
-      r->run_end < s.end && is_euc_trail(in[r->run_end]) ? 1 : 0;
-  uint64_t alone = 0;
-  unsigned trail = s.trail;
-  for (size_t k = 0; k < r->words; ++k) {
-    const uint64_t pairs =
-        kanji_firsts(r->highs[k], trail, r->highs[k + 1] & 1);
-    alone |= r->highs[k] & ~(pairs | (pairs << 1) | trail);
-    r->pairs[k] = pairs;
-    trail = static_cast<unsigned>(pairs >> 63);
-  }
-  if (s.limits->only_euc && alone) r->ordinary = false;
 }
 
 /// Copies and counts an ordinary run without high bytes, which is its own
@@ -179,11 +160,14 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
 /// Converts and counts an ordinary run with high bytes, its output
 /// `dropped` bytes behind its input. Every high byte is a lead and a trail
 /// byte of EUC here, so the next word's first byte ends a character when
-/// it is high. Returns the line feeds of the run, all or-ed.
+/// it is high. Returns the line feeds of the run, all or-ed; `*alone` gets
+/// the high bytes of the run that are in no character (the last of a run
+/// of odd length), or-ed.
 template <class W>
 inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
-                               size_t dropped) {
+                               size_t dropped, uint64_t* alone) {
   uint64_t any_lf = 0;
+  uint64_t any_alone = 0;
   // The first byte of the run ends a character that is converted, unless
   // that is a half-width katakana; later words follow words of the run,
   // which hold no 0x8E.
@@ -191,7 +175,10 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
   for (size_t k = 0; k < r.words; ++k) {
     const size_t at = s.base + 64 * k;
     const uint64_t lf = r.lfs[k];
-    const uint64_t pairs = r.pairs[k];
+    uint64_t word_alone;
+    const uint64_t pairs =
+        kanji_firsts(r.highs[k], s.trail, r.highs[k + 1] & 1, &word_alone);
+    any_alone |= word_alone;
     W::convert(s.in + at, pairs, (pairs << 1) | trail_converts,
                s.out + at - dropped);
     s.trail = static_cast<unsigned>(pairs >> 63);
@@ -207,6 +194,7 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
                       : s.line_start;
     any_lf |= lf;
   }
+  *alone = any_alone;
   return any_lf;
 }
 
@@ -222,8 +210,27 @@ inline bool take_run(BlockState& s) {
     return false;
   }
   const size_t dropped = s.base - s.written;
-  const uint64_t any_lf =
-      r.run_high ? take_kanji_run<W>(s, r, dropped) : take_ascii_run<W>(s, r);
+  r.highs[r.words] = r.run_end < s.end && is_euc_trail(s.in[r.run_end]);
+  uint64_t any_lf;
+  if (r.run_high) {
+    // A byte alone, outside any character, is found while the run is
+    // converted, where its characters are found anyway. With only EUC
+    // taken the run is then undone (what it wrote is scratch beyond the
+    // output so far) and its words are looked at one at a time, which
+    // stops at that byte's line.
+    const BlockState before = s;
+    const LineCount count_before = *s.count;
+    uint64_t alone;
+    any_lf = take_kanji_run<W>(s, r, dropped, &alone);
+    if (alone && s.limits->only_euc) {
+      s = before;
+      *s.count = count_before;
+      s.by_word_until = r.run_end;
+      return false;
+    }
+  } else {
+    any_lf = take_ascii_run<W>(s, r);
+  }
   if (any_lf) {
     s.count->remembered = r.kind;
     s.done.taken = s.line_start;
