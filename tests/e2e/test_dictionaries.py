@@ -175,7 +175,7 @@ class DictionaryTest(E2ETestCase):
             files["e%04d.txt" % n] = line + b"\n"
         for name, data in files.items():
             self.write(name, data)
-        results = self.run_all([], sorted(files))
+        results = self.run_all([], ["*.txt"])
         shift_jis = []
         for name, data in sorted(files.items()):
             with self.subTest(name):
@@ -232,9 +232,11 @@ class NotEucTextTest(E2ETestCase):
             self.write(name, data)
         utf8 = sum(is_utf8_text(d) for d in texts.values())
         self.assertGreater(utf8, 100)
+        # The command expands the pattern itself: the names would not fit
+        # on a Windows command line.
         for switches in ([], ["/f"]):
-            result = self.run_command(["/c", "/v=a"] + switches
-                                      + sorted(texts), timeout=600)
+            result = self.run_command(["/c", "/v=a"] + switches + ["*"],
+                                      timeout=600)
             self.assertEqual(result.stderr, b"")
             results = {}
             for line in result.stdout.splitlines():
