@@ -355,8 +355,8 @@ class CrashTest(E2ETestCase):
         not_written = (2, path.encode() + b":" + sjis("書込失敗") + b"\n", b"")
         START, LINKED, LARGE = 1, 2, 4  # an unchanged start, a second link
         cases = [
-            ("read interrupted", src + ["-e", "inject=read:error=EINTR:when=2"],
-             0, converted),
+            ("read interrupted",
+             src + ["-e", "inject=read:error=EINTR:when=2"], 0, converted),
             ("reads failing", src + ["-e", "inject=read:error=EIO:when=2+"],
              0, unreadable),
             ("write interrupted",
@@ -391,8 +391,9 @@ class CrashTest(E2ETestCase):
              converted),
             ("attribute names unreadable",
              src + ["-e", "inject=listxattr:error=EIO:when=1"], 0, stopped),
-            ("attribute grew", src + ["-e", "inject=getxattr:error=ERANGE:when=2"],
-             0, converted),
+            ("attribute grew",
+             src + ["-e", "inject=getxattr:error=ERANGE:when=2"], 0,
+             converted),
             ("attribute size unreadable",
              src + ["-e", "inject=getxattr:error=EIO:when=1"], 0, stopped),
             ("attribute unreadable",
@@ -426,15 +427,15 @@ class CrashTest(E2ETestCase):
                 self.assertEqual((done.returncode, done.stdout, done.stderr),
                                  expected)
                 with open(path, "rb") as f:
-                    self.assertEqual(f.read(), new if expected[0] == 0 else old)
+                    self.assertEqual(f.read(),
+                                     new if expected[0] == 0 else old)
                 self.assertEqual({name: os.getxattr(path, name)
                                   for name in attributes}, attributes)
                 self.assertEqual(self.folder_names(self.data),
                                  ["data.txt", "link.txt"] if kind & LINKED
                                  else ["data.txt"])
-                self.assertEqual(
-                    [n for n in os.listdir(self.data) if n.startswith("morvelin")],
-                    [])
+                self.assertEqual([n for n in os.listdir(self.data)
+                                  if n.startswith("morvelin")], [])
 
     def other_file_system(self):
         """A new folder on another file system than the work folder: a
