@@ -77,7 +77,7 @@ class BlockConvertTest : public RunFixture {
   void expect_same(const std::string& bytes, const LineSettings& s,
                    const std::vector<LinesReading>& readings) {
     apply(s);
-    write_bytes("in", bytes);
+    ASSERT_TRUE(write_bytes("in", bytes));
     const LinesOutcome reference =
         run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
                   options(s.force_convert), buffers);
