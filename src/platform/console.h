@@ -14,12 +14,14 @@ class Console {
   virtual ~Console() {}
 
   /// Writes bytes to standard output or standard error (text streams: on
-  /// Windows each line feed goes out as CR LF).
+  /// Windows each line feed goes out as CR LF): names and what stands
+  /// beside them, shown as the system shows names (on Windows UTF-8, shown
+  /// in full on a console and in code page 932 when redirected).
   virtual void write_output(OutputStream stream, const char* data,
                             size_t size) = 0;
 
   /// Writes the command's own text (code page 932 bytes) to a standard
-  /// stream, in the character set the texts are shown in (texts_in_utf8).
+  /// stream, in the character set the texts are shown in.
   virtual void write_text(OutputStream stream, const char* text,
                           size_t size) = 0;
 
@@ -60,13 +62,16 @@ class Console {
 
   /// The display columns that `size` bytes of a name take on the console:
   /// under a UTF-8 locale the sum of the widths of its characters (a byte
-  /// that begins no character counts one), otherwise one a byte, as code
-  /// page 932 text takes one column a byte.
+  /// that begins no character counts one), on Windows the bytes of each
+  /// character's code page 932 form, otherwise one a byte, as code page 932
+  /// text takes one column a byte.
   virtual int text_columns(const char* text, size_t size) = 0;
 
-  /// True when the command's own texts are to be written in UTF-8 rather than
-  /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).
-  virtual bool texts_in_utf8() = 0;
+  /// True when the command's own texts and the names printed with them are
+  /// written differently (write_text and write_output), so that a formatted
+  /// line goes out in pieces: a POSIX locale whose character set is UTF-8,
+  /// and Windows, whose names are UTF-8.
+  virtual bool texts_apart() = 0;
 };
 
 #endif  // MORVELIN_PLATFORM_CONSOLE_H_

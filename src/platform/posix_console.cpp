@@ -73,7 +73,7 @@ void PosixConsole::write_output(OutputStream stream, const char* data,
 
 void PosixConsole::write_text(OutputStream stream, const char* text,
                 size_t size) {
-  if (!texts_in_utf8()) {
+  if (!locale_.texts_in_utf8()) {
     write_output(stream, text, size);
     return;
   }
@@ -183,7 +183,7 @@ void PosixConsole::sleep_ms(uint32_t ms) {
 }
 
 int PosixConsole::text_columns(const char* text, size_t size) {
-  if (!texts_in_utf8()) return static_cast<int>(size);
+  if (!locale_.texts_in_utf8()) return static_cast<int>(size);
   locale_t ctype = locale_.environment_ctype();
   locale_t previous = uselocale(ctype);
   int columns = 0;

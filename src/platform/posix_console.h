@@ -30,7 +30,7 @@ class PosixConsole : public Console {
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   int text_columns(const char* text, size_t size) override;
-  bool texts_in_utf8() override { return locale_.texts_in_utf8(); }
+  bool texts_apart() override { return locale_.texts_in_utf8(); }
 
   /// Gives the terminal back the settings quiet_keys found, when it
   /// changed them; for the end of the process.

@@ -1,12 +1,17 @@
 // The console on Windows: the standard streams (a console written past
-// the C runtime, line by line with CR LF), the window's rows, the keys by
-// ReadConsoleInputA, and GetTickCount and Sleep.
+// the C runtime, line by line with CR LF; names through its wide output),
+// the window's rows, the keys by ReadConsoleInputA, and GetTickCount and
+// Sleep.
 
 #include "platform/win32_console.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
+
+#include <string>
+
+#include "platform/win32_wide.h"
 
 namespace {
 
@@ -20,20 +25,30 @@ HANDLE standard_handle(OutputStream stream) {
 
 void Win32Console::write_output(OutputStream stream, const char* data,
                   size_t size) {
+  // Names (and the numbers and spaces beside them) are UTF-8: a console
+  // shows every character of them through its wide output; redirected
+  // they go out in code page 932, a character it lacks as '?'. Both write
+  // each LF as CR LF.
+  std::wstring wide = wide_from_utf8(data, size);
+  if (is_console(stream)) {
+    write_console_wide(stream, wide);
+    return;
+  }
+  std::string bytes = cp932_from_wide(wide.c_str(), wide.size());
+  fwrite(bytes.data(), 1, bytes.size(),
+         stream == OUTPUT_STDOUT ? stdout : stderr);
+}
+
+void Win32Console::write_text(OutputStream stream, const char* text,
+                size_t size) {
   // A console gets the bytes past the C runtime, whose text conversion
   // garbles two-byte characters there; redirected output goes through
   // the runtime's text stream, byte for byte as it always has. Both
   // write each LF as CR LF.
   if (is_console(stream))
-    write_console(stream, data, size);
+    write_console(stream, text, size);
   else
-    fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
-}
-
-void Win32Console::write_text(OutputStream stream, const char* text,
-                size_t size) {
-  // The console shows code page 932 as it is.
-  write_output(stream, text, size);
+    fwrite(text, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
 }
 
 void Win32Console::flush_output(OutputStream stream) {
@@ -95,10 +110,23 @@ uint32_t Win32Console::tick_count() { return GetTickCount(); }
 
 void Win32Console::sleep_ms(uint32_t ms) { Sleep(ms); }
 
-int Win32Console::text_columns(const char*, size_t size) {
-  // Code page 932 takes one column a byte: a two-byte character is as
-  // wide as two half-width ones.
-  return static_cast<int>(size);
+int Win32Console::text_columns(const char* text, size_t size) {
+  // A character takes as many columns as its code page 932 form has bytes
+  // (a two-byte character is as wide as two half-width ones). One that
+  // code page lacks is a '?' in redirected output, and on a console as
+  // wide as its script writes it.
+  std::wstring wide = wide_from_utf8(text, size);
+  const bool console = is_console(OUTPUT_STDOUT);
+  int columns = 0;
+  for (size_t at = 0; at < wide.size();) {
+    uint32_t point = next_code_point(wide, &at);
+    int bytes = cp932_size(point);
+    if (bytes > 0)
+      columns += bytes;
+    else
+      columns += console && is_wide_point(point) ? 2 : 1;
+  }
+  return columns;
 }
 
 bool Win32Console::is_console(OutputStream stream) {
@@ -108,6 +136,25 @@ bool Win32Console::is_console(OutputStream stream) {
     known = GetConsoleMode(standard_handle(stream), &mode) ? 1 : 0;
   }
   return known == 1;
+}
+
+void Win32Console::write_console_wide(OutputStream stream,
+                                      const std::wstring& text) {
+  HANDLE console = standard_handle(stream);
+  std::wstring lines;
+  lines.reserve(text.size() + 16);
+  for (wchar_t unit : text) {
+    if (unit == L'\n') lines += L'\r';
+    lines += unit;
+  }
+  // WriteConsoleW takes at most some 64 KB at a time.
+  const size_t kPart = 8192;
+  for (size_t at = 0; at < lines.size(); at += kPart) {
+    size_t count = lines.size() - at < kPart ? lines.size() - at : kPart;
+    DWORD written = 0;
+    WriteConsoleW(console, lines.data() + at, static_cast<DWORD>(count),
+                  &written, nullptr);
+  }
 }
 
 void Win32Console::write_console(OutputStream stream, const char* data,

@@ -9,6 +9,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include "platform/win32_wide.h"
+
 namespace {
 
 static_assert(kInvalidAttributes == INVALID_FILE_ATTRIBUTES &&
@@ -47,7 +49,7 @@ FILETIME to_filetime(const FileTime& moment) {
 // Opens an existing file or directory with read and write access, sharing
 // read and write; backup semantics let directories open too.
 HANDLE open_for_times(const char* path) {
-  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+  return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -58,8 +60,9 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
   // Without backup semantics a directory does not open; devices (CON,
   // NUL, COM1) and pipes open, so the file type rules them out. Others
   // may read the file meanwhile, but nobody may write to it.
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kNoFile;
   // The times first: asking for the file type moves the access time under
   // wine.
@@ -90,8 +93,9 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
 FileHandle Win32Files::create_new(const char* path, bool* exists) {
   // CREATE_NEW never opens an existing name; nobody else may open the
   // file while it is being written.
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     *exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -160,7 +164,7 @@ bool Win32Files::close(FileHandle file) {
 }
 
 bool Win32Files::remove_file(const char* path) {
-  return DeleteFileA(path) != 0;
+  return DeleteFileW(wide_path(path).c_str()) != 0;
 }
 
 size_t Win32Files::replacement_path(const char* path, char* buffer,
@@ -172,7 +176,7 @@ size_t Win32Files::replacement_path(const char* path, char* buffer,
 
 ReplaceMethod Win32Files::prepare_replacement(const char*, const char*,
                                   const FileState&) {
-  // ReplaceFileA gives the new file the attributes, creation time, ACL
+  // ReplaceFileW gives the new file the attributes, creation time, ACL
   // and streams of the one it replaces.
   return REPLACE_BY_RENAME;
 }
@@ -197,24 +201,28 @@ bool Win32Files::replace_file(const char* target, const char* temp,
                   FileHandle source) {
   // The open source shares no deletion: it is closed first.
   if (source != kNoFile) CloseHandle(to_handle(source));
-  DWORD attributes = GetFileAttributesA(target);
-  if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
-      !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))
+  const std::wstring to = wide_path(target);
+  const std::wstring from = wide_path(temp);
+  DWORD attributes = GetFileAttributesW(to.c_str());
+  if (!ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) &&
+      !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
     return false;
   // Hidden, system and archive stay as they were, also where the file
   // was moved rather than replaced.
   if (attributes != INVALID_FILE_ATTRIBUTES &&
-      GetFileAttributesA(target) != attributes)
-    SetFileAttributesA(target, attributes);
+      GetFileAttributesW(to.c_str()) != attributes)
+    SetFileAttributesW(to.c_str(), attributes);
   return true;
 }
 
 WriteBack Win32Files::write_back(const char* target, const char* temp) {
-  HANDLE in = CreateFileA(temp, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE in = CreateFileW(wide_path(temp).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE) return WRITE_BACK_UNTOUCHED;
-  HANDLE out = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = CreateFileW(wide_path(target).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     CloseHandle(in);
     return WRITE_BACK_UNTOUCHED;
@@ -247,24 +255,26 @@ WriteBack Win32Files::write_back(const char* target, const char* temp) {
 }
 
 uint32_t Win32Files::get_file_attributes(const char* path) {
-  return GetFileAttributesA(path);
+  return GetFileAttributesW(wide_path(path).c_str());
 }
 
 bool Win32Files::set_file_attributes(const char* path, uint32_t attributes) {
-  return SetFileAttributesA(path, attributes) != 0;
+  return SetFileAttributesW(wide_path(path).c_str(), attributes) != 0;
 }
 
 ExclusiveOpen Win32Files::open_exclusive(const char* path, FileHandle* kept,
                              FileState*) {
   // The exclusive handle would keep other readers out during the pass:
-  // it is closed, and the pass opens the file again.
+  // it is closed, and the pass opens the file again. Reading and sharing
+  // nothing is what _lopen's OF_SHARE_EXCLUSIVE asks, in the wide form.
   if (kept) *kept = kNoFile;
-  HFILE file = _lopen(path, OF_READ | OF_SHARE_EXCLUSIVE);
-  if (file == HFILE_ERROR) {
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_SHARING_VIOLATION ? EXCLUSIVE_SHARING
                                                      : EXCLUSIVE_FAILED;
   }
-  _lclose(file);
+  CloseHandle(file);
   return EXCLUSIVE_OK;
 }
 

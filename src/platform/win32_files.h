@@ -1,12 +1,12 @@
-// Files on Windows: each call is the Win32 call of the same name, on code
-// page 932 names through the ANSI ("A") calls.
+// Files on Windows: each call is the Win32 call of the same name, in its
+// wide ("W") form, on the UTF-8 names of the program.
 
 #ifndef MORVELIN_PLATFORM_WIN32_FILES_H_
 #define MORVELIN_PLATFORM_WIN32_FILES_H_
 
 #include "platform/files.h"
 
-/// ReplaceFileA keeps the attributes, creation time, ACL and streams of the
+/// ReplaceFileW keeps the attributes, creation time, ACL and streams of the
 /// file replaced; an open source shares no writing, so no other process
 /// changes it during the pass.
 class Win32Files : public Files {

@@ -103,6 +103,12 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
     print_config_error(config, console);
     return kExitStopped;
   }
+  // The skip list is compared with names and shown as names are.
+  if (!skip_list_as_names(settings.skip_extensions, system.names,
+                          system.memory)) {
+    print_no_memory(console);
+    return kExitStopped;
+  }
   // Where the system's commands take them, "--help" shows the help as "/?"
   // does, "--version" prints the version line, and "--" ends the switches:
   // it names no file, and every argument after it is a file name.
