@@ -17,8 +17,9 @@ HIDDEN = 0x02
 SYSTEM = 0x04
 
 # 表 is 0x95 0x5C in code page 932: its second byte is '\'. Wine keeps a
-# Windows name as UTF-8 on the Linux side and hands the command the code
-# page 932 bytes, so the test names the directory in UTF-8.
+# Windows name as UTF-8 on the Linux side and hands the command UTF-16, so
+# the test names the directory in UTF-8; redirected, the command shows it
+# in code page 932.
 DIR_5C = "表"
 DIR_5C_SJIS = b"\x95\x5c"
 
@@ -114,8 +115,8 @@ class WindowsTest(E2ETestCase):
         # The converted file itself keeps its LF.
         self.assertEqual(self.read("a.txt"), sjis("行\n"))
 
-    @windows_only("the name travels as code page 932 only through the "
-                  "Windows calls; on POSIX '\\' is an ordinary byte")
+    @windows_only("the name is shown as code page 932 only by the Windows "
+                  "build; on POSIX '\\' is an ordinary byte")
     def test_directory_whose_second_byte_is_5c(self):
         self.write(DIR_5C + "/a.txt", euc("表の中\n"))
         self.write(DIR_5C + "/b.txt", euc("二\n"))

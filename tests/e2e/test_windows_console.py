@@ -1,6 +1,6 @@
 """The console dialogue of the Windows build as a user sees it: the rows of
-the console window, read back in code page 932, at each prompt and at the
-end.
+the console window, read back as the characters they hold, at each prompt
+and at the end.
 
 console_driver.exe (beside the command) starts the command on its own
 console, sizes the window, presses keys as key events and reads the screen;
@@ -55,20 +55,25 @@ class ScreenRun:
     on a console of `rows` rows. The steps are collected, then finish()
     runs them all through the driver and returns the exit code and the
     screens: one for each expect(), and the last one after the command
-    ended."""
+    ended. The rows are code page 932 bytes, or with `unicode` str."""
 
-    def __init__(self, test, args, rows=25, command=None, stdout=None):
+    def __init__(self, test, args, rows=25, command=None, stdout=None,
+                 unicode=False):
         self.test = test
+        self.unicode = unicode
         exe = windows_path(command or CONFIG.exe)
         line = '"%s" %s' % (exe, " ".join(args))
         self.steps = [b"rows %d" % rows]
         if stdout:
             self.steps.append(b"stdout " + windows_path(stdout).encode())
-        self.steps.append(b"run " + line.encode("cp932"))
+        self.steps.append(b"run " + line.encode("utf-8"))
 
     def expect(self, text):
-        """Waits until the cursor stands behind `text`; records the screen."""
-        self.steps.append(b"expect " + text.hex().encode())
+        """Waits until the cursor stands behind `text` (code page 932
+        bytes, or a str); records the screen."""
+        if isinstance(text, bytes):
+            text = text.decode("cp932")
+        self.steps.append(b"expect " + text.encode("utf-8").hex().encode())
 
     def press(self, key):
         """Presses `key` (one character byte) once the command takes it."""
@@ -98,7 +103,9 @@ class ScreenRun:
             word, _, rest = lines[at].partition(b" ")
             at += 1
             if word == b"screen":
-                screens.append(lines[at:at + int(rest)])
+                rows = [row.decode("utf-8") for row in lines[at:at + int(rest)]]
+                screens.append(rows if self.unicode else
+                               [row.encode("cp932") for row in rows])
                 at += int(rest)
             elif word == b"exit":
                 code = int(rest)
@@ -314,6 +321,17 @@ class TextScreenTest(CopiedCommandTestCase):
             b"b.txt   :" + sjis("第1行バイナリ検出"),
             b"gone.txt:" + sjis("存在せず"),
             b""], 5)]))
+
+    @windows_only(CONSOLE)
+    def test_names_of_any_character(self):
+        # The console shows the names as they are, code page 932 or not,
+        # padded by the columns they take: 鷗 and 한 two, ¥ one.
+        for name in ("森鷗外.txt", "한.txt", "a¥b.txt"):
+            self.write(name, euc("漢字\n"))
+        run = ScreenRun(self, ["森鷗外.txt", "한.txt", "a¥b.txt"], rows=5,
+                        unicode=True)
+        self.assertEqual(run.finish(), (0, [[
+            "森鷗外.txt:1", "한.txt    :1", "a¥b.txt   :1", "", ""]]))
 
     @windows_only(CONSOLE)
     def test_fatal_message(self):

@@ -5,10 +5,10 @@
 //   rows N       the console window (and its buffer) gets N rows of 80
 //   stdout PATH  the command's standard output goes to the file PATH
 //                rather than to the console
-//   run LINE     starts the command line LINE (code page 932 bytes) on
-//                this console, with a blank screen and the cursor at the top
-//   expect HEX   waits until the cursor stands right behind these bytes on
-//                its row, then records the screen
+//   run LINE     starts the command line LINE (UTF-8) on this console,
+//                with a blank screen and the cursor at the top
+//   expect HEX   waits until the cursor stands right behind this text
+//                (UTF-8 bytes) on its row, then records the screen
 //   key HEX      presses the key of this character byte, sent again until
 //                the screen changes or the command ends (a key sent before
 //                the command reads is thrown away by it)
@@ -17,18 +17,15 @@
 // screen once more.
 //
 // RESULT gets, for each recording, a line "screen N" and the N rows of the
-// window as code page 932 bytes without their trailing spaces, each ended
-// by a line feed; then "exit CODE" with the command's exit code. A wait
-// that does not end within 30 seconds writes "timeout STEP", the screen,
-// ends the command and exits with 3.
+// window in UTF-8 without their trailing spaces, each ended by a line
+// feed; then "exit CODE" with the command's exit code. A wait that does not
+// end within 30 seconds writes "timeout STEP", the screen, ends the command
+// and exits with 3.
 //
 // Keys go to the console's input as KEY_EVENT records, a key down and its
-// key up (WriteConsoleInputA); the screen is read back with
-// ReadConsoleOutputCharacterA. Wine's ReadConsoleOutputCharacterA gives
-// nothing for a run of cells that holds a two-byte character (it keeps such
-// a character in one cell and converts into a buffer as large as the cell
-// count), so such a run is read as UTF-16 and converted to the console's
-// code page here.
+// key up (WriteConsoleInputA); the screen is read back as UTF-16
+// (ReadConsoleOutputCharacterW), so that every character shows as it
+// stands, whatever the console's code page.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -51,26 +48,30 @@ HANDLE keyboard;
 FILE* result;
 PROCESS_INFORMATION child;
 
-// The bytes of `count` cells of row `y` from column 0.
+// `count` cells of row `y` from column 0, in UTF-8.
 std::string read_cells(SHORT y, SHORT count) {
   std::string bytes;
   if (count <= 0) return bytes;
   COORD at = {0, y};
-  std::vector<char> narrow(count);
-  DWORD got = 0;
-  if (ReadConsoleOutputCharacterA(screen, narrow.data(), count, at, &got) &&
-      got == static_cast<DWORD>(count))
-    return std::string(narrow.data(), got);
   std::vector<WCHAR> wide(count);
+  DWORD got = 0;
   if (!ReadConsoleOutputCharacterW(screen, wide.data(), count, at, &got))
     return bytes;
-  UINT code_page = GetConsoleOutputCP();
-  int size = WideCharToMultiByte(code_page, 0, wide.data(), got, nullptr, 0,
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), got, nullptr, 0,
                                  nullptr, nullptr);
   bytes.resize(size);
-  WideCharToMultiByte(code_page, 0, wide.data(), got, &bytes[0], size,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), got, &bytes[0], size, nullptr,
+                      nullptr);
   return bytes;
+}
+
+// `text` (UTF-8) in UTF-16.
+std::wstring widen(const char* text) {
+  int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring wide(size > 0 ? size : 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], size);
+  wide.resize(wcslen(wide.c_str()));
+  return wide;
 }
 
 CONSOLE_SCREEN_BUFFER_INFO screen_info() {
@@ -204,7 +205,7 @@ void size_console(SHORT rows) {
   }
 }
 
-void start(char* line, const char* output) {
+void start(const char* line, const char* output) {
   CONSOLE_SCREEN_BUFFER_INFO info = screen_info();
   COORD top = {0, 0};
   DWORD filled = 0;
@@ -212,7 +213,7 @@ void start(char* line, const char* output) {
                               &filled);
   SetConsoleCursorPosition(screen, top);
   FlushConsoleInputBuffer(keyboard);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = keyboard;
@@ -221,10 +222,11 @@ void start(char* line, const char* output) {
   if (output[0]) {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     startup.hStdOutput =
-        CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(widen(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                    &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  if (!CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr,
+  std::wstring command = widen(line);
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &child)) {
     fprintf(result, "cannot start: error %lu\n", GetLastError());
     fclose(result);
@@ -255,7 +257,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   static char line[32768];
-  static char output[MAX_PATH];
+  static char output[32768];
   while (fgets(line, sizeof line, script)) {
     line[strcspn(line, "\r\n")] = '\0';
     char* argument = strchr(line, ' ');
