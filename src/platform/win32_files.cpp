@@ -46,6 +46,54 @@ FILETIME to_filetime(const FileTime& moment) {
   return time;
 }
 
+// True when the FILETIME `time` is the moment `moment`.
+bool same_time(const FILETIME& time, const FileTime& moment) {
+  FileTime other = from_filetime(time);
+  return other.seconds == moment.seconds &&
+         other.nanoseconds == moment.nanoseconds;
+}
+
+// True when `info` shows the file that `state` shows, as it was: the same
+// volume and file index, size and last write time.
+bool same_file(const BY_HANDLE_FILE_INFORMATION& info, const FileState& state) {
+  return info.dwVolumeSerialNumber == state.device &&
+         ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+          info.nFileIndexLow) == state.inode &&
+         ((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+          info.nFileSizeLow) == state.size &&
+         same_time(info.ftLastWriteTime, state.written);
+}
+
+// What the open file shows of itself: volume, file index, size and last
+// write time; false when the system does not say.
+bool state_of(HANDLE file, FileState* state) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  state->device = info.dwVolumeSerialNumber;
+  state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                 info.nFileIndexLow;
+  state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+                info.nFileSizeLow;
+  state->written = from_filetime(info.ftLastWriteTime);
+  return true;
+}
+
+// True when the name `path` holds the file `state` shows, as it was. The
+// name is opened for its attributes only, sharing everything, so that the
+// look neither waits for nor keeps out anybody.
+bool name_holds(const std::wstring& path, const FileState& state) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool same = GetFileInformationByHandle(file, &info) && same_file(info, state);
+  CloseHandle(file);
+  return same;
+}
+
 // Opens an existing file or directory with read and write access, sharing
 // read and write; backup semantics let directories open too.
 HANDLE open_for_times(const char* path) {
@@ -59,7 +107,8 @@ HANDLE open_for_times(const char* path) {
 FileHandle Win32Files::open_read(const char* path, FileState* state) {
   // Without backup semantics a directory does not open; devices (CON,
   // NUL, COM1) and pipes open, so the file type rules them out. Others
-  // may read the file meanwhile, but nobody may write to it.
+  // may read the file meanwhile, but nobody may write to it, delete it or
+  // take its name.
   HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -73,16 +122,10 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
     return kNoFile;
   }
   if (state) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
+    if (!state_of(file, state)) {
       CloseHandle(file);
       return kNoFile;
     }
-    state->device = info.dwVolumeSerialNumber;
-    state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                   info.nFileIndexLow;
-    state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                  info.nFileSizeLow;
     state->created = from_filetime(created);
     state->accessed = from_filetime(accessed);
     state->written = from_filetime(written);
@@ -160,6 +203,9 @@ bool Win32Files::start_flush(FileHandle, uint64_t, uint64_t) {
 }
 
 bool Win32Files::close(FileHandle file) {
+  // A source closed without replace_file was not replaced: what
+  // file_changed held for it goes too.
+  release_held();
   return CloseHandle(to_handle(file)) != 0;
 }
 
@@ -192,21 +238,68 @@ bool Win32Files::set_file_times(const char* path, const FileState& state) {
   return set != 0;
 }
 
-bool Win32Files::file_changed(const char*, const FileState&) {
-  // No other process could write while the pass held the source.
+bool Win32Files::file_changed(const char* path, const FileState& start) {
+  // Nobody could write to the source, delete it or take its name while the
+  // pass held it; what happened before it opened shows here too. The file
+  // is opened again, and stays open (sharing no writing) until
+  // replace_file, so that the check and the replacement see one file:
+  // found as it was, it can no longer change in between.
+  release_held();
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info) || !same_file(info, start)) {
+    CloseHandle(file);
+    return true;
+  }
+  held_ = from_handle(file);
   return false;
+}
+
+void Win32Files::release_held() {
+  if (held_ != kNoFile) CloseHandle(to_handle(held_));
+  held_ = kNoFile;
 }
 
 bool Win32Files::replace_file(const char* target, const char* temp,
                   FileHandle source) {
-  // The open source shares no deletion: it is closed first.
+  // ReplaceFileW is given full paths: wine's takes no relative one.
+  const std::wstring to = wide_full_path(target);
+  const std::wstring from = wide_full_path(temp);
+  // The file that was read, as its open handle shows it now.
+  FileState read;
+  const bool known = source != kNoFile && state_of(to_handle(source), &read);
   if (source != kNoFile) CloseHandle(to_handle(source));
-  const std::wstring to = wide_path(target);
-  const std::wstring from = wide_path(temp);
   DWORD attributes = GetFileAttributesW(to.c_str());
-  if (!ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) &&
-      !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return false;
+  // The handle file_changed keeps (sharing reading and deletion, which
+  // ReplaceFileW needs) keeps writers out until the name is taken; where
+  // it keeps ReplaceFileW out as well, it goes first and the replacement
+  // is tried again.
+  BOOL replaced =
+      ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr);
+  DWORD error = replaced ? 0 : GetLastError();
+  release_held();
+  if (!replaced && error == ERROR_SHARING_VIOLATION) {
+    replaced =
+        ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr);
+    error = replaced ? 0 : GetLastError();
+  }
+  if (!replaced) {
+    // ReplaceFileW may have removed the source itself and then failed to
+    // move the new file in: the name is free, and the new file takes it
+    // unless another has come meanwhile. Where the system cannot replace
+    // at all, the new file is moved over the name, but only while the
+    // name holds the file that was read: a file deleted or replaced by
+    // another process is never brought back or overwritten.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+      replaced = MoveFileExW(from.c_str(), to.c_str(), 0);
+    else if (known && name_holds(to, read))
+      replaced = MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING);
+    if (!replaced) return false;
+  }
   // Hidden, system and archive stay as they were, also where the file
   // was moved rather than replaced.
   if (attributes != INVALID_FILE_ATTRIBUTES &&

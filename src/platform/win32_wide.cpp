@@ -167,6 +167,18 @@ std::wstring wide_path(const char* path) {
   return L"\\\\?\\" + full;
 }
 
+std::wstring wide_full_path(const char* path) {
+  std::wstring wide = wide_path(path);
+  if (wide.compare(0, 2, L"\\\\") == 0) return wide;
+  DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), needed, &full[0], nullptr);
+  if (length == 0 || length >= needed) return wide;
+  full.resize(length);
+  return full;
+}
+
 std::wstring wide_from_cp932(const char* text, size_t size) {
   if (size == 0) return std::wstring();
   int units = MultiByteToWideChar(932, 0, text, static_cast<int>(size),

@@ -31,6 +31,9 @@ std::string utf8_from_wide(const wchar_t* text);
 /// path that begins with "\\?\" or "\\.\" is used as it stands.
 std::wstring wide_path(const char* path);
 
+/// wide_path in the full form, as GetFullPathNameW gives it.
+std::wstring wide_full_path(const char* path);
+
 /// Code page 932 text as UTF-16.
 std::wstring wide_from_cp932(const char* text, size_t size);
 

@@ -251,6 +251,80 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
   EXPECT_FALSE(system.files.remove_file("a.txt"));
 }
 
+// What another process did to the source between its opening and the
+// replacement shows in file_changed; the test closes the source for it,
+// since no other process can act while the source is open.
+TEST_F(Win32PlatformTest, ChangeCheckSeesWhatAnotherProcessDid) {
+  struct Row {
+    const char* what;
+    void (*act)();
+  };
+  const Row rows[] = {
+      {"written", [] { write_file("a.txt", "old, and more"); }},
+      {"replaced by another file", [] {
+         write_file("other.txt", "old");
+         ASSERT_TRUE(MoveFileExW(L"other.txt", L"a.txt",
+                                 MOVEFILE_REPLACE_EXISTING));
+       }},
+      {"deleted", [] { ASSERT_TRUE(DeleteFileW(L"a.txt")); }},
+      {"renamed away", [] { ASSERT_TRUE(MoveFileW(L"a.txt", L"b.txt")); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DeleteFileW(L"b.txt");
+    write_file("a.txt", "old");
+    FileState start;
+    FileHandle in = system.files.open_read("a.txt", &start);
+    ASSERT_NE(in, kNoFile);
+    EXPECT_TRUE(system.files.close(in));
+    Sleep(20);  // a later write time, whatever the clock's step
+    row.act();
+    EXPECT_TRUE(system.files.file_changed("a.txt", start));
+  }
+}
+
+TEST_F(Win32PlatformTest, ReplacementFollowsTheCheckWithWritersKeptOut) {
+  write_file("a.txt", "old");
+  write_file("new.tmp", "new");
+  FileState start;
+  FileHandle source = system.files.open_read("a.txt", &start);
+  ASSERT_NE(source, kNoFile);
+  ASSERT_FALSE(system.files.file_changed("a.txt", start));
+  // From the check to the replacement nobody writes: the source's own
+  // handle keeps writers out, and the check's once the source is closed.
+  auto writer_gets_in = [] {
+    HANDLE writer = CreateFileW(L"a.txt", GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                    FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (writer == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(writer);
+    return true;
+  };
+  EXPECT_FALSE(writer_gets_in());
+  CloseHandle(reinterpret_cast<HANDLE>(source));
+  EXPECT_FALSE(writer_gets_in());
+  EXPECT_TRUE(system.files.replace_file("a.txt", "new.tmp", kNoFile));
+  EXPECT_EQ(read_file("a.txt"), "new");
+  EXPECT_FALSE(exists("new.tmp"));
+}
+
+TEST_F(Win32PlatformTest, AVanishedSourceIsNeverBroughtBack) {
+  // A source another process deleted after the check: the replacement
+  // fails, and nothing moves the new file to the free name.
+  write_file("a.txt", "old");
+  write_file("new.tmp", "new");
+  HANDLE source = CreateFileW(L"a.txt", GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(source, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(DeleteFileW(L"a.txt"));
+  EXPECT_FALSE(system.files.replace_file(
+      "a.txt", "new.tmp", reinterpret_cast<FileHandle>(source)));
+  EXPECT_FALSE(exists("a.txt"));
+  EXPECT_EQ(read_file("new.tmp"), "new");
+}
+
 TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("a.txt", "the old, longer text");
   write_file("new.tmp", "new text");
