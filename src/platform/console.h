@@ -39,9 +39,11 @@ class Console {
 
   /// Waits for one key press, after discarding keys typed before the call,
   /// and puts the bytes the key gave into `bytes` (room for `size`, at
-  /// least 8): one byte on Windows (the character in the console's code
-  /// page, 0 for a key without one); on a POSIX terminal the bytes of one
-  /// character as the terminal sends it (UTF-8, or an escape sequence).
+  /// least 8): one byte on Windows (the character's code page 932 byte, 0
+  /// for a key without one or with one that code page writes in two bytes;
+  /// only a key pressed down answers, never its release or a modifier
+  /// alone); on a POSIX terminal the bytes of one character as the terminal
+  /// sends it (UTF-8, or an escape sequence).
   /// When standard input is no console, one byte is read from it. Returns
   /// the count of bytes, or -1 at the end of the input.
   virtual int read_key_bytes(unsigned char* bytes, int size) = 0;

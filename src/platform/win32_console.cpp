@@ -1,6 +1,6 @@
 // The console on Windows: the standard streams (a console written past
 // the C runtime, line by line with CR LF; names through its wide output),
-// the window's rows, the keys by ReadConsoleInputA, and GetTickCount and
+// the window's rows, the keys by ReadConsoleInputW, and GetTickCount and
 // Sleep.
 
 #include "platform/win32_console.h"
@@ -14,6 +14,30 @@
 #include "platform/win32_wide.h"
 
 namespace {
+
+// True for the virtual key of a key that only changes others: Shift,
+// Ctrl, Alt (each side too), the Windows keys, and the locks.
+bool is_modifier_key(WORD key) {
+  switch (key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU:
+    case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL:
+    case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN:
+    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The code page 932 byte of the character a key gave: ASCII as it is,
+// half-width katakana U+FF61-U+FF9F as 0xA1-0xDF (byte = point - 0xFF61 +
+// 0xA1); 0 for no character or one that code page writes with two bytes.
+unsigned char key_byte(wchar_t unit) {
+  if (unit < 0x80) return static_cast<unsigned char>(unit);
+  if (unit >= 0xFF61 && unit <= 0xFF9F)
+    return static_cast<unsigned char>(unit - 0xFF61 + 0xA1);
+  return 0;
+}
 
 // The handle of a standard output stream.
 HANDLE standard_handle(OutputStream stream) {
@@ -92,13 +116,17 @@ int Win32Console::read_key_bytes(unsigned char* bytes, int size) {
   for (;;) {
     INPUT_RECORD record;
     DWORD read = 0;
-    if (!ReadConsoleInputA(input, &record, 1, &read) || read == 0) return -1;
-    // The first keyboard record, pressed or released, ends the wait.
-    if (record.EventType == KEY_EVENT) {
-      bytes[0] =
-          static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
-      return 1;
-    }
+    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return -1;
+    // Only a key pressed down answers, and only a key of its own: its
+    // release, and Shift, Ctrl, Alt, the Windows keys and the locks
+    // alone, are no answer, nor are mouse, focus, menu and window-size
+    // records. The character is taken as UTF-16, whatever the console's
+    // code page.
+    if (record.EventType != KEY_EVENT) continue;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    if (!key.bKeyDown || is_modifier_key(key.wVirtualKeyCode)) continue;
+    bytes[0] = key_byte(key.uChar.UnicodeChar);
+    return 1;
   }
 }
 

@@ -33,8 +33,32 @@ PAGE_PROMPT = b"(Continue,/All/Quit)"
 INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
 # The character bytes of the Q, A and N keys in kana input mode.
 KANA_Q, KANA_A, KANA_N = b"\xc0", b"\xc1", b"\xd0"
-# Enter, space and a key that gives no character (Shift alone).
+# Enter, space and a key that gives no character (a function key).
 CONTINUE_KEYS = (b"\r", b" ", b"\x00", b"c")
+
+# Virtual keys and control key states of the key records a keyboard sends.
+VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL, VK_LWIN = (
+    0x0D, 0x10, 0x11, 0x12, 0x14, 0x5B)
+SHIFT_PRESSED, LEFT_CTRL_PRESSED, CAPSLOCK_ON = 0x10, 0x08, 0x80
+
+
+def shifted(letter):
+    """The records of a capital typed with Shift: Shift goes down (a key
+    down of its own, without a character), the letter down and up, Shift
+    up."""
+    key = ord(letter)
+    return [(1, VK_SHIFT, 0, SHIFT_PRESSED), (1, key, key, SHIFT_PRESSED),
+            (0, key, key, SHIFT_PRESSED), (0, VK_SHIFT, 0, 0)]
+
+
+# Keys that are no answer: Ctrl, Alt, Caps Lock and the Windows key alone,
+# each down and up, and the release alone of the Enter that started the
+# command.
+NO_ANSWER = [(1, VK_CONTROL, 0, LEFT_CTRL_PRESSED), (0, VK_CONTROL, 0, 0),
+             (1, VK_MENU, 0, 0), (0, VK_MENU, 0, 0),
+             (1, VK_CAPITAL, 0, CAPSLOCK_ON), (0, VK_CAPITAL, 0, CAPSLOCK_ON),
+             (1, VK_LWIN, 0, 0), (0, VK_LWIN, 0, 0),
+             (0, VK_RETURN, 0x0D, 0)]
 
 
 def windows_path(path):
@@ -78,6 +102,12 @@ class ScreenRun:
     def press(self, key):
         """Presses `key` (one character byte) once the command takes it."""
         self.steps.append(b"key " + key.hex().encode())
+
+    def send(self, records):
+        """Sends key records (down, virtual key, character, control key
+        state) at once, while the command waits for a key."""
+        self.steps.append(b"events " + b" ".join(
+            b"%x:%x:%x:%x" % record for record in records))
 
     def type_ahead(self, key):
         """Presses `key` at once, whether the command waits for it or not."""
@@ -209,6 +239,32 @@ class PagerScreenTest(E2ETestCase):
                                  else euc("漢字\n"))
 
     @windows_only(CONSOLE)
+    def test_keys_as_a_keyboard_sends_them(self):
+        # Shift+A is All and Shift+Q Quit, not the Continue of Shift alone;
+        # modifiers alone and a release are no key: the next real key
+        # answers.
+        names = self.names[:20]
+        first_page = window(self.lines[:8] + [PAGE_PROMPT], 10)
+        quit = (1, window(self.lines[:8] + [b""], 10), False)
+        all_ = (0, window(self.lines[:20] + [b""], 10), True)
+        cases = [("Shift+A", shifted("A"), None, all_),
+                 ("Shift+Q", shifted("Q"), None, quit),
+                 ("no answer, q", NO_ANSWER, b"q", quit),
+                 ("no answer, a", NO_ANSWER, b"a", all_)]
+        for what, records, key, (code, last, rest_converted) in cases:
+            with self.subTest(what):
+                self.write_files()
+                run = ScreenRun(self, ["/p"] + names, rows=10)
+                run.expect(PAGE_PROMPT)
+                run.send(records)
+                if key:
+                    run.press(key)
+                self.assertEqual(run.finish(), (code, [first_page, last]))
+                self.assertEqual(self.read("f09.txt"),
+                                 sjis("漢字\n") if rest_converted
+                                 else euc("漢字\n"))
+
+    @windows_only(CONSOLE)
     def test_no_prompt_with_output_redirected(self):
         # Standard input and standard error stay on the console.
         run = ScreenRun(self, ["/p"] + self.names, stdout=self.path("out.log"))
@@ -253,6 +309,33 @@ class InquiryScreenTest(E2ETestCase):
                 run = ScreenRun(self, ["/i", "a.txt"], rows=5)
                 run.expect(INQUIRY_PROMPT)
                 run.press(key)
+                self.assertEqual(run.finish(),
+                                 (0, [window([asked], 5),
+                                      window(rows + [b""], 5)]))
+                self.assertEqual(self.read("a.txt"),
+                                 sjis("問い\n") if converted else euc("問い\n"))
+
+    @windows_only(CONSOLE)
+    def test_keys_as_a_keyboard_sends_them(self):
+        # A capital typed with Shift answers as the letter does; Ctrl, Alt,
+        # Caps Lock and the Windows key alone, and a release alone, answer
+        # nothing, and the real key that follows does.
+        asked = b"a.txt" + INQUIRY_PROMPT
+        cases = [
+            ("Shift+N", shifted("N"), None, [asked], False),
+            ("Shift+A", shifted("A"), None, [asked, b"a.txt:1"], True),
+            ("Shift+Q", shifted("Q"), None, [asked], False),
+            ("no answer, n", NO_ANSWER, b"n", [asked], False),
+            ("no answer, y", NO_ANSWER, b"y", [asked + b"1"], True),
+        ]
+        for what, records, key, rows, converted in cases:
+            with self.subTest(what):
+                self.write("a.txt", euc("問い\n"))
+                run = ScreenRun(self, ["/i", "a.txt"], rows=5)
+                run.expect(INQUIRY_PROMPT)
+                run.send(records)
+                if key:
+                    run.press(key)
                 self.assertEqual(run.finish(),
                                  (0, [window([asked], 5),
                                       window(rows + [b""], 5)]))

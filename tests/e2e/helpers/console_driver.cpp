@@ -13,6 +13,11 @@
 //                the screen changes or the command ends (a key sent before
 //                the command reads is thrown away by it)
 //   type HEX     presses the key once and goes on at once
+//   events REC...  once the command has had time to wait for a key, sends
+//                these key records at once, as a keyboard sends them: each
+//                REC is D:VK:CHAR:STATE, D 1 for a key down and 0 for its
+//                release, VK the virtual key, CHAR the UTF-16 character (0
+//                for none) and STATE the control key state, all in hex
 // After the last step it waits for the command to end and records the
 // screen once more.
 //
@@ -23,7 +28,8 @@
 // and exits with 3.
 //
 // Keys go to the console's input as KEY_EVENT records, a key down and its
-// key up (WriteConsoleInputA); the screen is read back as UTF-16
+// key up (WriteConsoleInputW, the character byte taken as code page 932);
+// the screen is read back as UTF-16
 // (ReadConsoleOutputCharacterW), so that every character shows as it
 // stands, whatever the console's code page.
 
@@ -42,6 +48,8 @@ const DWORD kTimeoutMs = 30000;
 const DWORD kKeyAnswerMs = 1000;
 // The time a command takes from writing its prompt to reading the key.
 const DWORD kSettleMs = 50;
+// The time given to a command before records that must reach its wait.
+const DWORD kWaitSettleMs = 300;
 
 HANDLE screen;
 HANDLE keyboard;
@@ -123,7 +131,25 @@ bool child_ended() {
   exit(3);
 }
 
-// A key down and its key up, carrying the character byte `byte`.
+// A key record: pressed or released, the virtual key, the character and
+// the state of the control keys.
+INPUT_RECORD key_record(bool down, WORD virtual_key, WCHAR character,
+                        DWORD state) {
+  INPUT_RECORD record = {};
+  KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  record.EventType = KEY_EVENT;
+  key.bKeyDown = down;
+  key.wRepeatCount = 1;
+  key.wVirtualKeyCode = virtual_key;
+  key.wVirtualScanCode =
+      static_cast<WORD>(MapVirtualKeyW(virtual_key, 0 /* to scan code */));
+  key.uChar.UnicodeChar = character;
+  key.dwControlKeyState = state;
+  return record;
+}
+
+// A key down and its key up, carrying the character byte `byte` (code
+// page 932; 0 is a function key, which has none).
 void press(unsigned char byte) {
   WORD virtual_key = 0;
   if (byte >= 'a' && byte <= 'z') virtual_key = byte - 'a' + 'A';
@@ -132,20 +158,32 @@ void press(unsigned char byte) {
   else if (byte == 0x1B) virtual_key = VK_ESCAPE;
   else if (byte == '\r') virtual_key = VK_RETURN;
   else if (byte == ' ') virtual_key = VK_SPACE;
-  else if (byte == 0) virtual_key = VK_SHIFT;  // a key without a character
-  INPUT_RECORD records[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    records[i].EventType = KEY_EVENT;
-    key.bKeyDown = i == 0;
-    key.wRepeatCount = 1;
-    key.wVirtualKeyCode = virtual_key;
-    key.wVirtualScanCode =
-        static_cast<WORD>(MapVirtualKeyA(virtual_key, 0 /* to scan code */));
-    key.uChar.AsciiChar = static_cast<CHAR>(byte);
-  }
+  else if (byte == 0) virtual_key = VK_F1;
+  WCHAR character = 0;
+  if (byte != 0)
+    MultiByteToWideChar(932, 0, reinterpret_cast<const char*>(&byte), 1,
+                        &character, 1);
+  INPUT_RECORD records[2] = {key_record(true, virtual_key, character, 0),
+                             key_record(false, virtual_key, character, 0)};
   DWORD written = 0;
-  WriteConsoleInputA(keyboard, records, 2, &written);
+  WriteConsoleInputW(keyboard, records, 2, &written);
+}
+
+// Sends the records of an "events" step, once the command waits.
+void send_events(char* list) {
+  std::vector<INPUT_RECORD> records;
+  for (char* item = strtok(list, " "); item; item = strtok(nullptr, " ")) {
+    unsigned down = 0, virtual_key = 0, character = 0, state = 0;
+    if (sscanf(item, "%x:%x:%x:%x", &down, &virtual_key, &character,
+               &state) != 4)
+      continue;
+    records.push_back(key_record(down != 0, static_cast<WORD>(virtual_key),
+                                 static_cast<WCHAR>(character), state));
+  }
+  Sleep(kWaitSettleMs);
+  DWORD written = 0;
+  WriteConsoleInputW(keyboard, records.data(),
+                     static_cast<DWORD>(records.size()), &written);
 }
 
 // True when the text left of the cursor ends with `text`.
@@ -264,6 +302,8 @@ int main(int argc, char** argv) {
     if (argument) *argument++ = '\0'; else argument = line + strlen(line);
     if (strcmp(line, "rows") == 0) {
       size_console(static_cast<SHORT>(atoi(argument)));
+    } else if (strcmp(line, "events") == 0) {
+      send_events(argument);
     } else if (strcmp(line, "stdout") == 0) {
       snprintf(output, sizeof output, "%s", argument);
     } else if (strcmp(line, "run") == 0) {
