@@ -1,7 +1,6 @@
 // The console on Windows: the standard streams (a console written past
-// the C runtime, line by line with CR LF; names through its wide output),
-// the window's rows, the keys by ReadConsoleInputW, and GetTickCount and
-// Sleep.
+// the C runtime through its wide output, with CR LF), the window's rows,
+// the keys by ReadConsoleInputW, and GetTickCount and Sleep.
 
 #include "platform/win32_console.h"
 
@@ -55,7 +54,7 @@ void Win32Console::write_output(OutputStream stream, const char* data,
   // each LF as CR LF.
   std::wstring wide = wide_from_utf8(data, size);
   if (is_console(stream)) {
-    write_console_wide(stream, wide);
+    write_console(stream, wide);
     return;
   }
   std::string bytes = cp932_from_wide(wide.c_str(), wide.size());
@@ -65,12 +64,12 @@ void Win32Console::write_output(OutputStream stream, const char* data,
 
 void Win32Console::write_text(OutputStream stream, const char* text,
                 size_t size) {
-  // A console gets the bytes past the C runtime, whose text conversion
-  // garbles two-byte characters there; redirected output goes through
-  // the runtime's text stream, byte for byte as it always has. Both
-  // write each LF as CR LF.
+  // A console gets the texts through its wide output, past the C runtime,
+  // so that they read right whatever the console's code page (65001
+  // too); redirected they go through the runtime's text stream, code page
+  // 932 byte for byte as they always have. Both write each LF as CR LF.
   if (is_console(stream))
-    write_console(stream, text, size);
+    write_console(stream, wide_from_cp932(text, size));
   else
     fwrite(text, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
 }
@@ -166,8 +165,8 @@ bool Win32Console::is_console(OutputStream stream) {
   return known == 1;
 }
 
-void Win32Console::write_console_wide(OutputStream stream,
-                                      const std::wstring& text) {
+void Win32Console::write_console(OutputStream stream,
+                                 const std::wstring& text) {
   HANDLE console = standard_handle(stream);
   std::wstring lines;
   lines.reserve(text.size() + 16);
@@ -175,47 +174,17 @@ void Win32Console::write_console_wide(OutputStream stream,
     if (unit == L'\n') lines += L'\r';
     lines += unit;
   }
-  // WriteConsoleW takes at most some 64 KB at a time.
+  // WriteConsoleW takes at most some 64 KB at a time; a part never ends
+  // between the two halves of a surrogate pair.
   const size_t kPart = 8192;
-  for (size_t at = 0; at < lines.size(); at += kPart) {
+  for (size_t at = 0; at < lines.size();) {
     size_t count = lines.size() - at < kPart ? lines.size() - at : kPart;
+    if (count > 1 && at + count < lines.size() &&
+        lines[at + count - 1] >= 0xD800 && lines[at + count - 1] <= 0xDBFF)
+      --count;
     DWORD written = 0;
     WriteConsoleW(console, lines.data() + at, static_cast<DWORD>(count),
                   &written, nullptr);
+    at += count;
   }
-}
-
-void Win32Console::write_console(OutputStream stream, const char* data,
-                                 size_t size) {
-  HANDLE console = standard_handle(stream);
-  char block[1024];
-  size_t used = 0;
-  auto put = [console](const char* bytes, size_t count) {
-    DWORD written = 0;
-    WriteFile(console, bytes, static_cast<DWORD>(count), &written, nullptr);
-  };
-  while (size > 0) {
-    const char* feed = static_cast<const char*>(memchr(data, '\n', size));
-    size_t line = feed ? static_cast<size_t>(feed - data) : size;
-    size_t need = line + (feed ? 2 : 0);
-    if (used + need > sizeof block && used > 0) {
-      put(block, used);
-      used = 0;
-    }
-    if (need > sizeof block) {
-      put(data, line);
-      if (feed) put("\r\n", 2);
-    } else {
-      memcpy(block + used, data, line);
-      used += line;
-      if (feed) {
-        memcpy(block + used, "\r\n", 2);
-        used += 2;
-      }
-    }
-    size_t step = line + (feed ? 1 : 0);
-    data += step;
-    size -= step;
-  }
-  if (used > 0) put(block, used);
 }

@@ -8,9 +8,9 @@
 
 #include "platform/console.h"
 
-/// A console gets the texts' bytes past the C runtime and the names
-/// through its wide output; redirected output goes through the runtime's
-/// text stream, all in code page 932.
+/// A console gets texts and names through its wide output, past the C
+/// runtime; redirected output goes through the runtime's text stream, all
+/// in code page 932.
 class Win32Console : public Console {
  public:
   void write_output(OutputStream stream, const char* data,
@@ -29,10 +29,8 @@ class Win32Console : public Console {
  private:
   // True when `stream` is a console; asked once a stream.
   bool is_console(OutputStream stream);
-  // Writes bytes to a console, each LF as CR LF.
-  void write_console(OutputStream stream, const char* data, size_t size);
   // Writes UTF-16 to a console, each LF as CR LF.
-  void write_console_wide(OutputStream stream, const std::wstring& text);
+  void write_console(OutputStream stream, const std::wstring& text);
 
   // For each standard stream: unknown (-1), a console (1) or not (0). The
   // handles stay what they were at start-up, so each is asked once.

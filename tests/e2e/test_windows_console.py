@@ -82,12 +82,14 @@ class ScreenRun:
     ended. The rows are code page 932 bytes, or with `unicode` str."""
 
     def __init__(self, test, args, rows=25, command=None, stdout=None,
-                 unicode=False):
+                 unicode=False, code_page=None):
         self.test = test
         self.unicode = unicode
         exe = windows_path(command or CONFIG.exe)
         line = '"%s" %s' % (exe, " ".join(args))
         self.steps = [b"rows %d" % rows]
+        if code_page:
+            self.steps.append(b"codepage %d" % code_page)
         if stdout:
             self.steps.append(b"stdout " + windows_path(stdout).encode())
         self.steps.append(b"run " + line.encode("utf-8"))
@@ -406,6 +408,21 @@ class TextScreenTest(CopiedCommandTestCase):
             b""], 5)]))
 
     @windows_only(CONSOLE)
+    def test_texts_on_a_utf8_console(self):
+        # With the console's code page set to 65001 (chcp 65001) the texts
+        # read right: the console takes them as UTF-16.
+        self.write("漢字.txt", euc("漢字\n"))
+        self.write("b.txt", b"\x01\n")
+        run = ScreenRun(self, ["/c", "/i", "漢字.txt", "b.txt", "gone.txt"],
+                        rows=6, code_page=65001)
+        run.expect(INQUIRY_PROMPT)
+        run.press(b"a")
+        asked = sjis("漢字.txt") + INQUIRY_PROMPT
+        self.assertEqual(run.finish(), (2, [window([asked], 6), window([
+            asked, sjis("漢字.txt:1"), sjis("b.txt   :第1行バイナリ検出"),
+            sjis("gone.txt:存在せず"), b""], 6)]))
+
+    @windows_only(CONSOLE)
     def test_names_of_any_character(self):
         # The console shows the names as they are, code page 932 or not,
         # padded by the columns they take: 鷗 and 한 two, ¥ one.
@@ -458,6 +475,20 @@ class HelpScreenTest(CopiedCommandTestCase):
                       if line.startswith(start))
             ends.append(at - 1 if after_blank else at)
         return lines, ends
+
+    @windows_only(CONSOLE)
+    def test_pages_on_a_utf8_console_and_shift_a(self):
+        # The help reads right on a console of code page 65001, and Shift+A
+        # at its prompt shows all the rest.
+        self.install()
+        lines, ends = self.help_lines()
+        run = ScreenRun(self, ["/?"], command=self.path(self.copy),
+                        code_page=65001)
+        run.expect(PAGE_PROMPT)
+        run.send(shifted("A"))
+        self.assertEqual(run.finish(), (1, [
+            window(lines[:ends[0]] + [PAGE_PROMPT], 25),
+            window(lines + [b""], 25)]))
 
     @windows_only(CONSOLE)
     def test_pages_and_their_keys(self):

@@ -5,6 +5,8 @@
 //   rows N       the console window (and its buffer) gets N rows of 80
 //   stdout PATH  the command's standard output goes to the file PATH
 //                rather than to the console
+//   codepage N   the console's input and output code page becomes N (as
+//                chcp N sets it)
 //   run LINE     starts the command line LINE (UTF-8) on this console,
 //                with a blank screen and the cursor at the top
 //   expect HEX   waits until the cursor stands right behind this text
@@ -302,6 +304,9 @@ int main(int argc, char** argv) {
     if (argument) *argument++ = '\0'; else argument = line + strlen(line);
     if (strcmp(line, "rows") == 0) {
       size_console(static_cast<SHORT>(atoi(argument)));
+    } else if (strcmp(line, "codepage") == 0) {
+      SetConsoleOutputCP(static_cast<UINT>(atoi(argument)));
+      SetConsoleCP(static_cast<UINT>(atoi(argument)));
     } else if (strcmp(line, "events") == 0) {
       send_events(argument);
     } else if (strcmp(line, "stdout") == 0) {
