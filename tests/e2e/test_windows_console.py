@@ -221,47 +221,30 @@ class PagerScreenTest(E2ETestCase):
     @windows_only(CONSOLE)
     def test_quit_and_all_at_the_prompt(self):
         # Quit ends the run with exit code 1 after the erased prompt; All
-        # prints the rest without another prompt.
+        # prints the rest without another prompt. Key records as a keyboard
+        # sends them: Shift+A is All and Shift+Q Quit, not the Continue of
+        # Shift alone; modifiers alone and a release are no key, and the
+        # real key that follows answers.
         names = self.names[:20]
         first_page = window(self.lines[:8] + [PAGE_PROMPT], 10)
         quit = (1, window(self.lines[:8] + [b""], 10), False)
         all_ = (0, window(self.lines[:20] + [b""], 10), True)
-        cases = [(b"q", quit), (b"Q", quit), (b"\x1b", quit), (KANA_Q, quit),
-                 (b"a", all_), (b"A", all_), (KANA_A, all_)]
-        for key, (code, last, rest_converted) in cases:
-            with self.subTest(key=key):
+        cases = [([], b"q", quit), ([], b"Q", quit), ([], b"\x1b", quit),
+                 ([], KANA_Q, quit), ([], b"a", all_), ([], b"A", all_),
+                 ([], KANA_A, all_), (shifted("A"), None, all_),
+                 (shifted("Q"), None, quit), (NO_ANSWER, b"q", quit),
+                 (NO_ANSWER, b"a", all_)]
+        for records, key, (code, last, rest_converted) in cases:
+            with self.subTest(key=key, records=records[:2]):
                 self.write_files()
                 run = ScreenRun(self, ["/p"] + names, rows=10)
                 run.expect(PAGE_PROMPT)
-                run.press(key)
-                self.assertEqual(run.finish(), (code, [first_page, last]))
-                self.assertEqual(self.read("f08.txt"), sjis("漢字\n"))
-                self.assertEqual(self.read("f09.txt"),
-                                 sjis("漢字\n") if rest_converted
-                                 else euc("漢字\n"))
-
-    @windows_only(CONSOLE)
-    def test_keys_as_a_keyboard_sends_them(self):
-        # Shift+A is All and Shift+Q Quit, not the Continue of Shift alone;
-        # modifiers alone and a release are no key: the next real key
-        # answers.
-        names = self.names[:20]
-        first_page = window(self.lines[:8] + [PAGE_PROMPT], 10)
-        quit = (1, window(self.lines[:8] + [b""], 10), False)
-        all_ = (0, window(self.lines[:20] + [b""], 10), True)
-        cases = [("Shift+A", shifted("A"), None, all_),
-                 ("Shift+Q", shifted("Q"), None, quit),
-                 ("no answer, q", NO_ANSWER, b"q", quit),
-                 ("no answer, a", NO_ANSWER, b"a", all_)]
-        for what, records, key, (code, last, rest_converted) in cases:
-            with self.subTest(what):
-                self.write_files()
-                run = ScreenRun(self, ["/p"] + names, rows=10)
-                run.expect(PAGE_PROMPT)
-                run.send(records)
+                if records:
+                    run.send(records)
                 if key:
                     run.press(key)
                 self.assertEqual(run.finish(), (code, [first_page, last]))
+                self.assertEqual(self.read("f08.txt"), sjis("漢字\n"))
                 self.assertEqual(self.read("f09.txt"),
                                  sjis("漢字\n") if rest_converted
                                  else euc("漢字\n"))
@@ -291,51 +274,37 @@ class InquiryScreenTest(E2ETestCase):
     @windows_only(CONSOLE)
     def test_answers(self):
         asked = b"a.txt" + INQUIRY_PROMPT
-        # (key, the rows below the question, converted)
+        # (key records sent first, the key pressed, the rows below the
+        # question, converted)
         cases = [
-            (b"y", [asked + b"1"], True),
-            (b"\r", [asked + b"1"], True),
-            (b"\x00", [asked + b"1"], True),
-            (b"n", [asked], False),
-            (KANA_N, [asked], False),
+            ([], b"y", [asked + b"1"], True),
+            ([], b"\r", [asked + b"1"], True),
+            ([], b"\x00", [asked + b"1"], True),
+            ([], b"n", [asked], False),
+            ([], KANA_N, [asked], False),
             # All: this file's result comes in the full form.
-            (b"A", [asked, b"a.txt:1"], True),
-            (KANA_A, [asked, b"a.txt:1"], True),
-            (b"q", [asked], False),
-            (b"\x1b", [asked], False),
-            (KANA_Q, [asked], False),
+            ([], b"A", [asked, b"a.txt:1"], True),
+            ([], KANA_A, [asked, b"a.txt:1"], True),
+            ([], b"q", [asked], False),
+            ([], b"\x1b", [asked], False),
+            ([], KANA_Q, [asked], False),
+            # Key records as a keyboard sends them: a capital typed with
+            # Shift answers as the letter does; Ctrl, Alt, Caps Lock and the
+            # Windows key alone, and a release alone, answer nothing, and
+            # the real key that follows does.
+            (shifted("N"), None, [asked], False),
+            (shifted("A"), None, [asked, b"a.txt:1"], True),
+            (shifted("Q"), None, [asked], False),
+            (NO_ANSWER, b"n", [asked], False),
+            (NO_ANSWER, b"y", [asked + b"1"], True),
         ]
-        for key, rows, converted in cases:
-            with self.subTest(key=key):
+        for records, key, rows, converted in cases:
+            with self.subTest(key=key, records=records[:2]):
                 self.write("a.txt", euc("問い\n"))
                 run = ScreenRun(self, ["/i", "a.txt"], rows=5)
                 run.expect(INQUIRY_PROMPT)
-                run.press(key)
-                self.assertEqual(run.finish(),
-                                 (0, [window([asked], 5),
-                                      window(rows + [b""], 5)]))
-                self.assertEqual(self.read("a.txt"),
-                                 sjis("問い\n") if converted else euc("問い\n"))
-
-    @windows_only(CONSOLE)
-    def test_keys_as_a_keyboard_sends_them(self):
-        # A capital typed with Shift answers as the letter does; Ctrl, Alt,
-        # Caps Lock and the Windows key alone, and a release alone, answer
-        # nothing, and the real key that follows does.
-        asked = b"a.txt" + INQUIRY_PROMPT
-        cases = [
-            ("Shift+N", shifted("N"), None, [asked], False),
-            ("Shift+A", shifted("A"), None, [asked, b"a.txt:1"], True),
-            ("Shift+Q", shifted("Q"), None, [asked], False),
-            ("no answer, n", NO_ANSWER, b"n", [asked], False),
-            ("no answer, y", NO_ANSWER, b"y", [asked + b"1"], True),
-        ]
-        for what, records, key, rows, converted in cases:
-            with self.subTest(what):
-                self.write("a.txt", euc("問い\n"))
-                run = ScreenRun(self, ["/i", "a.txt"], rows=5)
-                run.expect(INQUIRY_PROMPT)
-                run.send(records)
+                if records:
+                    run.send(records)
                 if key:
                     run.press(key)
                 self.assertEqual(run.finish(),
