@@ -2,6 +2,10 @@
 
 from morvelin_e2e import E2ETestCase, euc, on_wine, sjis
 
+# The version of the build: 1.06, or a snapshot of what came after it
+# (the date of its commit, the count of commits, the commit).
+VERSION_LINE = rb"\Amorvelin 1\.06(\+git\d{8}\.\d+\.[0-9a-f]{7,})?\n\Z"
+
 
 class UsageTest(E2ETestCase):
 
@@ -12,9 +16,9 @@ class UsageTest(E2ETestCase):
         self.assertEqual(self.listdir(), [])
 
     def test_long_options(self):
-        # On Linux "--help" is "/?", "--version" prints one line and exits
-        # 0, and "--" ends the switches; on Windows all three are file
-        # names.
+        # On Linux "--help" shows the help and exits 0, "--version" prints
+        # one line and exits 0, and "--" ends the switches; on Windows all
+        # three are file names.
         for name in ("--help", "--version", "--", "a.txt"):
             self.write(name, euc("変換\n"))
         if on_wine():
@@ -23,10 +27,13 @@ class UsageTest(E2ETestCase):
                              (0, b"--help:1\n--version:1\n--:1\n", b""))
             return
         result = self.run_command(["--version", "a.txt"])
-        self.assertEqual(result, (0, b"morvelin 1.06\n", b""))
+        self.assertEqual(result[::2], (0, b""))
+        self.assertRegex(result.stdout, VERSION_LINE)
+        # "--help" prints the screen of "/?", but succeeds.
         help_screen = self.run_command(["/?"])
         self.assertEqual(help_screen.returncode, 1)
-        self.assertEqual(self.run_command(["a.txt", "--help"]), help_screen)
+        self.assertEqual(self.run_command(["a.txt", "--help"]),
+                         (0,) + help_screen[1:])
         self.assertEqual(self.read("a.txt"), euc("変換\n"))
         # After "--" a '/' argument is a name too: "/v=c" is not found.
         result = self.run_command(["/c", "--", "--help", "/v=c", "a.txt"])
