@@ -75,7 +75,16 @@ void PosixLocale::refresh() {
   // Without any of them the global locale, which is C at start.
   if (!ctype_) ctype_ = LC_GLOBAL_LOCALE;
   charset_ = normalised_charset(charset);
-  texts_charset_ = keeps_texts_as_they_are(charset_) ? "" : charset;
+  if (keeps_texts_as_they_are(charset_))
+    texts_charset_.clear();
+  else if (charset_ == "EUCJP" || charset_ == "UJIS")
+    // The texts' JIS characters keep their JIS codes: iconv's plain EUC-JP
+    // takes some of code page 932's (～ ∥ － ￠ ￡ ￢) for other characters,
+    // and lacks them or writes three-byte codes that an EUC-JP terminal
+    // does not show.
+    texts_charset_ = "EUC-JP-MS";
+  else
+    texts_charset_ = charset;
 }
 
 bool PosixLocale::charset_is_utf8() {

@@ -23,9 +23,10 @@ class PosixLocale {
   /// The character set the command's own texts are written in, as iconv
   /// names it: the locale's (nl_langinfo(CODESET) of the environment's
   /// locale; where the system lacks that locale, the set its name gives
-  /// after the dot). Empty where the texts stay code page 932 bytes: under
-  /// C and POSIX, and where the set is code page 932 or Shift JIS, or has
-  /// no name.
+  /// after the dot), EUC-JP in the form that keeps code page 932's JIS
+  /// codes. Empty where the texts stay code page 932 bytes: under C and
+  /// POSIX, and where the set is code page 932 or Shift JIS, or has no
+  /// name.
   const std::string& texts_charset();
 
   /// The LC_CTYPE locale of the environment (LC_ALL, LC_CTYPE, LANG) for
