@@ -8,7 +8,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-"$REPO/scripts/install-deps.sh" test
+"$REPO/scripts/install-deps.sh" package
 out="$BUILD/packages"
 rm -rf "$out"
 mkdir -p "$out"
