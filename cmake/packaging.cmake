@@ -2,6 +2,13 @@
 # a Debian package from the POSIX build, a zip from the Windows build.
 include(GNUInstallDirs)
 
+# The directories the install makes are 0755 whatever the umask of whoever
+# builds: a package built under umask 002 is the same as one built under
+# 022.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
 set(MORVELIN_MAINTAINER "morvelin developers <morvelin@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 option(MORVELIN_DEBIAN_LAYOUT

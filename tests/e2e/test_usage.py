@@ -1,6 +1,11 @@
 """The command line as a whole: what happens without file names."""
 
-from morvelin_e2e import E2ETestCase, euc, on_wine, sjis
+import re
+import shutil
+import subprocess
+
+from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
+                          on_wine, posix_only, sjis)
 
 # The version of the build: 1.06, or a snapshot of what came after it
 # (the date of its commit, the count of commits, the commit).
@@ -42,3 +47,20 @@ class UsageTest(E2ETestCase):
         self.assertEqual(
             [self.read(n) for n in ("--help", "--version", "a.txt")],
             [sjis("変換\n"), euc("変換\n"), sjis("変換\n")])
+
+    @posix_only("help2man runs the Linux options --help and --version")
+    def test_help2man_makes_a_manual_page(self):
+        # Debian's help2man makes a manual page of what "--help" and
+        # "--version" print; under a UTF-8 locale the page is UTF-8.
+        self.assertTrue(shutil.which("help2man"),
+                        "help2man is missing (scripts/install-deps.sh test)")
+        version = self.run_command(["--version"]).stdout.split()[1]
+        done = subprocess.run(
+            ["help2man", "--no-info", "--locale=C.UTF-8", CONFIG.exe],
+            cwd=self.dir, env=command_environment(), capture_output=True,
+            timeout=60)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertRegex(done.stdout, rb'\n\.TH MORVELIN "1" "[^"]+" "morvelin '
+                         + re.escape(version) + rb'" "User Commands"\n')
+        self.assertIn("\nEUC→シフトJIS変換コマンド  EUC to Shift JIS "
+                      "conversion command\n".encode("utf-8"), done.stdout)
