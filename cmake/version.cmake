@@ -68,13 +68,21 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
-  file(STRINGS "${source_dir}/CMakeLists.txt" project_line
-       REGEX "^project\\(morvelin VERSION ")
-  string(REGEX REPLACE "^project\\(morvelin VERSION ([^ )]*).*" "\\1"
-         upstream "${project_line}")
   if(NOT DEFINED COMMIT)
     set(COMMIT HEAD)
   endif()
+  # The upstream version as project() of that commit states it.
+  if(GIT_FOUND)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}"
+                            show "${COMMIT}:CMakeLists.txt"
+                    OUTPUT_VARIABLE lists ERROR_QUIET)
+  endif()
+  if(NOT lists)
+    file(READ "${source_dir}/CMakeLists.txt" lists)
+  endif()
+  string(REGEX MATCH "\nproject\\(morvelin VERSION ([^ )\n]*)" project_line
+         "\n${lists}")
+  set(upstream "${CMAKE_MATCH_1}")
   morvelin_commit_version("${upstream}" "${source_dir}" "${COMMIT}")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E echo
                           "${MORVELIN_BUILD_VERSION}")
