@@ -9,6 +9,10 @@ set -eu
 . "$(dirname "$0")/common.sh"
 
 "$REPO/scripts/install-deps.sh" package
+# The package's files and directories get their modes from the install
+# rules; the members of the .deb itself (CPack writes them as files first)
+# from the umask, which is therefore the same for every build.
+umask 022
 out="$BUILD/packages"
 rm -rf "$out"
 mkdir -p "$out"

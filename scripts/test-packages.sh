@@ -90,7 +90,8 @@ expected_layout() {
     "/usr/bin/morvelin -> ../lib/morvelin/morvelin" \
     /usr/lib/morvelin/morvelin \
     "/usr/lib/morvelin/morvelin.cfg -> /etc/morvelin.cfg" \
-    /usr/share/doc/morvelin/README.md /usr/share/doc/morvelin/changelog.gz \
+    /usr/share/doc/morvelin/NEWS.gz /usr/share/doc/morvelin/README.md \
+    /usr/share/doc/morvelin/changelog.gz \
     /usr/share/doc/morvelin/copyright /usr/share/man/man1/morvelin.1.gz
 }
 # The same of the tree at DIR as it stands, dpkg's database left out.
@@ -168,8 +169,9 @@ check_deb() {
   dpkg-deb -x "$deb" "$root"
   check "the package's version is the build's" \
     test "$(dpkg-deb -f "$deb" Version)" = "$build_version"
+  zcat "$root/usr/share/doc/morvelin/changelog.gz" > "$root.changelog"
   check "the newest entry of its changelog is that version" \
-    test "$(dpkg-parsechangelog -l <(zcat "$root/usr/share/doc/morvelin/changelog.gz") -S Version)" = "$build_version"
+    test "$(dpkg-parsechangelog -l "$root.changelog" -S Version)" = "$build_version"
   check "the dependencies are the shared libraries the command links" \
     grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
   check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
