@@ -79,9 +79,10 @@ void PosixLocale::refresh() {
     texts_charset_.clear();
   else if (charset_ == "EUCJP" || charset_ == "UJIS")
     // The texts' JIS characters keep their JIS codes: iconv's plain EUC-JP
-    // takes some of code page 932's (～ ∥ － ￠ ￡ ￢) for other characters,
-    // and lacks them or writes three-byte codes that an EUC-JP terminal
-    // does not show.
+    // takes some of code page 932's (the wave dash 0x8160, the parallel
+    // 0x8161, the minus 0x817C, the cent, pound and not signs 0x8191,
+    // 0x8192, 0x81CA) for other characters, and lacks them or writes
+    // three-byte codes that an EUC-JP terminal does not show.
     texts_charset_ = "EUC-JP-MS";
   else
     texts_charset_ = charset;
