@@ -12,9 +12,9 @@
 #     932 with CR LF, the licence and the notices; the executable's version
 #     resource and manifest; its morvelin.exe converts the samples under
 #     wine with the configuration file that lies beside it;
-#   - the build's version, which a build of the next commit upgrades, and
-#     the packages built again from two clones of the commit in other
-#     paths, under umask 002 and 022: the same bytes.
+#   - the build's version, an upgrade of the previous commit's, and the
+#     packages built again from two clones of the commit in other paths,
+#     under umask 002 and 022: the same bytes.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
