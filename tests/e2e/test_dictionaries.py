@@ -71,23 +71,26 @@ def euc_to_shift_jis(data):
                     for run in re.split(r"([\x00-\x7f]+)", text) if run)
 
 
+def run_all(test, switches, names):
+    """Runs the command of `test` on `names` with `switches`, going on after
+    failures and showing every result; the text of each name's result line
+    by name."""
+    result = test.run_command(["/c", "/v=a"] + switches + names, timeout=600)
+    test.assertEqual(result.stderr, b"")
+    results = {}
+    for line in result.stdout.splitlines():
+        name, _, text = line.partition(b":")
+        results[name.rstrip(b" ").decode()] = text
+    return results
+
+
 @unittest.skipUnless(os.path.isdir(SKK) and os.path.isdir(IPADIC)
                      and os.path.isdir(SKK + "/utf8"),
                      "needs skkdic, skkdic-extra, kakasi-dic, mecab-ipadic")
 class DictionaryTest(E2ETestCase):
 
     def run_all(self, switches, names):
-        """Runs the command on `names` with `switches`, going on after
-        failures and showing every result; the text of each name's result
-        line by name."""
-        result = self.run_command(["/c", "/v=a"] + switches + names,
-                                  timeout=300)
-        self.assertEqual(result.stderr, b"")
-        results = {}
-        for line in result.stdout.splitlines():
-            name, _, text = line.partition(b":")
-            results[name.rstrip(b" ").decode()] = text
-        return results
+        return run_all(self, switches, names)
 
     def copy(self, path, name=None):
         name = name or os.path.basename(path)
@@ -235,13 +238,7 @@ class NotEucTextTest(E2ETestCase):
         # The command expands the pattern itself: the names would not fit
         # on a Windows command line.
         for switches in ([], ["/f"]):
-            result = self.run_command(["/c", "/v=a"] + switches + ["*"],
-                                      timeout=600)
-            self.assertEqual(result.stderr, b"")
-            results = {}
-            for line in result.stdout.splitlines():
-                name, _, text = line.partition(b":")
-                results[name.rstrip(b" ").decode()] = text
+            results = run_all(self, switches, ["*"])
             for name, data in texts.items():
                 with self.subTest(name, switches=switches):
                     self.assertEqual(self.read(name), data)
