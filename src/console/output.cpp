@@ -144,7 +144,7 @@ int out_vprintf(Console& console, OutputStream stream, const char* format,
   // Where texts and names are written alike, the formatted line goes out
   // in one piece; otherwise the literal parts are told from the arguments,
   // so that each is written in its own way.
-  if (console.texts_apart())
+  if (console.texts_recoded())
     return print_in_pieces(console, stream, format, args);
   va_list again;
   va_copy(again, args);

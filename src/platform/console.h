@@ -21,7 +21,7 @@ class Console {
                             size_t size) = 0;
 
   /// Writes the command's own text (code page 932 bytes) to a standard
-  /// stream, in the character set the texts are shown in.
+  /// stream, in the character set the texts are shown in (texts_recoded).
   virtual void write_text(OutputStream stream, const char* text,
                           size_t size) = 0;
 
@@ -69,11 +69,12 @@ class Console {
   /// text takes one column a byte.
   virtual int text_columns(const char* text, size_t size) = 0;
 
-  /// True when the command's own texts and the names printed with them are
-  /// written differently (write_text and write_output), so that a formatted
-  /// line goes out in pieces: a POSIX locale whose character set is UTF-8,
-  /// and Windows, whose names are UTF-8.
-  virtual bool texts_apart() = 0;
+  /// True when the command's own texts are written in another character
+  /// set than their code page 932 (a POSIX locale's UTF-8 or EUC-JP, say;
+  /// on Windows always, where a console takes them as UTF-16 and the names
+  /// among them are UTF-8), so that they must be told from the names,
+  /// which go out as names are shown.
+  virtual bool texts_recoded() = 0;
 };
 
 #endif  // MORVELIN_PLATFORM_CONSOLE_H_

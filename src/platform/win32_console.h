@@ -24,7 +24,9 @@ class Win32Console : public Console {
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   int text_columns(const char* text, size_t size) override;
-  bool texts_apart() override { return true; }
+  // A console takes the texts as UTF-16 and the names are UTF-8: the two
+  // are written apart.
+  bool texts_recoded() override { return true; }
 
  private:
   // True when `stream` is a console; asked once a stream.

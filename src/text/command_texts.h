@@ -409,8 +409,8 @@ inline constexpr const char* const kHelpAbsolutePaths[] = {
 // Where the system's commands take them (Linux), the long options, after
 // the lines above.
 inline constexpr const char* const kHelpLongOptions[] = {
-    // "--help     ;/? と同じ"
-    "--help     ;/? \x82\xC6\x93\xAF\x82\xB6",
+    // "--help     ;/? と同じ（終了コード 0）"
+    "--help     ;/? \x82\xC6\x93\xAF\x82\xB6\x81\x69\x8F\x49\x97\xB9\x83\x52\x81\x5B\x83\x68 0\x81\x6A",
     // "--version  ;名前と版数を表示して終了（終了コード 0）"
     "--version  ;\x96\xBC\x91\x4F\x82\xC6\x94\xC5\x90\x94\x82\xF0\x95\x5C\x8E\xA6\x82\xB5\x82\xC4\x8F\x49\x97\xB9\x81\x69\x8F\x49\x97\xB9\x83\x52\x81\x5B\x83\x68 0\x81\x6A",
     // "--         ;これより後の引数はすべてファイル名"
