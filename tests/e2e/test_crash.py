@@ -353,7 +353,8 @@ class CrashTest(E2ETestCase):
         unreadable = (2, path.encode() + b":" + sjis("アクセス不能") + b"\n",
                       b"")
         not_written = (2, path.encode() + b":" + sjis("書込失敗") + b"\n", b"")
-        START, LINKED, LARGE = 1, 2, 4  # an unchanged start, a second link
+        # An unchanged start, a second link, a file the writer threads write.
+        START, LINKED, LARGE = 1, 2, 4
         cases = [
             ("read interrupted",
              src + ["-e", "inject=read:error=EINTR:when=2"], 0, converted),

@@ -195,7 +195,7 @@ class SlowBehindFiles : public FakeFiles {
 
 // A piece larger than a buffer goes to the file directly, but only after
 // the buffers handed to the writer thread before it, however long that
-// thread takes; so do the buffers after it.
+// thread takes, and before the buffers filled after it.
 TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
