@@ -145,8 +145,8 @@ class CrashTest(E2ETestCase):
                       ["-f", "-e", "inject=write:error=%s:when=%d" % (error, n)])
                      for error in ("ENOSPC", "EIO")
                      for n in range(1, counts["write"] + 1)]
-            # The first close of the source after its open is the one on
-            # the background thread, after the rename.
+            # The first close of the source after its open is the one
+            # after the rename, left to the closer.
             runs.append(("the replaced source's close killed",
                          ["-f", "-P", path,
                           "-e", "inject=close:signal=KILL:when=1"]))
