@@ -3,11 +3,16 @@
 
 #include "platform/posix_closer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
 
 void BackgroundCloser::close_later(int fd) {
+  // The blocks the file holds, in units of 512 bytes.
+  struct stat st;
+  const bool large =
+      fstat(fd, &st) == 0 && st.st_blocks * 512LL >= kPromptBytes;
   std::unique_lock<std::mutex> lock(mutex_);
   while (count_ == kMaxQueued) {
     wake_or_add_thread(lock);
@@ -17,7 +22,7 @@ void BackgroundCloser::close_later(int fd) {
   }
   queue_[(first_ + count_) % kMaxQueued] = fd;
   ++count_;
-  if (count_ >= kBatch) wake_or_add_thread(lock);
+  if (count_ >= kBatch || large) wake_or_add_thread(lock);
 }
 
 // Sets a thread to work on the queue: an idle one woken, unless a wake is

@@ -21,7 +21,10 @@
 // made) only once kBatch descriptors wait: a thread that is closing takes
 // the next one without being woken, and a second thread joins only when
 // the first falls kBatch behind. A run of small files makes one or two
-// threads and wakes them once in kBatch files or less often.
+// threads and wakes them once in kBatch files or less often. A file that
+// holds kPromptBytes or more wakes a thread at once, so that the room its
+// blocks take on the disk is free for the next files: the small files
+// that wait for a thread hold less than kBatch * kPromptBytes.
 class BackgroundCloser {
  public:
   BackgroundCloser() {}
@@ -47,6 +50,7 @@ class BackgroundCloser {
   // several of them in flight.
   static const int kMaxThreads = 4;
   static const int kBatch = 8;
+  static const long long kPromptBytes = 1 << 20;
 
   void wake_or_add_thread(std::unique_lock<std::mutex>& lock);
   int take_locked();

@@ -1,26 +1,34 @@
 // The background closer: every descriptor handed over is closed once
-// finish() returns, however many wait at once, and a handful of them
-// starts no thread.
+// finish() returns, however many wait at once; a handful of small files
+// starts no thread, and a large file is closed without waiting for more.
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/posix_closer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // Pipes whose read ends go to the closer; a write to one tells whether
 // its read end is still open (EPIPE once it is closed).
-class CloserTest : public ::testing::Test {
+class CloserTest : public TempDirTest {
  protected:
-  void SetUp() override { old_pipe_ = signal(SIGPIPE, SIG_IGN); }
+  void SetUp() override {
+    TempDirTest::SetUp();
+    old_pipe_ = signal(SIGPIPE, SIG_IGN);
+  }
   void TearDown() override {
     for (int fd : write_ends_) close(fd);
     signal(SIGPIPE, old_pipe_);
+    TempDirTest::TearDown();
   }
 
   // Makes `count` pipes and hands their read ends to `closer`.
@@ -77,6 +85,27 @@ TEST_F(CloserTest, AFewDescriptorsStartNoThread) {
   closer.finish();
   EXPECT_EQ(0, closer.threads());
   EXPECT_EQ(0, open_read_ends());
+}
+
+TEST_F(CloserTest, ALargeFileIsClosedAtOnce) {
+  // Its blocks stay taken until its last close: that must not wait for
+  // the next files.
+  int fd = open("large", O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(1 << 20, 'x');
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(static_cast<ssize_t>(block.size()),
+              write(fd, block.data(), block.size()));
+  ASSERT_EQ(0, unlink("large"));
+  BackgroundCloser closer;
+  closer.close_later(fd);
+  const auto give_up = std::chrono::steady_clock::now() +
+                       std::chrono::seconds(10);
+  while (fcntl(fd, F_GETFD) != -1 &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(-1, fcntl(fd, F_GETFD)) << "still open";
+  closer.finish();
 }
 
 }  // namespace
