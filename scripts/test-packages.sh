@@ -65,7 +65,7 @@ samples_converted() {
 
 # The help's report of the configuration file, in UTF-8, as the example
 # file sets it.
-example_switches="・現在設定=/f- /t- /o- /bin- /nl- /c- /s- /i- /p- /l200K /v=ce"
+example_switches="・現在設定=/f- /t- /o- /bin- /u- /nl- /c- /s- /i- /p- /l200K /v=ce"
 
 # Runs COMMAND... and compares its standard output with the file EXPECTED
 # and its exit code with CODE.

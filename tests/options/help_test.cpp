@@ -181,7 +181,7 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   const std::string page_starts[] = {
       cp932(u8"EUC→シフトJIS変換コマンド  EUC to Shift JIS conversion command\n"
             u8"morvelin Ver 1.06  "),
-      cp932(u8"\n/s  ;[OFF]  特定拡張子処理抑制モード  Safety\n"),
+      cp932(u8"\n/u  ;[OFF]  UTF-8検出モード  Utf-8\n"),
       cp932(u8"\n/i  ;[ON ]  各ファイル問合モード  Inquiry\n"),
       cp932(u8"\n【解説】\n"),
       cp932(u8"\n【注意】\n"),
