@@ -308,10 +308,12 @@ many = [n for n in counts if n >= 2]
 worst = max(ratio[("morvelin", n)] for n in many)
 goal(f"10,000 files on 2 to {many[-1]} cores: time / floor <= 0.5",
      f"{worst:.2f} (the worst)", worst <= 0.5)
-# More cores never slower: each count's ratio against the count before
-# it, with a tenth for the noise of a shared machine.
-slower = max(ratio[("morvelin", b)] / ratio[("morvelin", a)]
-             for a, b in zip(counts, counts[1:]))
+# More cores never slower: each count's time against the count before it,
+# per round (the floor's own noise stays out of this one), with a tenth
+# for the noise of a shared machine.
+slower = max(statistics.median(
+    x[0] / y[0] for x, y in zip(table[("morvelin", b)], table[("morvelin", a)]))
+    for a, b in zip(counts, counts[1:]))
 goal("10,000 files: more cores / fewer <= 1.1 (never slower)",
      f"{slower:.2f} (the worst step)", slower <= 1.1)
 folder = os.path.join(disk, "files")
