@@ -16,15 +16,16 @@
 // descriptors wait, since a process may hold only so many; finish() waits
 // for all of them before the process ends.
 //
-// Waking a thread costs the caller a system call, and on an idle
-// processor far more than handing over a number, so a thread is woken (or
-// made) only once kBatch descriptors wait: a thread that is closing takes
-// the next one without being woken, and a second thread joins only when
-// the first falls kBatch behind. A run of small files makes one or two
-// threads and wakes them once in kBatch files or less often. A file that
-// holds kPromptBytes or more wakes a thread at once, so that the room its
-// blocks take on the disk is free for the next files: the small files
-// that wait for a thread hold less than kBatch * kPromptBytes.
+// Waking a sleeping thread costs the caller a system call, and more when the
+// thread sleeps on a processor of its own (the caller then wakes that
+// processor), so a thread is woken (or made) only once kBatch descriptors wait:
+// a thread that is closing takes the next one without being woken, and a second
+// thread joins only when the first falls kBatch behind. A run of small files
+// wakes a thread once in kBatch files or less often, and makes one more only
+// while the closes (each of which may wait for the device) fall behind. A file
+// that holds kPromptBytes or more wakes a thread at once, so that the room its
+// blocks take on the disk is free for the next files: the small files that wait
+// for a thread hold less than kBatch * kPromptBytes.
 class BackgroundCloser {
  public:
   BackgroundCloser() {}
