@@ -1,16 +1,30 @@
 #!/bin/bash
 # Measures the speed goals on real text nobody here wrote: the EUC-JP CSV
-# dictionaries of Debian's mecab-ipadic, three times over (93.5 MB). Every
-# command runs on a freshly created copy (rm, then cp: a cp over an existing
-# file starts its write-back and skews the next command), the commands take
-# turns, and each figure is the median of the per-round ratios. Prints one
-# line per goal: the figure, the goal, and whether it is met.
+# dictionaries of Debian's mecab-ipadic, three times over (93.5 MB), and
+# 10,000 files of 4 KB cut from them. Every command runs on a freshly
+# created copy (rm, then cp, then sync: a cp over an existing file starts
+# its write-back and skews the next command), the commands take turns, and
+# each figure is the median of the per-round ratios, with their spread.
 #
-#   bench/goals.sh               ROUNDS rounds (default 7)
+# The goals that concern the disk read the floor of a safe in-place rewrite
+# (bench/floor.c: per file, read it, write a copy beside it with its mode
+# and times, rename it over), which costs what the file system costs on any
+# processor; iconv's speed differs by processor, so it is shown, not a goal.
+# The 10,000 files are converted with the command pinned to the first 1, 2,
+# 4 and all cores (taskset). Prints one line per goal: the figure, the goal,
+# and whether it is met.
+#
+#   bench/goals.sh               ROUNDS rounds (default 7; the table 5)
+#   TABLE_ROUNDS=9               rounds of the table of cores
+#   COMPARE_REF=main             also measures the command of this commit in
+#                                the table, in the same rounds
 #   BASELINE_REF=2b75d1c         the build whose time "today's" means: the
 #                                command before its speed work
 #   BENCH_LARGE_MB=1000          size of the linearity file (0: skip)
-#   BENCH_DIR=/var/tmp           where the files lie (default: /dev/shm)
+#   BENCH_DIR=/var/tmp           where the in-memory files lie (default:
+#                                /dev/shm)
+#   BENCH_DISK_DIR=/var/tmp      where the files on the disk lie (default
+#                                /var/tmp), for the floors
 set -eu
 . "$(dirname "$0")/../scripts/common.sh"
 
@@ -18,9 +32,10 @@ set -eu
 # only the benchmark needs.
 need=()
 [ -d /usr/share/mecab/dic/ipadic ] || need+=(mecab-ipadic)
-command -v nkf >/dev/null || need+=(nkf)
 [ -x /usr/bin/time ] || need+=(time)
 command -v iconv >/dev/null || need+=(libc-bin)
+command -v taskset >/dev/null || need+=(util-linux)
+command -v cc >/dev/null || need+=(gcc)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update >/dev/null
@@ -30,47 +45,68 @@ fi
 
 configure_and_build release "${RELEASE_OPTIONS[@]}" >/dev/null
 command="$BUILD/release/morvelin"
+floor="$BUILD/bench-floor"
+cc -O2 -Wall -Wextra -Werror -o "$floor" "$REPO/bench/floor.c"
+
+# build_ref REF NAME: builds the command of commit REF in build/NAME.
+build_ref() {
+  local src="$BUILD/$2-src"
+  rm -rf "$src" && mkdir -p "$src"
+  git -C "$REPO" archive "$1" | tar -x -C "$src"
+  cmake -S "$src" -B "$BUILD/$2" -G Ninja -DMORVELIN_TESTS=OFF \
+    "${RELEASE_OPTIONS[@]}" >/dev/null
+  cmake --build "$BUILD/$2" -j "$JOBS" --target morvelin >/dev/null
+}
 
 # Today's command, built from BASELINE_REF (the last commit before the work
 # on speed), for the goal that is a ratio to it.
 ref=${BASELINE_REF:-2b75d1c}
-baseline_src="$BUILD/baseline-src"
-rm -rf "$baseline_src" && mkdir -p "$baseline_src"
-git -C "$REPO" archive "$ref" | tar -x -C "$baseline_src"
-cmake -S "$baseline_src" -B "$BUILD/baseline" -G Ninja -DMORVELIN_TESTS=OFF \
-  "${RELEASE_OPTIONS[@]}" >/dev/null
-cmake --build "$BUILD/baseline" -j "$JOBS" --target morvelin >/dev/null
+build_ref "$ref" baseline
 baseline="$BUILD/baseline/morvelin"
+compare=
+if [ -n "${COMPARE_REF:-}" ]; then
+  build_ref "$COMPARE_REF" compare
+  compare="$BUILD/compare/morvelin"
+fi
 
 bench_workdir goals
+disk=$(mktemp -d "${BENCH_DISK_DIR:-/var/tmp}/morvelin-goals.XXXXXX")
+trap 'rm -rf "$work" "$disk"' EXIT
+echo "on the disk in $disk ($(df -T "$disk" | awk 'NR == 2 {print $2}'))"
 dic=/usr/share/mecab/dic/ipadic
 cat "$dic"/*.csv "$dic"/*.csv "$dic"/*.csv > corpus.txt
 
-ROUNDS=${ROUNDS:-7} LARGE_MB=${BENCH_LARGE_MB:-1000} \
-  python3 - "$command" "$baseline" "$ref" <<'PY'
+ROUNDS=${ROUNDS:-7} TABLE_ROUNDS=${TABLE_ROUNDS:-5} \
+LARGE_MB=${BENCH_LARGE_MB:-1000} COMPARE_REF=${COMPARE_REF:-} \
+  python3 - "$command" "$baseline" "$ref" "$floor" "$disk" "$compare" <<'PY'
 import os, resource, shutil, statistics, subprocess, sys, time
 
-command, baseline, ref = sys.argv[1:4]
+command, baseline, ref, floor, disk, compare = sys.argv[1:7]
 rounds = int(os.environ["ROUNDS"])
+table_rounds = int(os.environ["TABLE_ROUNDS"])
+compare_ref = os.environ["COMPARE_REF"]
 large_mb = int(os.environ["LARGE_MB"])
 env = dict(os.environ, LC_ALL="C")
 corpus = "corpus.txt"
 size = os.path.getsize(corpus)
 
 
-last_user_time = 0.0  # the user CPU time of the last run timed
+last_user_time = 0.0    # the user CPU time of the last run timed
+last_system_time = 0.0  # and its system time
 
 
 def timed(argv, cwd=None):
     """Seconds for one run; a string runs in the shell."""
-    global last_user_time
-    user = resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime
+    global last_user_time, last_system_time
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(argv, shell=isinstance(argv, str), cwd=cwd, env=env,
                    check=False,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
-    last_user_time = resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime - user
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    last_user_time = after.ru_utime - before.ru_utime
+    last_system_time = after.ru_stime - before.ru_stime
     return seconds
 
 
@@ -87,12 +123,14 @@ def fresh(src, dst):
     subprocess.run(["sync"], check=False)
 
 
-def run_file(kind, src):
-    """Seconds for one command on a fresh copy of src."""
-    if kind in ("morvelin", "report"):
-        fresh(src, "work.txt")
-        return timed([command, "work.txt"] + (["/r"] if kind == "report"
-                                              else []))
+def run_file(kind, src, folder="."):
+    """Seconds for one command on a fresh copy of src, in folder."""
+    work = os.path.join(folder, "work.txt")
+    if kind in ("morvelin", "report", "floor"):
+        fresh(src, work)
+        if kind == "floor":
+            return timed([floor, work])
+        return timed([command, work] + (["/r"] if kind == "report" else []))
     fresh(src, "in.txt")
     if os.path.exists("out.txt"):
         os.remove("out.txt")
@@ -122,6 +160,12 @@ def goal(text, figure, met):
     print(f"{text:<58} {figure:<26} {'met' if met else 'NOT MET'}")
 
 
+def spread(values):
+    """The median of values with their range, as the noise of a figure."""
+    return (f"{statistics.median(values):.2f} "
+            f"[{min(values):.2f}-{max(values):.2f}]")
+
+
 # The converted corpus must be what iconv makes of it.
 fresh(corpus, "work.txt")
 subprocess.run([command, "work.txt"], env=env, stdout=subprocess.DEVNULL)
@@ -143,10 +187,16 @@ print(f"corpus: {size} bytes (mecab-ipadic CSV x3), {rounds} rounds, "
       f"iconv {times['iconv']:.3f} s")
 goal("corpus in place: time / `cat in > out` <= 1.6",
      f"{ratios['cat']:.2f}", ratios["cat"] <= 1.6)
-goal("corpus in place: time / iconv <= 0.1 (10x faster)",
-     f"{ratios['iconv']:.3f}", ratios["iconv"] <= 0.1)
-goal("peak memory flat (a few MB)", f"{peak_kb / 1024:.1f} MB",
-     peak_kb <= 8 * 1024)
+print(f"{'corpus in place: time / iconv (shown, not a goal)':<58} "
+      f"{ratios['iconv']:.3f}")
+shutil.copy(corpus, os.path.join(disk, "corpus.txt"))
+on_disk = [run_file(k, os.path.join(disk, "corpus.txt"), disk)
+           for _ in range(rounds) for k in ("morvelin", "floor")]
+floor_ratios = [a / b for a, b in zip(on_disk[0::2], on_disk[1::2])]
+goal("corpus in place on the disk: time / floor <= 1",
+     spread(floor_ratios), statistics.median(floor_ratios) <= 1)
+os.remove(os.path.join(disk, "corpus.txt"))
+os.remove(os.path.join(disk, "work.txt"))
 
 # /r reads and converts, and writes nothing: at most the time of reading
 # the file plus the conversion in memory. The conversion is taken as the
@@ -194,17 +244,89 @@ def run_folder(argv, master):
     return timed(argv, cwd="files")
 
 
-nkf = shutil.which("nkf")
-if nkf:
-    r, t = median_ratios(
-        ["morvelin", "nkf"],
-        lambda k: run_folder([command, "*.txt"] if k == "morvelin" else
-                             "nkf -E -s -x --overwrite *.txt", "euc_master"))
-    goal("10,000 files of 4 KB EUC: time / nkf --overwrite <= 0.5",
-         f"{r['nkf']:.2f} ({t['morvelin']:.2f} s)", r["nkf"] <= 0.5)
-else:
-    goal("10,000 files of 4 KB EUC: time / nkf --overwrite <= 0.5",
-         "nkf not installed", False)
+# 10,000 files of 4 KB EUC on the disk, converted with the command pinned
+# to the first 1, 2, 4 and all cores, beside the floor on as many, taking
+# turns within each round; also the command of COMPARE_REF when given.
+def cores_of(n):
+    return ["taskset", "-c", f"0-{n - 1}"]
+
+
+def run_files_on_disk(argv):
+    folder = os.path.join(disk, "files")
+    fresh(os.path.join(disk, "euc_master"), folder)
+    return timed(argv, cwd=folder)
+
+
+def check_converted(folder, masters):
+    """Exits unless the files in folder are what iconv makes of masters:
+    together iconv's text of all of them, and each with its own lines."""
+    converted = [open(os.path.join(folder, n), "rb").read() for n in names]
+    expected = subprocess.run(["iconv", "-f", "EUC-JP", "-t", "SHIFT_JIS"],
+                              input=b"".join(masters), capture_output=True,
+                              check=True).stdout
+    if b"".join(converted) != expected or any(
+            a.count(b"\n") != b.count(b"\n")
+            for a, b in zip(converted, masters)):
+        sys.exit("the converted files differ from iconv's")
+
+
+shutil.copytree("euc_master", os.path.join(disk, "euc_master"))
+names = sorted(os.listdir("euc_master"))
+masters = [open(os.path.join("euc_master", n), "rb").read() for n in names]
+commands = {"morvelin": command}
+if compare:
+    commands[compare_ref] = compare
+counts = sorted({n for n in (1, 2, 4, os.cpu_count()) if n <= os.cpu_count()})
+table = {(k, n): [] for k in list(commands) + ["floor"] for n in counts}
+for round_index in range(table_rounds):
+    for n in counts:
+        for k in ["floor"] + list(commands):
+            argv = cores_of(n) + ([floor] + names if k == "floor" else
+                                  [commands[k], "*.txt"])
+            table[(k, n)].append((run_files_on_disk(argv), last_system_time))
+            if k == "morvelin" and round_index == 0:
+                check_converted(os.path.join(disk, "files"), masters)
+
+print(f"10,000 files of 4 KB EUC on the disk, {table_rounds} rounds: "
+      "wall, system time, / floor [range of the rounds]")
+ratio = {}
+for k in commands:
+    for n in counts:
+        runs = table[(k, n)]
+        floors = table[("floor", n)]
+        per_round = [a[0] / b[0] for a, b in zip(runs, floors)]
+        ratio[(k, n)] = statistics.median(per_round)
+        print(f"  {k:<10} {n:>2} cores: "
+              f"{statistics.median(r[0] for r in runs):.2f} s, "
+              f"{statistics.median(r[1] for r in runs):.2f} s, "
+              f"{spread(per_round)}   (floor "
+              f"{statistics.median(f[0] for f in floors):.2f} s, "
+              f"{statistics.median(f[1] for f in floors):.2f} s)")
+goal("10,000 files on one core: time / floor <= 0.85",
+     f"{ratio[('morvelin', 1)]:.2f}", ratio[("morvelin", 1)] <= 0.85)
+many = [n for n in counts if n >= 2]
+worst = max(ratio[("morvelin", n)] for n in many)
+goal(f"10,000 files on 2 to {many[-1]} cores: time / floor <= 0.5",
+     f"{worst:.2f} (the worst)", worst <= 0.5)
+# More cores never slower: each count's time against the count before it,
+# per round (the floor's own noise stays out of this one), with a tenth
+# for the noise of a shared machine.
+slower = max(statistics.median(
+    x[0] / y[0] for x, y in zip(table[("morvelin", b)], table[("morvelin", a)]))
+    for a, b in zip(counts, counts[1:]))
+goal("10,000 files: more cores / fewer <= 1.1 (never slower)",
+     f"{slower:.2f} (the worst step)", slower <= 1.1)
+folder = os.path.join(disk, "files")
+fresh(os.path.join(disk, "euc_master"), folder)
+peak = subprocess.run(["/usr/bin/time", "-f", "%M", command] + names,
+                      cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                      stderr=subprocess.PIPE, text=True).stderr
+files_peak_kb = int(peak.split()[-1])
+goal("peak memory flat (a few MB): corpus, 10,000 files",
+     f"{peak_kb / 1024:.1f} MB, {files_peak_kb / 1024:.1f} MB",
+     max(peak_kb, files_peak_kb) <= 8 * 1024)
+shutil.rmtree(os.path.join(disk, "euc_master"))
+shutil.rmtree(folder)
 
 r, t = median_ratios(
     ["morvelin", "today"],

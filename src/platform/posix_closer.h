@@ -15,6 +15,17 @@
 // closed here, that overlaps the next files. At most kMaxQueued
 // descriptors wait, since a process may hold only so many; finish() waits
 // for all of them before the process ends.
+//
+// Waking a sleeping thread costs the caller a system call, and more when the
+// thread sleeps on a processor of its own (the caller then wakes that
+// processor), so a thread is woken (or made) only once kBatch descriptors wait:
+// a thread that is closing takes the next one without being woken, and a second
+// thread joins only when the first falls kBatch behind. A run of small files
+// wakes a thread once in kBatch files or less often, and makes one more only
+// while the closes (each of which may wait for the device) fall behind. A file
+// that holds kPromptBytes or more wakes a thread at once, so that the room its
+// blocks take on the disk is free for the next files: the small files that wait
+// for a thread hold less than kBatch * kPromptBytes.
 class BackgroundCloser {
  public:
   BackgroundCloser() {}
@@ -28,18 +39,32 @@ class BackgroundCloser {
   /// Closes what is queued and ends the threads.
   void finish();
 
+  /// How many threads are running (for tests).
+  int threads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_;
+  }
+
  private:
   static const int kMaxQueued = 32;
   // Each close may wait for the device's discard: several threads keep
   // several of them in flight.
-  static const int kThreads = 4;
+  static const int kMaxThreads = 4;
+  static const int kBatch = 8;
+  static const long long kPromptBytes = 1 << 20;
 
+  void wake_or_add_thread(std::unique_lock<std::mutex>& lock);
+  int take_locked();
   void loop();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread thread_[kThreads];
+  std::condition_variable work_;  // the threads wait here for descriptors
+  std::condition_variable room_;  // the caller waits here for room
+  std::thread thread_[kMaxThreads];
   int threads_ = 0;  // running
+  int idle_ = 0;     // of them, waiting for work
+  int wakes_ = 0;    // wakes given to idle threads and not taken yet
+  bool caller_waits_ = false;
   bool stopping_ = false;
   int queue_[kMaxQueued] = {};
   int first_ = 0;

@@ -96,18 +96,20 @@ class PassFilesTest : public PassTest {
 // on another thread.
 TEST_F(PassFilesTest, SourceIsClosedAfterItsReplacement) {
   write_file("f.txt", kEucA);
-  FakeSystemWith<ReplaceFiles> fake;
-  EXPECT_EQ(converted(1), run(fake.platform));
-  EXPECT_EQ(kSjisA, read_file("f.txt"));
-  ASSERT_NE(kNoFile, fake.files.source_handle);
-  EXPECT_EQ(fake.files.target_then.st_ino, fake.files.source_then.st_ino);
-  EXPECT_EQ(fake.files.target_then.st_dev, fake.files.source_then.st_dev);
-  int open = 1;
-  for (int i = 0; i < 500 && open; ++i) {
-    open = fcntl(static_cast<int>(fake.files.source_handle), F_GETFD) != -1;
-    if (open) usleep(10000);
+  FileHandle source = kNoFile;
+  {
+    FakeSystemWith<ReplaceFiles> fake;
+    EXPECT_EQ(converted(1), run(fake.platform));
+    EXPECT_EQ(kSjisA, read_file("f.txt"));
+    source = fake.files.source_handle;
+    ASSERT_NE(kNoFile, source);
+    EXPECT_EQ(fake.files.target_then.st_ino, fake.files.source_then.st_ino);
+    EXPECT_EQ(fake.files.target_then.st_dev, fake.files.source_then.st_dev);
   }
-  EXPECT_FALSE(open) << "the replaced source stays open";
+  // The closes the replacement left to the background are done by the
+  // time the platform is.
+  EXPECT_EQ(-1, fcntl(static_cast<int>(source), F_GETFD))
+      << "the replaced source stays open";
 }
 
 TEST_F(PassFilesTest, TemporaryFileIsPrivateUntilItTakesThePlace) {

@@ -1,7 +1,7 @@
 """The command killed at each of its system calls, and failing at each of its
-writes, while it converts a file larger than one read block. Afterwards the
-file's name holds the old or the new text, byte for byte, and the next run
-finds it and converts it normally.
+writes, while it converts a file larger than one read block, or many small
+files. Afterwards each file's name holds the old or the new text, byte for
+byte, and the next run finds it and converts it normally.
 
 strace's fault injection stops the command: a SIGKILL on entering the n-th
 call of one system call kills it before that call and after every call
@@ -145,8 +145,8 @@ class CrashTest(E2ETestCase):
                       ["-f", "-e", "inject=write:error=%s:when=%d" % (error, n)])
                      for error in ("ENOSPC", "EIO")
                      for n in range(1, counts["write"] + 1)]
-            # The first close of the source after its open is the one on
-            # the background thread, after the rename.
+            # The first close of the source after its open is the one
+            # after the rename, left to the closer.
             runs.append(("the replaced source's close killed",
                          ["-f", "-P", path,
                           "-e", "inject=close:signal=KILL:when=1"]))
@@ -239,6 +239,60 @@ class CrashTest(E2ETestCase):
     @posix_only("strace traces Linux system calls")
     def test_killed_while_a_file_with_two_links_is_written_back(self):
         self.check_crashes(self.data, write_back=True)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_among_many_small_files(self):
+        # More files than the closer lets wait before it wakes a thread, so
+        # that replaced sources are closed on a thread of its own while the
+        # next files convert. Killed at any call of any thread, each name
+        # holds its old or its new text, and a second run converts the rest.
+        count = 12
+        names = ["f%02d.txt" % i for i in range(count)]
+        old = {n: euc("".join(LINE % (i * 100 + j) for j in range(40)))
+               for i, n in enumerate(names)}
+        new = {n: sjis("".join(LINE % (i * 100 + j) for j in range(40)))
+               for i, n in enumerate(names)}
+        pattern = os.path.join(self.data, "*.txt")
+
+        def prepare():
+            for name in os.listdir(self.data):
+                os.remove(os.path.join(self.data, name))
+            for name in names:
+                with open(os.path.join(self.data, name), "wb") as f:
+                    f.write(old[name])
+
+        def texts():
+            result = {}
+            for name in names:
+                with open(os.path.join(self.data, name), "rb") as f:
+                    result[name] = f.read()
+            return result
+
+        prepare()
+        counts = self.syscall_counts(pattern, threads=True)
+        self.assertEqual(texts(), new, "the normal run converts")
+        self.assertGreater(counts["clone3"] + counts["clone"], 0,
+                           "a closer thread runs")
+        runs = [("%s #%d killed" % (name, n),
+                 ["-f", "-e", "inject=%s:signal=KILL:when=%d" % (name, n)])
+                for name, calls in sorted(counts.items())
+                for n in range(1, calls + 1)]
+        for what, options in runs:
+            with self.subTest(what):
+                prepare()
+                code, _ = self.command(pattern, options)
+                now = texts()
+                for name in names:
+                    self.assertIn(now[name], (old[name], new[name]), name)
+                if code == 0:
+                    self.assertEqual(now, new)
+                    self.assertEqual(sorted(os.listdir(self.data)), names)
+                self.assertEqual(os.listdir(self.work), [])
+                # The files that kept their old text convert now; those
+                # that have the new one are refused as Shift JIS.
+                code, _ = self.command(pattern, switches=["/c"])
+                self.assertEqual(code, 0 if now == old else 2)
+                self.assertEqual(texts(), new)
 
     @posix_only("strace traces Linux system calls")
     def test_killed_while_a_utf8_file_is_read_to_its_end(self):
