@@ -204,11 +204,17 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return result;
   }
 
-  // Written back into the source itself, which keeps its links and owner.
-  // Refused before its first byte changed, the file is as it was and the
-  // temporary file goes; interrupted, the complete temporary file stays.
+  // Written back into the source itself, which keeps its links and owner,
+  // and only into the file that was read: one that another process put in
+  // its place, changed, deleted or renamed away since the last look is
+  // left to that process. Refused before its first byte changed, the file
+  // is as it was and the temporary file goes; interrupted, the complete
+  // temporary file stays.
   in.close();
-  WriteBack back = files.write_back(target, temp_name);
+  WriteBack back = files.write_back(target, temp_name, start);
+  if (back == WRITE_BACK_CHANGED ||
+      (back == WRITE_BACK_UNTOUCHED && files.file_changed(target, start)))
+    return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
   if (back == WRITE_BACK_UNTOUCHED)
     return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED), files);
   if (back == WRITE_BACK_INTERRUPTED) {

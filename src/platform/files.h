@@ -103,9 +103,14 @@ class Files {
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
-  /// owner. On failure `temp` is left complete, and the result tells
-  /// whether `target` was changed at all.
-  virtual WriteBack write_back(const char* target, const char* temp) = 0;
+  /// owner. Only the file that was read is written, as `start` showed it:
+  /// what the name opens is compared with it (POSIX: device, inode, size,
+  /// modification and change time; Windows: volume serial, file index,
+  /// size and write time) before the first byte, and WRITE_BACK_CHANGED
+  /// writes nothing. On failure `temp` is left complete, and the result
+  /// tells whether `target` was changed at all.
+  virtual WriteBack write_back(const char* target, const char* temp,
+                               const FileState& start) = 0;
 
   /// The attribute word of `path` (kAttributeReadOnly, kAttributeHidden,
   /// kAttributeDirectory, kAttributeNormal), kInvalidAttributes when it

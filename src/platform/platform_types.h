@@ -97,6 +97,9 @@ enum WriteBack {
   WRITE_BACK_DONE = 0,
   WRITE_BACK_UNTOUCHED,    // failed before the target's first byte changed
   WRITE_BACK_INTERRUPTED,  // failed after the target was partly written
+  // The name no longer held the file that was read, or that file was
+  // changed since: nothing was written.
+  WRITE_BACK_CHANGED,
 };
 
 /// How a converted file takes the place of its source.

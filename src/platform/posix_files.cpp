@@ -33,7 +33,8 @@ int open_regular(const char* path, struct stat* st) {
   return fd;
 }
 
-// The state of a file as stat reports it.
+}  // namespace
+
 FileState state_of(const struct stat& st) {
   FileState state;
   state.device = static_cast<uint64_t>(st.st_dev);
@@ -49,11 +50,15 @@ FileState state_of(const struct stat& st) {
   return state;
 }
 
-bool same_time(const FileTime& a, const FileTime& b) {
-  return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+bool same_file_unchanged(const FileState& now, const FileState& start,
+                         bool change_time) {
+  auto same_time = [](const FileTime& a, const FileTime& b) {
+    return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+  };
+  return now.device == start.device && now.inode == start.inode &&
+         now.size == start.size && same_time(now.written, start.written) &&
+         (!change_time || same_time(now.changed, start.changed));
 }
-
-}  // namespace
 
 // The last component of `path`: what follows its last '/'.
 const char* last_component(const char* path) {
@@ -171,10 +176,7 @@ bool PosixFiles::file_changed(const char* path, const FileState& start) {
   // this look and the rename cannot be seen.
   struct stat st;
   if (stat(path, &st) != 0) return true;
-  FileState now = state_of(st);
-  return now.device != start.device || now.inode != start.inode ||
-         now.size != start.size || !same_time(now.written, start.written) ||
-         !same_time(now.changed, start.changed);
+  return !same_file_unchanged(state_of(st), start, true);
 }
 
 uint32_t PosixFiles::get_file_attributes(const char* path) {

@@ -134,13 +134,25 @@ bool PosixFiles::replace_file(const char* target, const char* temp,
   return replaced;
 }
 
-WriteBack PosixFiles::write_back(const char* target, const char* temp) {
+WriteBack PosixFiles::write_back(const char* target, const char* temp,
+                                 const FileState& start) {
   int in = open(temp, O_RDONLY | O_CLOEXEC);
   if (in < 0) return WRITE_BACK_UNTOUCHED;
-  int out = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // Without blocking, should a FIFO have taken the name meanwhile.
+  int out = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (out < 0) {
     ::close(in);
     return WRITE_BACK_UNTOUCHED;
+  }
+  // The name is opened again, and another file may have taken it since it
+  // was last looked at: only the file that was read, as it was read, is
+  // written.
+  struct stat st;
+  if (fstat(out, &st) != 0 ||
+      !same_file_unchanged(state_of(st), start, true)) {
+    ::close(out);
+    ::close(in);
+    return WRITE_BACK_CHANGED;
   }
   // Shift JIS is never longer than the EUC-JP it came from: the new text
   // overwrites blocks the file has already.

@@ -52,6 +52,21 @@ HANDLE open_for_times(const char* path) {
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// True when the open `file` is the one `start` showed, unchanged: the
+// same volume and file index, size and write time.
+bool is_file_read(HANDLE file, const FileState& start) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  FileTime written = from_filetime(info.ftLastWriteTime);
+  return info.dwVolumeSerialNumber == start.device &&
+         ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+          info.nFileIndexLow) == start.inode &&
+         ((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+          info.nFileSizeLow) == start.size &&
+         written.seconds == start.written.seconds &&
+         written.nanoseconds == start.written.nanoseconds;
+}
+
 }  // namespace
 
 FileHandle Win32Files::open_read(const char* path, FileState* state) {
@@ -209,7 +224,8 @@ bool Win32Files::replace_file(const char* target, const char* temp,
   return true;
 }
 
-WriteBack Win32Files::write_back(const char* target, const char* temp) {
+WriteBack Win32Files::write_back(const char* target, const char* temp,
+                                 const FileState& start) {
   HANDLE in = CreateFileA(temp, GENERIC_READ, FILE_SHARE_READ, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE) return WRITE_BACK_UNTOUCHED;
@@ -218,6 +234,12 @@ WriteBack Win32Files::write_back(const char* target, const char* temp) {
   if (out == INVALID_HANDLE_VALUE) {
     CloseHandle(in);
     return WRITE_BACK_UNTOUCHED;
+  }
+  // Opened again by its name: only the file that was read is written.
+  if (!is_file_read(out, start)) {
+    CloseHandle(out);
+    CloseHandle(in);
+    return WRITE_BACK_CHANGED;
   }
   // Until a write is tried the target is as it was; after one (which may
   // have written part of its bytes), a failure leaves it part old, part

@@ -29,7 +29,8 @@ class Win32Files : public Files {
   bool file_changed(const char* path, const FileState& start) override;
   bool replace_file(const char* target, const char* temp,
                     FileHandle source) override;
-  WriteBack write_back(const char* target, const char* temp) override;
+  WriteBack write_back(const char* target, const char* temp,
+                       const FileState& start) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,

@@ -395,15 +395,29 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
 }
 
 // A file that cannot be written back (immutable, say) before its first
-// byte changed is refused as any other: the temporary file goes.
+// byte changed is refused as any other, and one whose name holds another
+// file by then is left to the process that put it there: the temporary
+// file goes.
 TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
-  write_file("f.txt", kEucA + "\n");
-  FakeSystem fake;
-  fake.files.write_back_instead = 1;
-  fake.fail(FAKE_WRITE_BACK);
-  EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run(fake.platform));
-  EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
-  EXPECT_EQ("f.txt", list_dir());
+  struct Row {
+    WriteBack failure;
+    PassStatus status;
+  };
+  const Row rows[] = {
+      {WRITE_BACK_UNTOUCHED, PASS_WRITE_BACK_FAILED},
+      {WRITE_BACK_CHANGED, PASS_IN_USE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.failure);
+    write_file("f.txt", kEucA + "\n");
+    FakeSystem fake;
+    fake.files.write_back_instead = 1;
+    fake.files.write_back_failure = row.failure;
+    fake.fail(FAKE_WRITE_BACK);
+    EXPECT_EQ(refused(row.status), run(fake.platform));
+    EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
 }
 
 // The write-out started early and the source's cache let go are advice
@@ -492,6 +506,9 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
       {"write back refused, temp cannot be removed", in, FAKE_WRITE_BACK,
        "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted,
        1},
+      {"another file to write back, temp cannot be removed", in,
+       FAKE_WRITE_BACK, "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗",
+       in, converted, 1, WRITE_BACK_CHANGED},
       {"written back, temp cannot be removed", in, FAKE_REMOVE, "morvelin",
        none, u8"作業用一時ファイル削除失敗", converted, converted, 1},
   };

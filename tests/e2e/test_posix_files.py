@@ -224,19 +224,66 @@ class PosixFilesTest(E2ETestCase):
         self.assert_no_temp_files()
 
     @staticmethod
-    def _opened_by_a_child(pid, path):
-        """True when a child of process `pid` holds `path` open."""
+    def _opened_by_a_child(pid, path, read_only=False):
+        """True when a child of process `pid` holds `path` open; with
+        `read_only`, open for reading only."""
         try:
             with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
                 children = f.read().split()
             for child in children:
                 fds = "/proc/%s/fd" % child
                 for fd in os.listdir(fds):
-                    if os.readlink(os.path.join(fds, fd)) == path:
+                    if os.readlink(os.path.join(fds, fd)) != path:
+                        continue
+                    if not read_only:
+                        return True
+                    with open("/proc/%s/fdinfo/%s" % (child, fd)) as f:
+                        flags = int(f.read().split("flags:")[1].split()[0], 8)
+                    if flags & os.O_ACCMODE == os.O_RDONLY:
                         return True
         except OSError:
             pass
         return False
+
+    @posix_only("hard links are a POSIX file-system feature, and a POSIX "
+                "file may be renamed over while it is open")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_with_two_links_is_written_back_only_into_the_file_read(self):
+        # The command is held at the open that writes the converted text
+        # back, after its last look at the name, while another file is
+        # renamed over the name: that file keeps its text, and the file
+        # that was read, under its other name, keeps its own.
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        original = euc("二つの名前の文書\n" * 1000)
+        h1 = self.write("h1.txt", original)
+        os.link(h1, self.path("h2.txt"))
+        other = b"another program's text\n"
+        self.write("new.txt", other)
+        # The name's first open checks whether the file is in use; its
+        # second writes back, just after the complete temporary file is
+        # opened for reading.
+        process = subprocess.Popen(
+            ["strace", "-qq", "-o", os.devnull, "-P", h1,
+             "-e", "inject=openat:delay_enter=3000000:when=2",
+             CONFIG.exe, h1], cwd=self.dir, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=command_environment())
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        temp = self.path("morvelin0.$$$")
+        deadline = time.monotonic() + 30
+        while not self._opened_by_a_child(process.pid, temp, read_only=True):
+            self.assertLess(time.monotonic(), deadline, "no write back")
+            time.sleep(0.005)
+        time.sleep(0.2)
+        os.rename(self.path("new.txt"), h1)
+        out, err = process.communicate(timeout=60)
+        self.assertEqual((process.returncode, out, err),
+                         (2, h1.encode() + b":" + sjis("オープン中") + b"\n",
+                          b""))
+        self.assertEqual(self.read("h1.txt"), other)
+        self.assertEqual(self.read("h2.txt"), original)
+        self.assert_no_temp_files()
 
     @posix_only("a POSIX file may be deleted or renamed while it is open")
     @unsanitized_only("strace stops the sanitizers")

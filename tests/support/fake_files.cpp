@@ -133,9 +133,10 @@ bool FakeFiles::replace_file(const char* target, const char* temp,
   return real_.replace_file(target, temp, source);
 }
 
-WriteBack FakeFiles::write_back(const char* target, const char* temp) {
+WriteBack FakeFiles::write_back(const char* target, const char* temp,
+                                const FileState& start) {
   if (!rules_.should_fail(FAKE_WRITE_BACK, temp))
-    return real_.write_back(target, temp);
+    return real_.write_back(target, temp, start);
   if (write_back_failure == WRITE_BACK_INTERRUPTED) {
     FILE* in = fopen(temp, "rb");
     FILE* out = fopen(target, "r+b");
