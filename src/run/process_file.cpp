@@ -136,22 +136,26 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   PassResult result = run_conversion_pass(
       long_name.text, pass, buffers, system.files, syntax, opened,
       opened != kNoFile ? &opened_state : nullptr, stop->temp);
-  if (pass_ends_run(result.status)) {
-    stop->pass = result.status;
-    stop->path = std::move(long_name);
-    return OUTCOME_STOPPED;
-  }
-  PagerKey key =
-      report_outcome(console, settings, run, REPORT_PASS, shown.text, result);
+  const bool ends_run = pass_ends_run(result.status);
+  PagerKey key = PAGER_CONTINUE;
+  if (!ends_run)
+    key = report_outcome(console, settings, run, REPORT_PASS, shown.text,
+                         result);
 
-  // The attribute is put back even when Quit follows the result line; only
-  // its failure's line is then left out.
+  // The attribute is put back on every way out, also when the pass ends
+  // the run or Quit follows the result line; only its failure's line is
+  // then left out.
   bool failed = result.status != PASS_DONE;
   if (marked && !system.files.set_file_attributes(argument, attributes)) {
-    if (key != PAGER_QUIT)
+    if (key != PAGER_QUIT && !ends_run)
       key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED,
                            shown.text);
     failed = true;
+  }
+  if (ends_run) {
+    stop->pass = result.status;
+    stop->path = std::move(long_name);
+    return OUTCOME_STOPPED;
   }
   return unless_quit(key, failed ? OUTCOME_FAILED : OUTCOME_DONE);
 }

@@ -241,6 +241,21 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   EXPECT_FALSE(owner_writable("ro.txt"));
 }
 
+TEST_F(ProcessFileTest, ReadOnlyIsMadeReadOnlyAgainWhenItsPassEndsTheRun) {
+  // The temporary file cannot be written, as on a full disk.
+  write_file("ro.txt", kEuc);
+  make_read_only("ro.txt");
+  settings.process_read_only = true;
+  fake.fail(FAKE_WRITE, 0, -1, "morvelin");
+  EXPECT_EQ(OUTCOME_STOPPED, process(fake.platform, "ro.txt", 8));
+  EXPECT_EQ("", fake.console.out);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:ro.txt  :作業用一時ファイル出力失敗\n"),
+            fake.console.err);
+  EXPECT_EQ(kEuc, read_file("ro.txt"));
+  EXPECT_FALSE(owner_writable("ro.txt"));
+  EXPECT_EQ("ro.txt", list_dir());
+}
+
 TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
   // The result of the real run, with /o and without; the file is read as
   // it is, never made writable.
