@@ -162,6 +162,7 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   if (options.report_only && result.status == PASS_DONE && temp.found &&
       files.file_changed(temp.target, start))
     return failure(PASS_IN_USE);
+  if (options.report_only) result.file = file_id_of(start);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
   const char* target = temp.target;
@@ -201,6 +202,9 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
         files.remove_file(temp_name);
       return failure(PASS_RENAME_FAILED);
     }
+    // The name holds another file now, which the run must know again.
+    FileState now;
+    if (files.file_state(target, &now)) result.file = file_id_of(now);
     return result;
   }
 
@@ -222,5 +226,6 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return failure(PASS_WRITE_BACK_INTERRUPTED);
   }
   if (options.keep_file_time) files.set_file_times(target, start);
+  result.file = file_id_of(start);
   return remove_temp_file(temp_name, result, files);
 }

@@ -48,6 +48,10 @@ struct PassResult {
   long converted = 0;   // PASS_DONE: the lines that had a character converted
   uint64_t number = 0;  // the line a refusal concerns: its number, or for
                         // PASS_LINE_TOO_LONG its length
+  // PASS_DONE with lines converted: the file that holds the converted text
+  // now (only reporting, the file read); an inode of 0 when that cannot
+  // be told.
+  FileId file;
 };
 
 /// Converts the file at `path` in place as `options` say, through

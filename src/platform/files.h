@@ -83,6 +83,12 @@ class Files {
   /// system keeps one) of `path` to those of `state`; true on success.
   virtual bool set_file_times(const char* path, const FileState& state) = 0;
 
+  /// The state of the file at `path`, symbolic links followed, as
+  /// open_read gives it, without opening it for reading (POSIX stat;
+  /// Windows the information of a handle opened for its attributes only);
+  /// true on success.
+  virtual bool file_state(const char* path, FileState* state) = 0;
+
   /// True when the file at `path` is no longer what `start` showed: another
   /// file took its name, or it was written to since (POSIX: device, inode,
   /// size, modification and change time). Windows keeps other writers out

@@ -85,6 +85,21 @@ struct FileState {
   uint64_t links = 0;
 };
 
+/// Which file a file is, whatever its names: POSIX device and inode,
+/// Windows volume serial and file index. An inode of 0 names no file.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+/// The identity in `state`.
+inline FileId file_id_of(const FileState& state) {
+  FileId id;
+  id.device = state.device;
+  id.inode = state.inode;
+  return id;
+}
+
 /// What copy_start did.
 enum CopyResult {
   COPY_DONE = 0,

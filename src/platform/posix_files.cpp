@@ -170,6 +170,13 @@ bool PosixFiles::set_file_times(const char* path, const FileState& state) {
   return utimensat(AT_FDCWD, path, times, 0) == 0;
 }
 
+bool PosixFiles::file_state(const char* path, FileState* state) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *state = state_of(st);
+  return true;
+}
+
 bool PosixFiles::file_changed(const char* path, const FileState& start) {
   // Nothing keeps another process from writing while the file converts;
   // what it did shows in the name's state. A write in the moment between

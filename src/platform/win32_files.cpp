@@ -52,19 +52,35 @@ HANDLE open_for_times(const char* path) {
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// True when the open `file` is the one `start` showed, unchanged: the
-// same volume and file index, size and write time.
+// The state a file's information shows: its identity (volume serial and
+// file index), size and times.
+FileState state_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileState state;
+  state.device = info.dwVolumeSerialNumber;
+  state.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                info.nFileIndexLow;
+  state.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+               info.nFileSizeLow;
+  state.created = from_filetime(info.ftCreationTime);
+  state.accessed = from_filetime(info.ftLastAccessTime);
+  state.written = from_filetime(info.ftLastWriteTime);
+  return state;
+}
+
+// True when `now` shows the file `start` showed, unchanged: the same
+// volume and file index, size and write time.
+bool same_file_unchanged(const FileState& now, const FileState& start) {
+  return now.device == start.device && now.inode == start.inode &&
+         now.size == start.size &&
+         now.written.seconds == start.written.seconds &&
+         now.written.nanoseconds == start.written.nanoseconds;
+}
+
+// True when the open `file` is the one `start` showed, unchanged.
 bool is_file_read(HANDLE file, const FileState& start) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file, &info)) return false;
-  FileTime written = from_filetime(info.ftLastWriteTime);
-  return info.dwVolumeSerialNumber == start.device &&
-         ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-          info.nFileIndexLow) == start.inode &&
-         ((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-          info.nFileSizeLow) == start.size &&
-         written.seconds == start.written.seconds &&
-         written.nanoseconds == start.written.nanoseconds;
+  return GetFileInformationByHandle(file, &info) &&
+         same_file_unchanged(state_of(info), start);
 }
 
 }  // namespace
@@ -90,11 +106,7 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
       CloseHandle(file);
       return kNoFile;
     }
-    state->device = info.dwVolumeSerialNumber;
-    state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                   info.nFileIndexLow;
-    state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                  info.nFileSizeLow;
+    *state = state_of(info);
     state->created = from_filetime(created);
     state->accessed = from_filetime(accessed);
     state->written = from_filetime(written);
@@ -201,6 +213,22 @@ bool Win32Files::set_file_times(const char* path, const FileState& state) {
   BOOL set = SetFileTime(file, &created, &accessed, &written);
   CloseHandle(file);
   return set != 0;
+}
+
+bool Win32Files::file_state(const char* path, FileState* state) {
+  // Opened for its attributes only, sharing everything, so that it takes
+  // nobody's access away; backup semantics let directories open too.
+  HANDLE file = CreateFileA(
+      path, FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return false;
+  *state = state_of(info);
+  return true;
 }
 
 bool Win32Files::file_changed(const char*, const FileState&) {

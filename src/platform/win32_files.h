@@ -26,6 +26,7 @@ class Win32Files : public Files {
   ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                     const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
+  bool file_state(const char* path, FileState* state) override;
   bool file_changed(const char* path, const FileState& start) override;
   bool replace_file(const char* target, const char* temp,
                     FileHandle source) override;

@@ -133,9 +133,20 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // When clearing fails the pass meets the file as it is and reports it.
   if (marked) system.files.set_file_attributes(argument, kAttributeNormal);
 
-  PassResult result = run_conversion_pass(
-      long_name.text, pass, buffers, system.files, syntax, opened,
-      opened != kNoFile ? &opened_state : nullptr, stop->temp);
+  // Opened here where the in-use check did not keep it open, so that the
+  // file is known before it is read: one converted earlier in the run (by
+  // another name, a link, a pattern) needs no change now.
+  if (opened == kNoFile)
+    opened = system.files.open_read(long_name.text, &opened_state);
+  PassResult result;
+  if (opened == kNoFile) {
+    result.status = PASS_OPEN_FAILED;
+  } else if (run.converted.contains(file_id_of(opened_state))) {
+    system.files.close(opened);
+  } else {
+    result = run_conversion_pass(long_name.text, pass, buffers, system.files,
+                                 syntax, opened, &opened_state, stop->temp);
+  }
   const bool ends_run = pass_ends_run(result.status);
   PagerKey key = PAGER_CONTINUE;
   if (!ends_run)
@@ -157,7 +168,13 @@ FileOutcome process_file(const char* argument, bool file_name_only,
     stop->path = std::move(long_name);
     return OUTCOME_STOPPED;
   }
-  return unless_quit(key, failed ? OUTCOME_FAILED : OUTCOME_DONE);
+  if (key == PAGER_QUIT) return OUTCOME_PAGER_QUIT;
+  if (result.status == PASS_DONE && result.converted > 0 &&
+      !run.converted.add(result.file, system.memory)) {
+    stop->no_memory = true;
+    return OUTCOME_STOPPED;
+  }
+  return failed ? OUTCOME_FAILED : OUTCOME_DONE;
 }
 
 int measure_name_column(int argc, char** argv, Platform& system) {

@@ -223,13 +223,33 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
 
 TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("a.txt", "the old, longer text");
+  write_file("other.txt", "another file");
   write_file("new.tmp", "new text");
-  EXPECT_EQ(WRITE_BACK_DONE, system.files.write_back("a.txt", "new.tmp"));
+  FileState read, other;
+  for (auto* file : {&read, &other}) {
+    FileHandle open = system.files.open_read(
+        file == &read ? "a.txt" : "other.txt", file);
+    ASSERT_NE(kNoFile, open);
+    system.files.close(open);
+  }
+  // The name looked up gives the file its open showed.
+  FileState named;
+  ASSERT_TRUE(system.files.file_state("a.txt", &named));
+  EXPECT_EQ(read.device, named.device);
+  EXPECT_EQ(read.inode, named.inode);
+  EXPECT_NE(read.inode, other.inode);
+  EXPECT_FALSE(system.files.file_state("missing", &named));
+  // Only the file that was read is written into.
+  EXPECT_EQ(WRITE_BACK_CHANGED,
+            system.files.write_back("a.txt", "new.tmp", other));
+  EXPECT_EQ(read_file("a.txt"), "the old, longer text");
+  EXPECT_EQ(WRITE_BACK_DONE,
+            system.files.write_back("a.txt", "new.tmp", read));
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
   // A file that cannot be opened was not changed.
   EXPECT_EQ(WRITE_BACK_UNTOUCHED,
-            system.files.write_back("missing", "new.tmp"));
+            system.files.write_back("missing", "new.tmp", read));
 }
 
 TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {

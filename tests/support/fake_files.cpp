@@ -116,6 +116,11 @@ bool FakeFiles::set_file_times(const char* path, const FileState& state) {
   return real_.set_file_times(path, state);
 }
 
+bool FakeFiles::file_state(const char* path, FileState* state) {
+  if (rules_.should_fail(FAKE_STATE_BY_NAME, path)) return false;
+  return real_.file_state(path, state);
+}
+
 bool FakeFiles::file_changed(const char* path, const FileState& start) {
   if (rules_.should_fail(FAKE_FILE_CHANGED, path)) return true;
   return real_.file_changed(path, start);
