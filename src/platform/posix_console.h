@@ -5,7 +5,6 @@
 #define MORVELIN_PLATFORM_POSIX_CONSOLE_H_
 
 #include <iconv.h>
-#include <termios.h>
 
 #include "platform/console.h"
 #include "platform/posix_locale.h"
@@ -39,10 +38,9 @@ class PosixConsole : public Console {
  private:
   PosixLocale& locale_;
   iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
-  // Set once quiet_keys turned the terminal's echo off; the settings it
-  // keeps from then on.
+  // Set once quiet_keys turned the terminal's echo off (the settings are
+  // kept where the signal handlers find them, posix_signals.h).
   bool keys_quiet_ = false;
-  struct termios quiet_terminal_;
 };
 
 #endif  // MORVELIN_PLATFORM_POSIX_CONSOLE_H_
