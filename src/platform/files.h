@@ -123,7 +123,9 @@ class Files {
   /// cannot be read.
   virtual uint32_t get_file_attributes(const char* path) = 0;
 
-  /// Sets the attribute word; true on success.
+  /// Sets the attribute word; true on success. On POSIX a file made
+  /// writable here gets its mode back should a signal end the process
+  /// before its word is set again.
   virtual bool set_file_attributes(const char* path, uint32_t attributes) = 0;
 
   /// Tries to open the file for reading with exclusive sharing. With

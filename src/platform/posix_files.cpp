@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/posix_signals.h"
+
 namespace {
 
 // Opens `path` for reading without blocking on a FIFO and without making a
@@ -197,10 +199,19 @@ bool PosixFiles::set_file_attributes(const char* path, uint32_t attributes) {
   // bits are never touched.
   struct stat st;
   if (stat(path, &st) != 0) return false;
-  mode_t mode = st.st_mode & 07777;
-  mode =
-      (attributes & kAttributeReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-  return chmod(path, mode) == 0;
+  const mode_t was = st.st_mode & 07777;
+  const bool read_only = attributes & kAttributeReadOnly;
+  // A file made writable gets its mode back should a signal end the
+  // process before it is made read-only again.
+  const bool made_writable = !read_only && !(was & S_IWUSR);
+  if (made_writable) {
+    catch_ending_signals();
+    record_mode_to_restore(path, was);
+  }
+  bool set = chmod(path, read_only ? (was & ~S_IWUSR) : (was | S_IWUSR)) == 0;
+  if (read_only || (made_writable && !set))
+    record_mode_to_restore(nullptr, 0);
+  return set;
 }
 
 ExclusiveOpen PosixFiles::open_exclusive(const char* path, FileHandle* kept,

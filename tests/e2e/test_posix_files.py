@@ -5,6 +5,7 @@ another process that writes while the file converts."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -244,6 +245,40 @@ class PosixFilesTest(E2ETestCase):
         except OSError:
             pass
         return False
+
+    @posix_only("modes and signals are POSIX")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_signal_during_the_pass_gives_a_read_only_file_its_mode_back(self):
+        # /o made the file writable for its pass; a signal that ends the
+        # command then puts the mode back first. The command is held at the
+        # first read of the file, by which time the mode was changed.
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        text = euc("書込禁止の文書\n" * 1000)
+        path = self.write("ro.txt", text, mode=0o444)
+        for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(ending.name):
+                process = subprocess.Popen(
+                    ["strace", "-qq", "-o", os.devnull, "-P", path,
+                     "-e", "inject=read:delay_enter=1000000:when=1",
+                     CONFIG.exe, "/o", path], cwd=self.dir,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, env=command_environment())
+                self.addCleanup(
+                    lambda p=process: p.poll() is None and p.kill())
+                deadline = time.monotonic() + 30
+                while not (os.stat(path).st_mode & 0o200 and
+                           self._opened_by_a_child(process.pid, path)):
+                    self.assertLess(time.monotonic(), deadline,
+                                    "never made writable")
+                    time.sleep(0.005)
+                with open("/proc/%d/task/%d/children"
+                          % (process.pid, process.pid)) as f:
+                    os.kill(int(f.read().split()[0]), ending)
+                process.communicate(timeout=60)
+                self.assertEqual(os.stat(path).st_mode & 0o7777, 0o444)
+                self.assertEqual(self.read("ro.txt"), text)
+                self.assert_no_temp_files()
 
     @posix_only("hard links are a POSIX file-system feature, and a POSIX "
                 "file may be renamed over while it is open")
