@@ -32,6 +32,13 @@ enum ExclusiveOpen {
 /// Where the command's own texts go.
 enum OutputStream { OUTPUT_STDOUT = 1, OUTPUT_STDERR = 2 };
 
+/// How the writes to the standard streams have gone.
+enum OutputFault {
+  OUTPUT_WRITTEN = 0,  // every write went out (or waits in a buffer)
+  OUTPUT_FAILED,       // a write failed: a full disk, a closed stream
+  OUTPUT_CLOSED,       // a pipe whose reader has gone, and nothing else
+};
+
 /// How a system's names are taken apart. A value the entry takes from the
 /// system's Names once and hands to the text helpers.
 enum NameSyntax {

@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -35,6 +36,10 @@ bool input_within(int ms) {
 
 }  // namespace
 
+PosixConsole::PosixConsole(PosixLocale& locale) : locale_(locale) {
+  signal(SIGPIPE, SIG_IGN);
+}
+
 PosixConsole::~PosixConsole() {
   if (to_utf8_ != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf8_);
 }
@@ -43,9 +48,18 @@ void PosixConsole::restore_terminal() {
   if (keys_quiet_) set_terminal(TERMINAL_AS_FOUND);
 }
 
+void PosixConsole::note_failed_write() {
+  // A failure other than the closed pipe's is the one to tell.
+  if (errno == EPIPE && fault_ != OUTPUT_FAILED)
+    fault_ = OUTPUT_CLOSED;
+  else
+    fault_ = OUTPUT_FAILED;
+}
+
 void PosixConsole::write_output(OutputStream stream, const char* data,
                   size_t size) {
-  fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
+  if (fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr) < size)
+    note_failed_write();
 }
 
 void PosixConsole::write_text(OutputStream stream, const char* text,
@@ -80,13 +94,14 @@ void PosixConsole::write_text(OutputStream stream, const char* text,
 }
 
 void PosixConsole::flush_output(OutputStream stream) {
-  fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+  if (fflush(stream == OUTPUT_STDOUT ? stdout : stderr) != 0)
+    note_failed_write();
 }
 
 void PosixConsole::write_error_raw(const char* data, size_t size) {
-  fflush(stderr);
-  fwrite(data, 1, size, stderr);
-  fflush(stderr);
+  flush_output(OUTPUT_STDERR);
+  write_output(OUTPUT_STDERR, data, size);
+  flush_output(OUTPUT_STDERR);
 }
 
 int PosixConsole::window_height() {
@@ -98,8 +113,8 @@ int PosixConsole::window_height() {
 
 int PosixConsole::read_key_bytes(unsigned char* bytes, int size) {
   if (size < 1) return -1;
-  fflush(stdout);
-  fflush(stderr);
+  flush_output(OUTPUT_STDOUT);
+  flush_output(OUTPUT_STDERR);
   quiet_keys();
   if (!keys_quiet_) return read_one_byte(bytes);
   // One key, not a line: no waiting for Enter; keys typed before the

@@ -17,8 +17,9 @@ enum TerminalSettings {
 };
 
 /// From now on every signal whose default ends the process (SIGINT,
-/// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, the real-time
-/// signals and the rest) first puts back what is recorded below, then ends
+/// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals and
+/// the rest; SIGPIPE the console ignores) first puts back what is recorded
+/// below, then ends
 /// the process as it would have; SIGTSTP gives the terminal its settings
 /// back before the process stops, and SIGCONT takes them again. A signal
 /// the process was started ignoring stays ignored. A second call does

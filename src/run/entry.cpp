@@ -82,10 +82,9 @@ int help(const char* program_path, const RunSettings& settings,
   return kExitStopped;
 }
 
-}  // namespace
-
-int run_entry(int argc, char** argv, OwnedString* program_path_out,
-              Platform& system) {
+// The run of run_entry, which then checks the output.
+int run_command(int argc, char** argv, OwnedString* program_path_out,
+                Platform& system) {
   Console& console = system.console;
   const ConfigSystem config_system{system.files, system.memory,
                                    system.process, system.names.syntax()};
@@ -164,6 +163,8 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
     FileStop stop;
     FileOutcome outcome = process_file(argv[i], i > switches_end, settings,
                                        pass, run, buffers, system, &stop);
+    // Output that can no longer be written ends the run after this file.
+    if (console.output_fault() != OUTPUT_WRITTEN) return kExitStopped;
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return kExitDone;
@@ -179,4 +180,21 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
     }
   }
   return failed ? kExitFileFailed : kExitDone;
+}
+
+}  // namespace
+
+int run_entry(int argc, char** argv, OwnedString* program_path,
+              Platform& system) {
+  int code = run_command(argc, argv, program_path, system);
+  // What could not be written ends the run with exit code 1, whatever it
+  // gave: said once on standard error, except for a pipe whose reader has
+  // gone, which ends it quietly.
+  Console& console = system.console;
+  console.flush_output(OUTPUT_STDOUT);
+  console.flush_output(OUTPUT_STDERR);
+  OutputFault fault = console.output_fault();
+  if (fault == OUTPUT_WRITTEN) return code;
+  if (fault == OUTPUT_FAILED) print_output_failed(console);
+  return kExitStopped;
 }

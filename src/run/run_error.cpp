@@ -7,6 +7,10 @@ void print_no_memory(Console& console) {
   print_fatal_error(console, kFatalNoMemory);
 }
 
+void print_output_failed(Console& console) {
+  print_fatal_error(console, kFatalOutputFailed);
+}
+
 void print_file_stop(const FileStop& stop, int name_column_width,
                      Console& console) {
   // Each message is a format of its own, so that the command's text is

@@ -46,6 +46,9 @@ inline constexpr char kResultUtf8[] = "\x91\xE6%lu\x8D\x73UTF-8\x8C\x9F\x8F\x6F"
 inline constexpr char kFatalPrefix[] = "\n\a\x8F\x88\x97\x9D\x92\xE2\x8E\x7E:";
 // "メモリー不足"
 inline constexpr char kFatalNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x81\x5B\x95\x73\x91\xAB";
+// Standard output or standard error could not be written (a full disk).
+// "出力書込失敗"
+inline constexpr char kFatalOutputFailed[] = "\x8F\x6F\x97\xCD\x8F\x91\x8D\x9E\x8E\xB8\x94\x73";
 // The path, padded to the name column, and what failed.
 // "%-*s:作業用一時ファイル出力失敗"
 inline constexpr char kFatalTempWriteFailed[] = "%-*s:\x8D\xEC\x8B\xC6\x97\x70\x88\xEA\x8E\x9E\x83\x74\x83\x40\x83\x43\x83\x8B\x8F\x6F\x97\xCD\x8E\xB8\x94\x73";

@@ -75,17 +75,19 @@ class QuietKeysTest(E2ETestCase):
     """The terminal in its usual mode, lines and echo, as a shell leaves
     it."""
 
-    def start(self, args, as_a_job=False):
+    def start(self, args, as_a_job=False, stdout=None):
         """Starts the command on a new terminal; `as_a_job` as a job of a
-        shell with job control (JOB_SHELL, whose process is returned)."""
+        shell with job control (JOB_SHELL, whose process is returned);
+        with `stdout`, its standard output goes there."""
         master, slave = os.openpty()
         self.addCleanup(os.close, master)
         command = [CONFIG.exe] + args
         if as_a_job:
             command = [sys.executable, "-c", JOB_SHELL] + command
         process = subprocess.Popen(command, cwd=self.dir,
-                                   stdin=slave, stdout=slave, stderr=slave,
-                                   env=command_environment(),
+                                   stdin=slave,
+                                   stdout=slave if stdout is None else stdout,
+                                   stderr=slave, env=command_environment(),
                                    start_new_session=True)
         os.close(slave)
         self.addCleanup(lambda: process.poll() is None and process.kill())
@@ -186,6 +188,36 @@ class QuietKeysTest(E2ETestCase):
                          + b"b.txt" + INQUIRY_PROMPT + b"1\r\n")
         self.assertEqual(self.read("b.txt"), sjis("先打ち\n"))
         self.assert_echo_restored()
+
+    @posix_only(NO_PTY)
+    def test_a_closed_pipe_ends_the_run_with_the_echo_back(self):
+        # As "morvelin /i *.txt | head -1": the prompts are on the terminal,
+        # the names and results go to a pipe whose reader goes once it has
+        # the first name. The name of the second file cannot be written:
+        # the run ends after that file, quietly, with the echo back.
+        for name in ("a.txt", "b.txt"):
+            self.write(name, euc("管\n"))
+        reader, writer = os.pipe()
+        process = self.start(["/i", "a.txt", "b.txt"], stdout=writer)
+        os.close(writer)
+        self.assertEqual(os.read(reader, 5), b"a.txt")
+        os.close(reader)
+        self.answer(b"y", 1)
+        self.read_until(INQUIRY_PROMPT, 2)
+        # Nothing follows the last answer on the terminal: the key is sent
+        # again until the command has gone, in case it came too early.
+        while process.poll() is None:
+            self.assertLess(time.monotonic(), self.deadline, self.output)
+            os.write(self.master, b"y")
+            try:
+                process.wait(timeout=0.3)
+            except subprocess.TimeoutExpired:
+                pass
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(self.output, INQUIRY_PROMPT * 2)
+        self.assert_echo_restored()
+        for name in ("a.txt", "b.txt"):
+            self.assertEqual(self.read(name), sjis("管\n"))
 
     @posix_only(NO_PTY)
     def test_a_stop_gives_the_echo_back_until_the_command_goes_on(self):

@@ -1,6 +1,11 @@
-"""The command line as a whole: what happens without file names."""
+"""The command line as a whole: what happens without file names, and
+output that cannot be written."""
 
-from morvelin_e2e import E2ETestCase, euc, on_wine, sjis
+import os
+import subprocess
+
+from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
+                          on_wine, posix_only, sjis)
 
 
 class UsageTest(E2ETestCase):
@@ -35,3 +40,39 @@ class UsageTest(E2ETestCase):
         self.assertEqual(
             [self.read(n) for n in ("--help", "--version", "a.txt")],
             [sjis("変換\n"), euc("変換\n"), sjis("変換\n")])
+
+    @posix_only("a full device and a closed pipe are POSIX streams")
+    def test_output_that_cannot_be_written_ends_the_run_with_1(self):
+        # Said once on standard error, or quietly for a pipe whose reader
+        # has gone, after the file whose output failed: with /i the name
+        # is written before each prompt, so the second file is not
+        # reached. Without /i the lines wait in the buffer to the end.
+        failed = sjis("\n\a処理停止:出力書込失敗\n")
+        rows = [
+            ("a full device", "full", [], failed, [True, True]),
+            ("a closed pipe", "pipe", [], b"", [True, True]),
+            ("a closed pipe, asking", "pipe", ["/i"],
+             b"(Yes,/Not/All/Quit):", [True, False]),
+        ]
+        for what, target, switches, err, converted in rows:
+            with self.subTest(what):
+                for name in ("a.txt", "b.txt"):
+                    self.write(name, euc("出力\n"))
+                if target == "full":
+                    out = os.open("/dev/full", os.O_WRONLY)
+                else:
+                    reader, out = os.pipe()
+                    os.close(reader)
+                try:
+                    done = subprocess.run(
+                        [CONFIG.exe] + switches + ["a.txt", "b.txt"],
+                        cwd=self.dir, input=b"yy", stdout=out,
+                        stderr=subprocess.PIPE, env=command_environment(),
+                        timeout=60)
+                finally:
+                    os.close(out)
+                self.assertEqual((done.returncode, done.stderr), (1, err))
+                self.assertEqual(
+                    [self.read(n) == sjis("出力\n") for n in ("a.txt", "b.txt")],
+                    converted)
+                self.assert_no_temp_files()

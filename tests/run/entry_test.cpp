@@ -185,6 +185,53 @@ TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
   EXPECT_EQ(kEuc, read_file("b.txt"));
 }
 
+// Output that cannot be written ends the run with 1 after the file whose
+// line failed, said once on standard error; a closed pipe ends it
+// quietly. Also where the files gave another code, or none ran.
+TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> words;
+    size_t fault_after;  // bytes of standard output before the fault
+    OutputFault fault;
+    const char* converted;  // the files converted, in order
+  };
+  const Row rows[] = {
+      {"a failed write", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_FAILED,
+       "a.txt"},
+      {"a closed pipe", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_CLOSED,
+       "a.txt"},
+      {"after a failed file", {"morvelin", "/c", "missing", "a.txt"}, 1,
+       OUTPUT_FAILED, ""},
+      {"at the end of the run", {"morvelin", "a.txt", "b.txt"}, 16,
+       OUTPUT_FAILED, "a.txt b.txt"},
+      {"the version line", {"morvelin", "--version"}, 0, OUTPUT_FAILED, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("a.txt", kEuc);
+    write_file("b.txt", kEuc);
+    FakeSystem row_fake;
+    row_fake.process.long_options_taken = true;
+    row_fake.console.fault_after = row.fault_after;
+    row_fake.console.fault = row.fault;
+    Arguments arguments(row.words);
+    OwnedString program_path;
+    EXPECT_EQ(1, run_entry(arguments.argc(), arguments.argv(), &program_path,
+                           row_fake.platform));
+    EXPECT_EQ(row.fault == OUTPUT_FAILED
+                  ? cp932(u8"\n\a処理停止:出力書込失敗\n")
+                  : "",
+              row_fake.console.err);
+    std::string converted;
+    for (const char* name : {"a.txt", "b.txt"}) {
+      if (read_file(name) == kSjis)
+        converted += std::string(converted.empty() ? "" : " ") + name;
+    }
+    EXPECT_EQ(row.converted, converted);
+  }
+}
+
 TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {
   write_file("a.txt", kEuc);
   fake.fail(FAKE_ALLOCATE);
