@@ -41,6 +41,20 @@ class UsageTest(E2ETestCase):
             [self.read(n) for n in ("--help", "--version", "a.txt")],
             [sjis("変換\n"), euc("変換\n"), sjis("変換\n")])
 
+    def test_names_a_pattern_matched_are_file_names(self):
+        # Files named like the long options, found by the command's own
+        # expansion, are converted as any other; only typed do they count
+        # as options.
+        names = ["--", "--help", "--version", "a.txt"]
+        for name in names:
+            self.write(name, euc("変換\n"))
+        self.assertEqual(self.run_command(["*"]), (0, sjis(
+            "--   :1\n--help:1\n--version:1\na.txt:1\n"), b""))
+        self.assertEqual([self.read(n) for n in names], [sjis("変換\n")] * 4)
+        if not on_wine():
+            self.assertEqual(self.run_command(["--version", "*"]),
+                             (0, b"morvelin 1.06\n", b""))
+
     @posix_only("a full device and a closed pipe are POSIX streams")
     def test_output_that_cannot_be_written_ends_the_run_with_1(self):
         # Said once on standard error, or quietly for a pipe whose reader

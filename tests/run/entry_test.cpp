@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,16 @@ class EntryTest : public RunFixture {
  protected:
   uint32_t buffer_size() const override { return 0; }
 
-  // The exit code of a run.
-  int run(std::vector<std::string> words) {
+  // The exit code of a run; the arguments at the places `matched` marks
+  // are names a pattern matched.
+  int run(std::vector<std::string> words,
+          const std::vector<bool>& matched = {}) {
     Arguments arguments(words);
     OwnedString program_path;
+    std::unique_ptr<bool[]> marks(new bool[words.size()]());
+    for (size_t i = 0; i < matched.size(); ++i) marks[i] = matched[i];
     return run_entry(arguments.argc(), arguments.argv(), &program_path,
-                     fake.platform);
+                     fake.platform, marks.get());
   }
 
   FakeSystem fake;
@@ -114,6 +119,7 @@ TEST_F(EntryTest, LongOptions) {
     int code;
     const char* out;  // the output in UTF-8; "HELP" for the help screen
     const char* converted;  // the files converted, in order
+    std::vector<bool> matched = {};  // the words a pattern matched
   } cases[] = {
       {true, {"morvelin", "a.txt", "--help"}, 1, "HELP", ""},
       {true, {"morvelin", "--help", "--version"}, 1, "HELP", ""},
@@ -126,6 +132,13 @@ TEST_F(EntryTest, LongOptions) {
        u8"--version.txt:存在せず\n/v   :存在せず\na.txt:1\n", "a.txt"},
       {false, {"morvelin", "/c", "--version", "--", "--help"}, 0,
        "--version:1\n--:1\n--help:1\n", "--version -- --help"},
+      // Names a pattern matched are file names; they count only as typed.
+      {true, {"morvelin", "--", "--help", "--version", "a.txt"}, 0,
+       "--   :1\n--help:1\n--version:1\na.txt:1\n",
+       "a.txt --version -- --help",
+       {false, true, true, true, true}},
+      {true, {"morvelin", "--version", "--help"}, 0, "VERSION", "",
+       {false, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.taken << " " << c.words[1] << " "
@@ -134,7 +147,7 @@ TEST_F(EntryTest, LongOptions) {
       write_file(name, kEuc);
     fake.process.long_options_taken = c.taken;
     fake.console.out.clear();
-    EXPECT_EQ(c.code, run(c.words));
+    EXPECT_EQ(c.code, run(c.words, c.matched));
     if (std::string(c.out) == "HELP") {
       EXPECT_EQ(0u, fake.console.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
           << fake.console.out;
