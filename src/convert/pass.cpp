@@ -195,17 +195,30 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
 
   if (method == REPLACE_BY_RENAME) {
-    if (!files.replace_file(target, temp_name, in.release())) {
-      // Should the source be gone after all, the temporary file holds the
-      // only copy of the text and stays.
-      if (files.get_file_attributes(target) != kInvalidAttributes)
-        files.remove_file(temp_name);
-      return failure(PASS_RENAME_FAILED);
+    switch (files.replace_file(target, temp_name, in.release(), start)) {
+      case REPLACEMENT_DONE: {
+        // The name holds another file now, which the run must know again.
+        FileState now;
+        if (files.file_state(target, &now)) result.file = file_id_of(now);
+        return result;
+      }
+      case REPLACEMENT_NAME_TAKEN:
+        // Another process put a file in the name, or wrote to it, in the
+        // moment before: it keeps what it made.
+        return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
+      case REPLACEMENT_NOT_UNDONE:
+        if (temp_left) strcpy(temp_left, temp_name);
+        return failure(PASS_REPLACEMENT_NOT_UNDONE);
+      case REPLACEMENT_OLD_LEFT:
+        return failure(PASS_TEMP_REMOVE_FAILED);
+      case REPLACEMENT_FAILED:
+        break;
     }
-    // The name holds another file now, which the run must know again.
-    FileState now;
-    if (files.file_state(target, &now)) result.file = file_id_of(now);
-    return result;
+    // Should the source be gone after all, the temporary file holds the
+    // only copy of the text and stays.
+    if (files.get_file_attributes(target) != kInvalidAttributes)
+      files.remove_file(temp_name);
+    return failure(PASS_RENAME_FAILED);
   }
 
   // Written back into the source itself, which keeps its links and owner,

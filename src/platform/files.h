@@ -97,15 +97,24 @@ class Files {
   virtual bool file_changed(const char* path, const FileState& start) = 0;
 
   /// Puts `temp` in the place of `target` in one step, so that the name
-  /// always holds the old or the new text; the result keeps the target's
-  /// attributes where the system has them. True on success; on failure
-  /// `target` is as it was. `source`, the target opened for reading (or
-  /// kNoFile), is closed as the system needs: on Windows before the
-  /// replacement, which the open file would block; on POSIX after it, by a
-  /// background thread, so that freeing the old text's blocks (which the
-  /// last close of the replaced file does) overlaps the next file.
-  virtual bool replace_file(const char* target, const char* temp,
-                            FileHandle source) = 0;
+  /// always holds the old or the new text, and only while the name holds
+  /// the file that was read, as `start` showed it; the result keeps the
+  /// target's attributes where the system has them. Linux exchanges the
+  /// two names (renameat2 with RENAME_EXCHANGE), compares what came out
+  /// of the name with `start` (device, inode, size and modification time:
+  /// the exchange moves the change time, which file_changed looked at
+  /// before) and exchanges them back when it differs; where the file
+  /// system has no exchange, it renames. Windows looks at the name (volume
+  /// serial, file index, size, write time) once the source is closed, then
+  /// replaces it. See Replacement for what each result leaves. `source`,
+  /// the target opened for reading (or kNoFile), is closed as the system
+  /// needs: on Windows before the replacement, which the open file would
+  /// block; on POSIX after it, by a background thread, so that freeing the
+  /// old text's blocks (which the last close of the replaced file does)
+  /// overlaps the next file.
+  virtual Replacement replace_file(const char* target, const char* temp,
+                                   FileHandle source,
+                                   const FileState& start) = 0;
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and

@@ -124,6 +124,23 @@ enum WriteBack {
   WRITE_BACK_CHANGED,
 };
 
+/// What replace_file did.
+enum Replacement {
+  REPLACEMENT_DONE = 0,  // the name holds the converted file
+  REPLACEMENT_FAILED,    // nothing changed; the temporary file is complete
+  // The name no longer held the file that was read, as it was read: it
+  // holds what another process put there, and the temporary file is still
+  // the converted one.
+  REPLACEMENT_NAME_TAKEN,
+  // As REPLACEMENT_NAME_TAKEN, but what another process put in the name
+  // could not be given its name back: the name holds the converted file,
+  // and the temporary file's name that other file.
+  REPLACEMENT_NOT_UNDONE,
+  // Replaced, but the old text could not be removed: it lies under the
+  // temporary file's name.
+  REPLACEMENT_OLD_LEFT,
+};
+
 /// How a converted file takes the place of its source.
 enum ReplaceMethod {
   REPLACE_BY_RENAME,      // the temporary file is renamed over the source

@@ -181,8 +181,8 @@ bool PosixFiles::file_state(const char* path, FileState* state) {
 
 bool PosixFiles::file_changed(const char* path, const FileState& start) {
   // Nothing keeps another process from writing while the file converts;
-  // what it did shows in the name's state. A write in the moment between
-  // this look and the rename cannot be seen.
+  // what it did shows in the name's state. What it does in the moment
+  // between this look and the replacement, replace_file finds.
   struct stat st;
   if (stat(path, &st) != 0) return true;
   return !same_file_unchanged(state_of(st), start, true);

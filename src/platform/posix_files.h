@@ -47,8 +47,8 @@ class PosixFiles : public Files {
   bool set_file_times(const char* path, const FileState& state) override;
   bool file_state(const char* path, FileState* state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp,
-                    FileHandle source) override;
+  Replacement replace_file(const char* target, const char* temp,
+                           FileHandle source, const FileState& start) override;
   WriteBack write_back(const char* target, const char* temp,
                        const FileState& start) override;
   uint32_t get_file_attributes(const char* path) override;

@@ -236,20 +236,26 @@ bool Win32Files::file_changed(const char*, const FileState&) {
   return false;
 }
 
-bool Win32Files::replace_file(const char* target, const char* temp,
-                  FileHandle source) {
-  // The open source shares no deletion: it is closed first.
+Replacement Win32Files::replace_file(const char* target, const char* temp,
+                                     FileHandle source,
+                                     const FileState& start) {
+  // The open source shares no deletion: it is closed first. From then on
+  // another process may put another file in its name, which is left to
+  // it.
   if (source != kNoFile) CloseHandle(to_handle(source));
+  FileState now;
+  if (!file_state(target, &now) || !same_file_unchanged(now, start))
+    return REPLACEMENT_NAME_TAKEN;
   DWORD attributes = GetFileAttributesA(target);
   if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
       !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))
-    return false;
+    return REPLACEMENT_FAILED;
   // Hidden, system and archive stay as they were, also where the file
   // was moved rather than replaced.
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       GetFileAttributesA(target) != attributes)
     SetFileAttributesA(target, attributes);
-  return true;
+  return REPLACEMENT_DONE;
 }
 
 WriteBack Win32Files::write_back(const char* target, const char* temp,

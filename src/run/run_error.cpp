@@ -30,6 +30,11 @@ void print_file_stop(const FileStop& stop, int name_column_width,
     // that holds the whole new text.
     print_fatal_error(console, kFatalWriteBackInterrupted, width, path,
                       stop.temp);
+  } else if (stop.pass == PASS_REPLACEMENT_NOT_UNDONE) {
+    // The path holds the converted text, and the temporary file what
+    // another process had put there.
+    print_fatal_error(console, kFatalReplacementNotUndone, width, path,
+                      stop.temp);
   } else {
     print_fatal_error(console, kFatalRenameFailed, width, path);
   }

@@ -51,34 +51,42 @@ class PassFilesTest : public PassTest {
     struct stat target_then;
     struct stat source_then;  // the source handle's file, at the rename
     FileHandle source_handle = kNoFile;
-    bool replace_file(const char* target, const char* temp,
-                      FileHandle source) override {
+    Replacement replace_file(const char* target, const char* temp,
+                             FileHandle source,
+                             const FileState& start) override {
       EXPECT_EQ(0, lstat(temp, &temp_then));
       text_then = read_file(temp);
       EXPECT_EQ(0, stat(target, &target_then));
       source_handle = source;
       EXPECT_EQ(0, fstat(static_cast<int>(source), &source_then));
-      return FakeFiles::replace_file(target, temp, source);
+      return FakeFiles::replace_file(target, temp, source, start);
     }
   };
 
   // Plays another process that writes to the source, puts another file
   // in its place, deletes it or renames it away while it converts: before
   // the temporary file is made ready, or after the last look at the name,
-  // right before a file with two links is written back.
+  // right before the converted file takes its place or a file with two
+  // links is written back.
   class IntruderFiles : public FakeFiles {
    public:
     using FakeFiles::FakeFiles;
     enum Act { APPEND, RENAME_COPY_OVER, DELETE, RENAME_AWAY } act = APPEND;
-    bool at_write_back = false;
+    enum Moment { AT_PREPARE, AT_REPLACE, AT_WRITE_BACK } moment = AT_PREPARE;
     ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                       const FileState& start) override {
-      if (!at_write_back) intrude(source);
+      if (moment == AT_PREPARE) intrude(source);
       return FakeFiles::prepare_replacement(temp, source, start);
+    }
+    Replacement replace_file(const char* target, const char* temp,
+                             FileHandle source,
+                             const FileState& start) override {
+      if (moment == AT_REPLACE) intrude(target);
+      return FakeFiles::replace_file(target, temp, source, start);
     }
     WriteBack write_back(const char* target, const char* temp,
                          const FileState& start) override {
-      if (at_write_back) intrude(target);
+      if (moment == AT_WRITE_BACK) intrude(target);
       return FakeFiles::write_back(target, temp, start);
     }
 
@@ -206,18 +214,21 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
       {IntruderFiles::DELETE, "", ""},
       {IntruderFiles::RENAME_AWAY, "away", kEucA + "\n"},
   };
-  // A file with a second link is written back into: that is the moment,
-  // after the last look at its name, that the other process takes.
-  for (bool two_links : {false, true}) {
+  // The replacement and the write back (of a file with a second link)
+  // come after the last look at the name.
+  for (IntruderFiles::Moment moment :
+       {IntruderFiles::AT_PREPARE, IntruderFiles::AT_REPLACE,
+        IntruderFiles::AT_WRITE_BACK}) {
+    const bool two_links = moment == IntruderFiles::AT_WRITE_BACK;
     for (const Row& row : rows) {
-      SCOPED_TRACE(std::to_string(row.act) + (two_links ? ", two links" : ""));
+      SCOPED_TRACE(std::to_string(row.act) + " at " + std::to_string(moment));
       write_file("f.txt", kEucA + "\n");
       if (two_links) {
         ASSERT_EQ(0, link("f.txt", "g.txt"));
       }
       FakeSystemWith<IntruderFiles> fake;
       fake.files.act = row.act;
-      fake.files.at_write_back = two_links;
+      fake.files.moment = moment;
       EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
       std::string names = row.name;
       if (two_links) names += names.empty() ? "g.txt" : " g.txt";

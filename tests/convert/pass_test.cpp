@@ -394,6 +394,19 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   }
 }
 
+// A name that another process took, or wrote to, in the moment after the
+// last look at it, found when the converted file takes its place: the
+// name keeps what that process made, and the temporary file goes.
+TEST_F(PassTest, ReplacementThatFindsTheNameTakenLeavesIt) {
+  write_file("f.txt", kEucA + "\n");
+  FakeSystem fake;
+  fake.files.replace_failure = REPLACEMENT_NAME_TAKEN;
+  fake.fail(FAKE_REPLACE);
+  EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
+  EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+  EXPECT_EQ("f.txt", list_dir());
+}
+
 // A file that cannot be written back (immutable, say) before its first
 // byte changed is refused as any other, and one whose name holds another
 // file by then is left to the process that put it there: the temporary
@@ -464,6 +477,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     std::string temp;    // afterwards; "" when removed
     int write_back = 0;  // written back rather than renamed
     WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
+    Replacement replace_failure = REPLACEMENT_FAILED;
   };
   const FakeOp none = FAKE_OP_COUNT;
   const std::string in = kEucA + "\n";
@@ -496,6 +510,17 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        "f.txt", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
       {"replacement fails", in, FAKE_REPLACE, "morvelin", none, u8"改名失敗",
        in, ""},
+      {"name taken at the replacement, temp cannot be removed", in,
+       FAKE_REPLACE, "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗",
+       in, converted, 0, WRITE_BACK_UNTOUCHED, REPLACEMENT_NAME_TAKEN},
+      // The name holds the converted text and the temporary file what
+      // another process had put in its place: the message names it.
+      {"name taken, and not given back", in, FAKE_REPLACE, "morvelin", none,
+       u8"入替取消失敗 元の内容:morvelin0.$$$", converted, in, 0,
+       WRITE_BACK_UNTOUCHED, REPLACEMENT_NOT_UNDONE},
+      {"replaced, the old text cannot be removed", in, FAKE_REPLACE,
+       "morvelin", none, u8"作業用一時ファイル削除失敗", converted, in, 0,
+       WRITE_BACK_UNTOUCHED, REPLACEMENT_OLD_LEFT},
       // The file holds the start of the new text: the message names the
       // file that holds all of it.
       {"writing back stops part way", in, FAKE_WRITE_BACK, "morvelin", none,
@@ -519,6 +544,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     FakeSystem fake;
     fake.files.write_back_instead = row.write_back;
     fake.files.write_back_failure = row.write_back_failure;
+    fake.files.replace_failure = row.replace_failure;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
     EXPECT_EQ(cp932(u8"\n\a処理停止:f.txt       :"s + row.message + "\n"),

@@ -246,6 +246,69 @@ class PosixFilesTest(E2ETestCase):
             pass
         return False
 
+    @posix_only("a POSIX file may be renamed over or written to while it "
+                "is open")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_changed_in_the_moment_before_its_replacement_is_kept(self):
+        # The command is held at the call that puts the converted file in
+        # the name, after its last look at the name, while another process
+        # renames a file over the name or appends to it: that process's
+        # text stays under the name, and the file is reported as in use.
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        original = euc("入れ替わる文書\n" * 1000)
+        other = b"another program's text\n"
+        rows = [
+            ("renamed over", lambda path: os.rename(self.path("new.txt"), path),
+             other),
+            ("appended to", lambda path: self._append(path, other),
+             original + other),
+        ]
+        for what, act, expected in rows:
+            with self.subTest(what):
+                path = self.write("f.txt", original)
+                os.utime(path, ns=(1_000_000_000_000, 1_000_000_000_000))
+                self.write("new.txt", other)
+                process = subprocess.Popen(
+                    ["strace", "-qq", "-o", os.devnull, "-e",
+                     "inject=rename,renameat2:delay_enter=2000000:when=1",
+                     CONFIG.exe, path], cwd=self.dir,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, env=command_environment())
+                self.addCleanup(
+                    lambda p=process: p.poll() is None and p.kill())
+                # Ready to take the name: complete, with the file's times.
+                temp = self.path("morvelin0.$$$")
+                deadline = time.monotonic() + 30
+                while not self._has_time(temp, 1_000_000_000_000):
+                    self.assertLess(time.monotonic(), deadline,
+                                    "never ready to take the name")
+                    time.sleep(0.005)
+                time.sleep(0.3)
+                act(path)
+                out, err = process.communicate(timeout=60)
+                self.assertEqual(
+                    (process.returncode, out, err),
+                    (2, path.encode() + b":" + sjis("オープン中") + b"\n", b""))
+                self.assertEqual(self.read("f.txt"), expected)
+                self.assert_no_temp_files()
+                for name in ("f.txt", "new.txt"):
+                    if os.path.exists(self.path(name)):
+                        os.remove(self.path(name))
+
+    @staticmethod
+    def _append(path, data):
+        with open(path, "ab") as f:
+            f.write(data)
+
+    @staticmethod
+    def _has_time(path, ns):
+        """True when `path` exists with the modification time `ns`."""
+        try:
+            return os.stat(path).st_mtime_ns == ns
+        except OSError:
+            return False
+
     @posix_only("modes and signals are POSIX")
     @unsanitized_only("strace stops the sanitizers")
     def test_signal_during_the_pass_gives_a_read_only_file_its_mode_back(self):

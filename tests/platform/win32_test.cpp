@@ -205,17 +205,31 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
   write_file("new.tmp", "new");
   ASSERT_TRUE(SetFileAttributesA("a.txt", kHiddenSystem));
   // The source, open as the pass holds it, is closed before it is replaced.
-  FileHandle source = system.files.open_read("a.txt", nullptr);
+  FileState start;
+  FileHandle source = system.files.open_read("a.txt", &start);
   ASSERT_NE(kNoFile, source);
-  EXPECT_TRUE(system.files.replace_file("a.txt", "new.tmp", source));
+  EXPECT_EQ(REPLACEMENT_DONE,
+            system.files.replace_file("a.txt", "new.tmp", source, start));
   EXPECT_FALSE(exists("new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_EQ(GetFileAttributesA("a.txt") & ~FILE_ATTRIBUTE_ARCHIVE,
             kHiddenSystem);
   SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
 
-  EXPECT_FALSE(system.files.replace_file("a.txt", "missing", kNoFile));
+  // Only while the name holds the file that was read: a.txt is another
+  // file now, and stays as it is.
+  write_file("new.tmp", "newer");
+  EXPECT_EQ(REPLACEMENT_NAME_TAKEN,
+            system.files.replace_file("a.txt", "new.tmp", kNoFile, start));
   EXPECT_EQ(read_file("a.txt"), "new");
+  EXPECT_EQ(read_file("new.tmp"), "newer");
+  source = system.files.open_read("a.txt", &start);
+  ASSERT_NE(kNoFile, source);
+  system.files.close(source);
+  EXPECT_EQ(REPLACEMENT_FAILED,
+            system.files.replace_file("a.txt", "missing", kNoFile, start));
+  EXPECT_EQ(read_file("a.txt"), "new");
+  EXPECT_TRUE(system.files.remove_file("new.tmp"));
   EXPECT_TRUE(system.files.remove_file("a.txt"));
   EXPECT_FALSE(exists("a.txt"));
   EXPECT_FALSE(system.files.remove_file("a.txt"));

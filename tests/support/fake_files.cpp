@@ -126,16 +126,24 @@ bool FakeFiles::file_changed(const char* path, const FileState& start) {
   return real_.file_changed(path, start);
 }
 
-bool FakeFiles::replace_file(const char* target, const char* temp,
-                                FileHandle source) {
+Replacement FakeFiles::replace_file(const char* target, const char* temp,
+                                    FileHandle source,
+                                    const FileState& start) {
   // The system closes the source, failing or not; its number may come
   // back for another file.
   forget(source);
-  if (rules_.should_fail(FAKE_REPLACE, temp)) {
-    if (source != kNoFile) real_.close(source);
-    return false;
+  if (!rules_.should_fail(FAKE_REPLACE, temp))
+    return real_.replace_file(target, temp, source, start);
+  if (source != kNoFile) real_.close(source);
+  if (replace_failure == REPLACEMENT_NOT_UNDONE ||
+      replace_failure == REPLACEMENT_OLD_LEFT) {
+    // The two files swap their names.
+    const std::string aside = std::string(temp) + ".aside";
+    rename(target, aside.c_str());
+    rename(temp, target);
+    rename(aside.c_str(), temp);
   }
-  return real_.replace_file(target, temp, source);
+  return replace_failure;
 }
 
 WriteBack FakeFiles::write_back(const char* target, const char* temp,

@@ -32,8 +32,8 @@ class FakeFiles : public Files {
   bool set_file_times(const char* path, const FileState& state) override;
   bool file_state(const char* path, FileState* state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp,
-                    FileHandle source) override;
+  Replacement replace_file(const char* target, const char* temp,
+                           FileHandle source, const FileState& start) override;
   WriteBack write_back(const char* target, const char* temp,
                        const FileState& start) override;
   uint32_t get_file_attributes(const char* path) override;
@@ -49,6 +49,9 @@ class FakeFiles : public Files {
   // (WRITE_BACK_INTERRUPTED) after the first half of the temporary file's
   // bytes were written over its start.
   WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
+  // How a replace_file made to fail fails; with REPLACEMENT_NOT_UNDONE or
+  // REPLACEMENT_OLD_LEFT the target and the temporary file swap names.
+  Replacement replace_failure = REPLACEMENT_FAILED;
 
  protected:
   FakeRules& rules_;
