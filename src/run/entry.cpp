@@ -164,8 +164,6 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
     FileStop stop;
     FileOutcome outcome = process_file(argv[i], i > switches_end, settings,
                                        pass, run, buffers, system, &stop);
-    // Output that can no longer be written ends the run after this file.
-    if (console.output_fault() != OUTPUT_WRITTEN) return kExitStopped;
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return kExitDone;
@@ -175,6 +173,8 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
       print_file_stop(stop, run.name_column_width, console);
       return kExitStopped;
     }
+    // Output that can no longer be written ends the run after this file.
+    if (console.output_fault() != OUTPUT_WRITTEN) return kExitStopped;
     if (outcome == OUTCOME_FAILED) {
       failed = true;
       if (!settings.continue_on_error) break;

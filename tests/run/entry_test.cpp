@@ -208,6 +208,7 @@ TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
     size_t fault_after;  // bytes of standard output before the fault
     OutputFault fault;
     const char* converted;  // the files converted, in order
+    bool temp_fails = false;  // the temporary file cannot be written
   };
   const Row rows[] = {
       {"a failed write", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_FAILED,
@@ -219,6 +220,10 @@ TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
       {"at the end of the run", {"morvelin", "a.txt", "b.txt"}, 16,
        OUTPUT_FAILED, "a.txt b.txt"},
       {"the version line", {"morvelin", "--version"}, 0, OUTPUT_FAILED, ""},
+      // The message of a failure that ends the run comes first: it may
+      // name the file that holds the text.
+      {"a failure that ends the run", {"morvelin", "a.txt"}, 0,
+       OUTPUT_FAILED, "", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -228,13 +233,17 @@ TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
     row_fake.process.long_options_taken = true;
     row_fake.console.fault_after = row.fault_after;
     row_fake.console.fault = row.fault;
+    if (row.temp_fails) row_fake.fail(FAKE_WRITE, 0, -1, "morvelin");
     Arguments arguments(row.words);
     OwnedString program_path;
     EXPECT_EQ(1, run_entry(arguments.argc(), arguments.argv(), &program_path,
                            row_fake.platform));
-    EXPECT_EQ(row.fault == OUTPUT_FAILED
-                  ? cp932(u8"\n\a処理停止:出力書込失敗\n")
-                  : "",
+    EXPECT_EQ((row.temp_fails
+                   ? cp932(u8"\n\a処理停止:a.txt:作業用一時ファイル出力失敗\n")
+                   : "") +
+                  (row.fault == OUTPUT_FAILED
+                       ? cp932(u8"\n\a処理停止:出力書込失敗\n")
+                       : ""),
               row_fake.console.err);
     std::string converted;
     for (const char* name : {"a.txt", "b.txt"}) {
