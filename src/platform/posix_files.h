@@ -65,6 +65,10 @@ class PosixFiles : public Files {
   WriteBack copy_over(int in, int out);
 
   BackgroundCloser closer_;
+  // Whether the file system of the device last replaced on is written out
+  // to a disk (not tmpfs or ramfs), asked once a device.
+  uint64_t flush_device_ = UINT64_MAX;
+  bool flush_needed_ = true;
   // The block of the copies that pass through the process: copy_start
   // where the kernel cannot copy, and write_back; a pass makes them one
   // after the other, never at the same time.

@@ -9,7 +9,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -135,11 +137,21 @@ Replacement PosixFiles::replace_file(const char* target, const char* temp,
   // No fsync: a file a moment older is what other tools risk too. A
   // rename over an existing file on ext4 starts writing the new file out
   // first, so that the rename is journaled after its data; an exchange
-  // does not, and that start is made here.
-  int out = open(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (out >= 0) {
-    sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(out);
+  // does not, and that start is made here, except in memory, where
+  // nothing is written out.
+  if (start.device != flush_device_) {
+    struct statfs system;
+    flush_device_ = start.device;
+    flush_needed_ = statfs(temp, &system) != 0 ||
+                    (system.f_type != TMPFS_MAGIC &&
+                     system.f_type != RAMFS_MAGIC);
+  }
+  if (flush_needed_) {
+    int out = open(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out >= 0) {
+      sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+      ::close(out);
+    }
   }
   // One step swaps the names: the name holds the converted file, the
   // temporary name what the name held until then.

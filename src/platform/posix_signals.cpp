@@ -72,9 +72,9 @@ extern "C" void give_back_and_stop(int) {
   errno = saved;
 }
 
-// Runs `handler` on `signal_number` with every other signal blocked meanwhile
-// (SIGTTOU among them, so that a process in the background may still give
-// the terminal back). Reads interrupted by it go on.
+// Runs `handler` on `signal_number` with every other signal blocked
+// meanwhile (SIGTTOU among them, so that a process in the background may
+// still give the terminal back). Reads interrupted by it go on.
 void catch_signal(int signal_number, void (*handler)(int)) {
   struct sigaction action;
   memset(&action, 0, sizeof action);

@@ -353,12 +353,12 @@ class CrashTest(E2ETestCase):
                 with open(path, "wb") as f:
                     f.write(OLD)
                 os.utime(path, ns=(moment, moment))
-                # Held where the temporary file is written out, after the
-                # last look at the name and right before the exchange.
+                # Held where the command asks for the temporary file's
+                # file system (whether it is written out to a disk), after
+                # the last look at the name and right before the exchange.
                 process = subprocess.Popen(
                     ["strace", "-qq", "-o", os.devnull, "-P", temp, "-e",
-                     "inject=sync_file_range:delay_exit=400000:when=1"]
-                    + options
+                     "inject=statfs:delay_exit=400000:when=1"] + options
                     + [CONFIG.exe, path], cwd=self.work,
                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                     stderr=subprocess.PIPE, env=command_environment())
