@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.binary_check = choice & 1;
   options.newline_check = (choice >> 1) & 1;
   options.force_convert = (choice >> 2) & 1;
+  options.utf8_check = !((choice >> 10) & 1);
   const uint32_t line_buffer_size = sizes[(choice >> 3) % 5];
   const LinesReading small = {LINES_BY_BLOCK, blocks[(choice >> 6) & 3],
                               (choice >> 8) & 1 ? 0u : 128u};

@@ -144,7 +144,7 @@ int out_vprintf(Console& console, OutputStream stream, const char* format,
   // Where the texts keep their code page 932 bytes, the formatted line goes
   // out in one piece; otherwise the literal parts are told from the
   // arguments, so that only the command's own text changes its encoding.
-  if (console.texts_in_utf8())
+  if (console.texts_recoded())
     return print_in_pieces(console, stream, format, args);
   va_list again;
   va_copy(again, args);

@@ -31,6 +31,7 @@ struct LineCount {
 struct BlockLimits {
   uint32_t line_buffer_size;  // a line of this many bytes or more is too long
   bool newline_check;         // another newline kind than the last stops
+  bool only_euc;              // a high byte outside an EUC character stops
 };
 
 /// Why a block converter stopped before the end of its input.
@@ -52,7 +53,8 @@ const size_t kBlockSlack = 64;
 /// Converts the whole lines at the start of the `size` bytes at `in` into
 /// `out` (room for size + kBlockSlack bytes), up to the first line that is
 /// not ordinary: a line that holds a byte below 0x20 other than tab, a CR
-/// not before its LF, 0x7F, 0xFF or 0x8F; a line of line_buffer_size bytes
+/// not before its LF, 0x7F, 0xFF or 0x8F, or with only_euc a high byte that
+/// is no part of an EUC character; a line of line_buffer_size bytes
 /// or more; a newline kind that newline_check refuses; a line with a byte
 /// of 0x80 or above while count->euc_seen is clear or the file may still be
 /// UTF-8 (count->utf8.well_formed: the Shift JIS test and the UTF-8

@@ -160,11 +160,14 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
 /// Converts and counts an ordinary run with high bytes, its output
 /// `dropped` bytes behind its input. Every high byte is a lead and a trail
 /// byte of EUC here, so the next word's first byte ends a character when
-/// it is high. Returns the line feeds of the run, all or-ed.
+/// it is high. Returns the line feeds of the run, all or-ed; `*alone` gets
+/// the high bytes of the run that are in no character (the last of a run
+/// of odd length), or-ed.
 template <class W>
 inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
-                               size_t dropped) {
+                               size_t dropped, uint64_t* alone) {
   uint64_t any_lf = 0;
+  uint64_t any_alone = 0;
   // The first byte of the run ends a character that is converted, unless
   // that is a half-width katakana; later words follow words of the run,
   // which hold no 0x8E.
@@ -172,8 +175,10 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
   for (size_t k = 0; k < r.words; ++k) {
     const size_t at = s.base + 64 * k;
     const uint64_t lf = r.lfs[k];
+    uint64_t word_alone;
     const uint64_t pairs =
-        kanji_firsts(r.highs[k], s.trail, r.highs[k + 1] & 1);
+        kanji_firsts(r.highs[k], s.trail, r.highs[k + 1] & 1, &word_alone);
+    any_alone |= word_alone;
     W::convert(s.in + at, pairs, (pairs << 1) | trail_converts,
                s.out + at - dropped);
     s.trail = static_cast<unsigned>(pairs >> 63);
@@ -189,6 +194,7 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
                       : s.line_start;
     any_lf |= lf;
   }
+  *alone = any_alone;
   return any_lf;
 }
 
@@ -205,8 +211,26 @@ inline bool take_run(BlockState& s) {
   }
   const size_t dropped = s.base - s.written;
   r.highs[r.words] = r.run_end < s.end && is_euc_trail(s.in[r.run_end]);
-  const uint64_t any_lf =
-      r.run_high ? take_kanji_run<W>(s, r, dropped) : take_ascii_run<W>(s, r);
+  uint64_t any_lf;
+  if (r.run_high) {
+    // A byte alone, outside any character, is found while the run is
+    // converted, where its characters are found anyway. With only EUC
+    // taken the run is then undone (what it wrote is scratch beyond the
+    // output so far) and its words are looked at one at a time, which
+    // stops at that byte's line.
+    const BlockState before = s;
+    const LineCount count_before = *s.count;
+    uint64_t alone;
+    any_lf = take_kanji_run<W>(s, r, dropped, &alone);
+    if (alone && s.limits->only_euc) {
+      s = before;
+      *s.count = count_before;
+      s.by_word_until = r.run_end;
+      return false;
+    }
+  } else {
+    any_lf = take_ascii_run<W>(s, r);
+  }
   if (any_lf) {
     s.count->remembered = r.kind;
     s.done.taken = s.line_start;
@@ -257,7 +281,8 @@ inline WordPairs walk_word(const unsigned char* p, int next, unsigned trail_in,
 
 /// Converts the word at p (whose byte after it is `next`, -1 when there is
 /// none) with its masks `*m` into dst, the bytes dropped taken out; the
-/// characters it found. A word with 0x8F adds it to m->stop.
+/// characters it found. A word with 0x8F adds it to m->stop, and with
+/// only_euc so does every high byte outside a character.
 template <class W>
 inline WordPairs convert_word(const BlockState& s, const unsigned char* p,
                               int next, WordMasks* m, unsigned char* dst) {
@@ -289,6 +314,10 @@ inline WordPairs convert_word(const BlockState& s, const unsigned char* p,
       m->stop |= W::equal(p, 0x8F);
     }
   }
+  // A high byte that is neither the first nor the second byte of a
+  // character stands outside EUC: it stops its line when only EUC is taken.
+  if (s.limits->only_euc)
+    m->stop |= m->high & ~(w.pairs | (w.pairs << 1) | s.trail);
   return w;
 }
 

@@ -66,7 +66,8 @@ inline bool convert_kanji_blocks(unsigned char*, size_t*, size_t*, size_t) {
 
 }  // namespace
 
-LineConvResult convert_euc_line(char* line, size_t* length, bool* euc_seen) {
+LineConvResult convert_euc_line(char* line, size_t* length, bool* euc_seen,
+                                bool only_euc) {
   unsigned char* s = reinterpret_cast<unsigned char*>(line);
   const size_t n = *length;
   size_t r = 0;  // the next byte to read
@@ -83,10 +84,14 @@ LineConvResult convert_euc_line(char* line, size_t* length, bool* euc_seen) {
       if (is_sjis_lead(a) && (r + 1 == n || is_sjis_trail(s[r + 1])))
         return LINE_SHIFT_JIS;
       if (a == 0x8F) return LINE_THREE_BYTE;
-      // A lone EUC lead byte at the end stays; a lead byte without a
-      // trail byte is passed and its second byte looked at afresh.
+      if (r + 1 < n && is_euc_lead(a) && is_euc_trail(s[r + 1])) break;
+      // Any other high byte is outside an EUC character: a lead byte at
+      // the end or without its trail byte, or no lead byte at all.
+      if (only_euc) return LINE_NOT_EUC;
+      // Without the check a lone lead byte at the end stays, and one
+      // without a trail byte is passed and its second byte looked at
+      // afresh.
       if (r + 1 == n) return LINE_UNCHANGED;
-      if (is_euc_lead(a) && is_euc_trail(s[r + 1])) break;
       ++r;
     }
     *euc_seen = true;
@@ -135,23 +140,26 @@ LineConvResult convert_euc_line(char* line, size_t* length, bool* euc_seen) {
     // 932; its second byte would otherwise be taken for the lead byte of
     // the next character and the text after it read wrong.
     if (a == 0x8F) return LINE_THREE_BYTE;
-    // Not a character start of EUC: copied, and the next byte is taken as
-    // a character start of its own.
+    // Not a character start of EUC: refused, or without the check copied,
+    // and the next byte taken as a character start of its own.
+    if (only_euc) return LINE_NOT_EUC;
     s[w++] = a;
     ++r;
   }
-  // A last byte on its own is kept, a lone lead byte included.
+  // A last byte on its own is kept, a lone lead byte included, unless it
+  // is a high byte and the check is on.
   if (r < n) {
     if (s[r] == 0x8F) return LINE_THREE_BYTE;
+    if (only_euc && s[r] >= 0x80) return LINE_NOT_EUC;
     s[w++] = s[r];
   }
   *length = w;
   return converted ? LINE_CONVERTED : LINE_UNCHANGED;
 }
 
-LineConvResult convert_euc_line(char* line, bool* euc_seen) {
+LineConvResult convert_euc_line(char* line, bool* euc_seen, bool only_euc) {
   size_t length = strlen(line);
-  LineConvResult result = convert_euc_line(line, &length, euc_seen);
+  LineConvResult result = convert_euc_line(line, &length, euc_seen, only_euc);
   line[length] = 0;
   return result;
 }

@@ -98,12 +98,24 @@ PassResult refused_encoding(PassStatus status, InStream* in,
 
 }  // namespace
 
+LineCount start_count(const PassOptions& options) {
+  LineCount count;
+  // Until a file shows an EUC character, Shift JIS refuses it, unless the
+  // conversion is forced.
+  count.euc_seen = options.force_convert;
+  // Without the UTF-8 test the file is taken as one that cannot be UTF-8
+  // from its first byte on.
+  count.utf8.well_formed = options.utf8_check;
+  return count;
+}
+
 PassResult convert_lines(InStream* in, OutStream* out,
                          const PassOptions& options, LineBuffer& buffer,
                          LineCount* count, LinePath path, OutputStart* start) {
   LineReader reader =
       options.binary_check ? read_line_checked : read_line_plain;
-  const BlockLimits limits = {buffer.size, options.newline_check};
+  const BlockLimits limits = {buffer.size, options.newline_check,
+                              !options.force_convert};
   Output output = {out, start, start == nullptr};
   for (;;) {
     if (path == LINES_BY_BLOCK) {
@@ -136,12 +148,14 @@ PassResult convert_lines(InStream* in, OutStream* out,
                      length, count->line_number);
       end_utf8_line(&count->utf8);
     }
-    LineConvResult converted =
-        convert_euc_line(buffer.data, &length, &count->euc_seen);
+    LineConvResult converted = convert_euc_line(
+        buffer.data, &length, &count->euc_seen, limits.only_euc);
     if (converted == LINE_SHIFT_JIS)
       return refused_encoding(PASS_SHIFT_JIS, in, count);
     if (converted == LINE_THREE_BYTE)
       return refused_encoding(PASS_THREE_BYTE, in, count);
+    if (converted == LINE_NOT_EUC)
+      return refused_encoding(PASS_NOT_EUC, in, count);
     count->converted += converted;
     if (output.start && converted) {
       PassStatus started = start_output(&output, offset);

@@ -32,6 +32,11 @@ class OutputStart {
   virtual bool writes() const { return true; }
 };
 
+/// What the pass knows of a file before its first line, as `options` seed
+/// it: euc_seen from force_convert, and no UTF-8 evidence to gather
+/// without utf8_check.
+LineCount start_count(const PassOptions& options);
+
 /// Reads, converts and writes every line of `in` to `out` with the reader
 /// and checks of `options`, by its block converter, each line one by one
 /// through `buffer`, until the end of

@@ -146,10 +146,7 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   OutStream out(files);
   use_pass_storage(&out, buffers);
   TempOutput temp(path, &in, &out, options.report_only, files, syntax);
-  // Until a file shows an EUC character, Shift JIS refuses it, unless the
-  // conversion is forced.
-  LineCount count;
-  count.euc_seen = options.force_convert;
+  LineCount count = start_count(options);
   PassResult result =
       convert_lines(&in, &out, options, buffers.line, &count, LINES_BY_BLOCK,
                     &temp);

@@ -22,7 +22,9 @@ enum PassStatus {
   PASS_MIXED_NEWLINE,
   PASS_SHIFT_JIS,
   PASS_THREE_BYTE,  // a three-byte EUC character, which code page 932 lacks
-  PASS_UTF8,        // UTF-8 text, with or without force_convert
+  PASS_NOT_EUC,     // a byte outside an EUC character, unless force_convert
+  PASS_UTF8,        // UTF-8 text, with or without force_convert, unless
+                    // utf8_check is off
   PASS_IN_USE,  // another process changed the file while it converted
   PASS_WRITE_BACK_FAILED,  // the file could not be written; it is untouched
   // The run cannot go on: what is left of the temporary file is named in

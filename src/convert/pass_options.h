@@ -9,7 +9,10 @@
 /// How a pass converts a file; the defaults are those of a run without
 /// switches, with the fastest block converter.
 struct PassOptions {
-  bool force_convert = false;  // converted even when Shift JIS shows first
+  // Converted even when Shift JIS shows first, and a byte outside an EUC
+  // character left as it is instead of refusing the file.
+  bool force_convert = false;
+  bool utf8_check = true;      // a file that is UTF-8 text is refused
   bool binary_check = true;    // a file with a binary byte is refused
   bool newline_check = false;  // a file with two newline kinds is refused
   bool keep_file_time = true;  // the converted file keeps the source's times

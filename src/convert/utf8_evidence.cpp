@@ -15,7 +15,6 @@ void add_utf8_bytes(Utf8Evidence* e, const unsigned char* s, size_t n,
         e->well_formed = false;
         return;
       }
-      if (b <= 0xA0) e->low_trail = true;
       --e->pending;
       e->next_low = 0x80;
       e->next_high = 0xBF;
@@ -50,7 +49,6 @@ void add_utf8_bytes(Utf8Evidence* e, const unsigned char* s, size_t n,
       e->well_formed = false;
       return;
     }
-    if (e->pending >= 2) e->long_char = true;
     if (!e->first_line) e->first_line = line;
     ++i;
   }

@@ -11,9 +11,8 @@
 /// each file and adds its bytes in order.
 struct Utf8Evidence {
   bool well_formed = true;  // every byte so far fits well-formed UTF-8
-  bool long_char = false;   // a character of three or four bytes was met
-  bool low_trail = false;   // a continuation byte 0x80-0xA0 was met
-  uint32_t first_line = 0;  // the line of the first multi-byte character
+  uint32_t first_line = 0;  // the line of the first multi-byte character,
+                            // 0 while there is none
   // Within a character: the continuation bytes still to come, and the
   // range the next one must lie in.
   unsigned pending = 0;
@@ -32,12 +31,14 @@ inline void end_utf8_line(Utf8Evidence* evidence) {
 }
 
 /// True when the bytes so far, taken as a whole file, are UTF-8 text: all of
-/// them well-formed, with a character of three or four bytes and a
-/// continuation byte 0x80-0xA0. No two-byte EUC-JP character has such a
-/// byte, and Japanese UTF-8 nearly always does (kana are E3 81/82/83 xx).
+/// them well-formed, with at least one character of more than one byte (a
+/// byte order mark is one). Text in any script qualifies: accented Latin,
+/// Cyrillic and Greek letters are two bytes whose pair also reads as an EUC
+/// character, so nothing else tells them from EUC. Real EUC-JP text is
+/// almost never well-formed UTF-8 as a whole: its kana begin with 0xA4 or
+/// 0xA5, which UTF-8 allows only after a lead byte.
 inline bool is_utf8_text(const Utf8Evidence& evidence) {
-  return evidence.well_formed && !evidence.pending && evidence.long_char &&
-         evidence.low_trail;
+  return evidence.well_formed && !evidence.pending && evidence.first_line != 0;
 }
 
 #endif  // MORVELIN_CONVERT_UTF8_EVIDENCE_H_

@@ -61,7 +61,8 @@ inline int popcount(uint64_t x) {
 /// The first bytes of the characters of a word whose high bytes are all
 /// 0xA1-0xFE. Each such byte is an EUC lead and trail byte at once, so a run
 /// of them is pairs from its first byte on, and an odd last byte stays alone
-/// (what follows the run is no trail byte). With h the high bytes (less the
+/// (what follows the run is no trail byte), which goes to `*alone`: a high
+/// byte outside any character. With h the high bytes (less the
 /// first when `trail_in` says it ends the previous word's character),
 /// s = h & ~(h << 1) the run starts: adding the starts at even places to h
 /// carries through each run that starts there and clears it, so
@@ -70,13 +71,22 @@ inline int popcount(uint64_t x) {
 /// next byte is no longer high (the byte after the word: unless
 /// `next_trail` says it is a trail byte) is a byte on its own.
 inline uint64_t kanji_firsts(uint64_t high, unsigned trail_in,
-                             uint64_t next_trail) {
+                             uint64_t next_trail, uint64_t* alone) {
   const uint64_t h = high & ~static_cast<uint64_t>(trail_in);
   const uint64_t starts = h & ~(h << 1);
   const uint64_t even_runs = h & ~(h + (starts & kEvenBits));
   const uint64_t firsts =
       (even_runs & kEvenBits) | (h & ~even_runs & ~kEvenBits);
-  return firsts & ((h >> 1) | (next_trail << 63));
+  const uint64_t followed = (h >> 1) | (next_trail << 63);
+  *alone = firsts & ~followed;
+  return firsts & followed;
+}
+
+/// kanji_firsts, when the bytes on their own do not matter.
+inline uint64_t kanji_firsts(uint64_t high, unsigned trail_in,
+                             uint64_t next_trail) {
+  uint64_t alone;
+  return kanji_firsts(high, trail_in, next_trail, &alone);
 }
 
 /// 1 when `next`, the byte after a word (-1 when there is none), is an EUC

@@ -32,6 +32,7 @@ const uint32_t kMinLineBufferSize = 10241;
 struct RunSettings {
   bool force_convert = false;
   bool binary_check = true;  // false: every byte is text, no file is binary
+  bool utf8_check = true;    // false: no file is refused as UTF-8
   bool newline_check = false;
   bool keep_file_time = true;
   uint32_t line_buffer_size = kDefaultLineBufferSize;

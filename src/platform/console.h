@@ -19,7 +19,7 @@ class Console {
                             size_t size) = 0;
 
   /// Writes the command's own text (code page 932 bytes) to a standard
-  /// stream, in the character set the texts are shown in (texts_in_utf8).
+  /// stream, in the character set the texts are shown in (texts_recoded).
   virtual void write_text(OutputStream stream, const char* text,
                           size_t size) = 0;
 
@@ -71,9 +71,11 @@ class Console {
   /// page 932 text takes one column a byte.
   virtual int text_columns(const char* text, size_t size) = 0;
 
-  /// True when the command's own texts are to be written in UTF-8 rather than
-  /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).
-  virtual bool texts_in_utf8() = 0;
+  /// True when the command's own texts are written in another character
+  /// set than their code page 932 (a POSIX locale's UTF-8 or EUC-JP, say),
+  /// so that they must be told from the names among them, which go out as
+  /// the bytes they are.
+  virtual bool texts_recoded() = 0;
 };
 
 #endif  // MORVELIN_PLATFORM_CONSOLE_H_

@@ -22,7 +22,7 @@ class Win32Console : public Console {
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   int text_columns(const char* text, size_t size) override;
-  bool texts_in_utf8() override { return false; }
+  bool texts_recoded() override { return false; }
 
  private:
   // True when `stream` is a console; asked once a stream.

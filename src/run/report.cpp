@@ -72,6 +72,7 @@ static const char* row_format(ReportRow row, const PassResult& result) {
     case PASS_MIXED_NEWLINE: return kResultMixedNewline;
     case PASS_SHIFT_JIS: return kResultShiftJis;
     case PASS_THREE_BYTE: return kResultThreeByte;
+    case PASS_NOT_EUC: return kResultNotEuc;
     case PASS_UTF8: return kResultUtf8;
     case PASS_IN_USE: return kResultInUse;
     case PASS_WRITE_BACK_FAILED: return kResultWriteBackFailed;

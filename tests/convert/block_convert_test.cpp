@@ -46,6 +46,7 @@ struct LineSettings {
   int newline_check;
   int force_convert;
   uint32_t line_buffer_size;
+  int utf8_check = 1;
 };
 
 class BlockConvertTest : public RunFixture {
@@ -54,6 +55,7 @@ class BlockConvertTest : public RunFixture {
   void apply(const LineSettings& s) {
     settings.binary_check = s.binary_check;
     settings.newline_check = s.newline_check;
+    settings.utf8_check = s.utf8_check;
     if (s.line_buffer_size != settings.line_buffer_size) {
       settings.line_buffer_size = s.line_buffer_size;
       buffers.line.allocate(s.line_buffer_size, system.memory);
@@ -86,7 +88,8 @@ class BlockConvertTest : public RunFixture {
         if (fast == reference) continue;
         ADD_FAILURE() << with.kind << " block " << reading.block << " carry "
                       << reading.carry << " check " << s.binary_check
-                      << s.newline_check << s.force_convert << " size "
+                      << s.newline_check << s.force_convert << s.utf8_check
+                      << " size "
                       << s.line_buffer_size << "\n  in:  " << hex(bytes)
                       << "\n  result " << fast.result << " / "
                       << reference.result << ", broken " << fast.broken
@@ -134,7 +137,8 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
     const LineSettings s = {static_cast<int>(random() % 2),
                             static_cast<int>(random() % 2),
                             static_cast<int>(random() % 3 == 0),
-                            sizes[random() % 6]};
+                            sizes[random() % 6],
+                            static_cast<int>(random() % 4 != 0)};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
   }
@@ -162,7 +166,8 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
     const uint32_t sizes[] = {5, 70, 204801};
     const LineSettings s = {
         static_cast<int>(random() % 2), static_cast<int>(random() % 2),
-        static_cast<int>(random() % 2), sizes[random() % 3]};
+        static_cast<int>(random() % 2), sizes[random() % 3],
+        static_cast<int>(random() % 5 != 0)};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
     apply(s);
@@ -202,6 +207,8 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
       {"0x8F at the file end", a + "\nabc\n\x8F", 0, 1, 0,
        refused(PASS_THREE_BYTE, 3)},
       {"0x8F after a lone lead byte", a + "\n\xB0\x8F\n", 0, 1, 0,
+       refused(PASS_NOT_EUC, 2)},
+      {"0x8F after a lone lead byte, /f", a + "\n\xB0\x8F\n", 1, 1, 0,
        refused(PASS_THREE_BYTE, 2)},
       {"0x8F ends a word", a + "\n" + word + "\x8F\n" + a + "\n", 0, 1, 0,
        refused(PASS_THREE_BYTE, 2)},
@@ -228,9 +235,10 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
       // 0x8F as a continuation byte is UTF-8, not a three-byte character.
       {"UTF-8 ending in 0x8F, /f", "x\n" + ku + "\n", 1, 1, 0,
        refused(PASS_UTF8, 2)},
-      // Latin letters of two bytes pass as EUC; a line of them before the
-      // Japanese still counts as the first UTF-8 line.
-      {"Latin UTF-8", "caf\xC3\xA9\n", 0, 1, 0, converted(1)},
+      // Letters of two bytes are UTF-8 too, though their pairs pass as EUC;
+      // a line of them before the Japanese is the first UTF-8 line.
+      {"Latin UTF-8", "caf\xC3\xA9\n", 0, 1, 0, refused(PASS_UTF8, 1)},
+      {"Latin UTF-8, /f", "caf\xC3\xA9\n", 1, 1, 0, refused(PASS_UTF8, 1)},
       {"Latin, then Japanese", "caf\xC3\xA9\n" + kore + "\n", 0, 1, 0,
        refused(PASS_UTF8, 1)},
       // Not UTF-8 throughout: the first refusal stands.
@@ -239,7 +247,7 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
       {"UTF-8 cut at the end", kore + "\n\xE3\x81", 0, 1, 0,
        refused(PASS_SHIFT_JIS, 1)},
       {"no continuation 80-A0", "\xEF\xBD\xB1\n", 0, 1, 0,
-       refused(PASS_SHIFT_JIS, 1)},
+       refused(PASS_UTF8, 1)},
       {"three-byte EUC after UTF-8", kore + "\n" + kanji3 + "\n", 1, 1, 0,
        refused(PASS_THREE_BYTE, 2)},
   };
@@ -253,6 +261,109 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
                         options(c.force), buffers)
                   .result,
               c.result);
+  }
+}
+
+// Text that is EUC-JP only in part: UTF-8 of any script, Latin-1, and
+// EUC lines followed by Shift JIS or UTF-8 ones, through both paths. A
+// byte outside an EUC character refuses the file, before and after its
+// first EUC character, unless the conversion is forced, which converts
+// what is EUC and leaves the rest; UTF-8 is refused also when forced,
+// unless its test is off.
+TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
+  const std::string a = "\xA4\xA2", sa = "\x82\xA0";  // EUC あ, Shift JIS あ
+  const std::string fuer = "f\xC3\xBCr", cafe = "caf\xC3\xA9";
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+  const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
+                            "\xCE\xBA\xCE\xAC";
+  const std::string copyright = "(c) \xC2\xA9 2027";
+  const std::string nihon_sjis = "\x93\xFA\x96\x7B";  // 日本
+  const std::string nihon_utf8 = "\xE6\x97\xA5\xE6\x9C\xAC";
+  enum { F = 1, BIN = 2, U = 4 };  // /f, /bin (no binary check), /u
+  struct Case {
+    const char* name;
+    std::string in;
+    int switches;
+    PassResult result;
+    std::string out;  // what a converted file holds
+  };
+  const Case cases[] = {
+      {"für", fuer + "\n", 0, refused(PASS_UTF8, 1), ""},
+      {"für, /f", fuer + "\n", F, refused(PASS_UTF8, 1), ""},
+      // Its one pair is also EUC: without the UTF-8 test, garbage.
+      {"für, /u", fuer + "\n", U, converted(1), "f\x92\x5Br\n"},
+      {"Привет, /u", privet + "\n", U, refused(PASS_NOT_EUC, 1), ""},
+      {"café", "x\n" + cafe + "\n", 0, refused(PASS_UTF8, 2), ""},
+      {"café, /f", "x\n" + cafe + "\n", F, refused(PASS_UTF8, 2), ""},
+      {"Привет", privet + "\n", 0, refused(PASS_UTF8, 1), ""},
+      {"Привет, /f", privet + "\n", F, refused(PASS_UTF8, 1), ""},
+      {"Ελληνικά", greek + "\r\n", 0, refused(PASS_UTF8, 1), ""},
+      {"Ελληνικά, /f", greek + "\r\n", F, refused(PASS_UTF8, 1), ""},
+      {"a lone ©", copyright + "\n", 0, refused(PASS_UTF8, 1), ""},
+      {"a lone ©, /f", copyright + "\n", F, refused(PASS_UTF8, 1), ""},
+      {"EUC, then Shift JIS", a + "\n" + nihon_sjis + "\n", 0,
+       refused(PASS_NOT_EUC, 2), ""},
+      {"EUC, then Shift JIS, /f", a + "\n" + nihon_sjis + "\n", F,
+       converted(2), sa + "\n\xBA\x9A\x96\x7B\n"},
+      {"EUC, then UTF-8", a + "\n" + nihon_utf8 + "\n", 0,
+       refused(PASS_NOT_EUC, 2), ""},
+      {"EUC, then UTF-8, /u", a + "\n" + nihon_utf8 + "\n", U,
+       refused(PASS_NOT_EUC, 2), ""},
+      {"Latin-1 für", "f\xFCr\n", 0, refused(PASS_SHIFT_JIS, 1), ""},
+      {"Latin-1 für after EUC", a + "\nf\xFCr\n", 0,
+       refused(PASS_NOT_EUC, 2), ""},
+      // F6 DF is a Shift JIS pair, and after EUC text an EUC pair that
+      // nothing tells from a kanji.
+      {"Latin-1 Größe", "Gr\xF6\xDF" "e\n", 0, refused(PASS_SHIFT_JIS, 1), ""},
+      {"Latin-1 Größe after EUC", a + "\nGr\xF6\xDF" "e\n", 0, converted(2),
+       sa + "\nGr\xEB\xDD" "e\n"},
+      {"lead before LF", a + "\n\xB0\n", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"lead before LF, first", "\xB0\n" + a + "\n", 0,
+       refused(PASS_NOT_EUC, 1), ""},
+      {"lead before CR", a + "\r\xB0\r", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"lead at the file end", a + "\n\xB0", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"lead at the file end, first", "x\n\xB0", 0, refused(PASS_NOT_EUC, 2),
+       ""},
+      {"lead before ASCII", a + "\n\xB0z\n", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"lead before ASCII, first", "\xB0z" + a + "\n", 0,
+       refused(PASS_NOT_EUC, 1), ""},
+      {"0x80", a + "\n\x80" + a + "\n", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"0x80, first", "\x80" + a + "\n", 0, refused(PASS_NOT_EUC, 1), ""},
+      {"0x8D", a + "\nz\x8D\n", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"0x8D, first", "z\x8D\n" + a + "\n", 0, refused(PASS_SHIFT_JIS, 1),
+       ""},
+      {"0xA0", a + "\n\xA0\xA1\n", 0, refused(PASS_NOT_EUC, 2), ""},
+      {"0xA0, first", "\xA0\xA1" + a + "\n", 0, refused(PASS_NOT_EUC, 1), ""},
+      {"0xFF, /bin", a + "\nz\xFF\n", BIN, refused(PASS_NOT_EUC, 2), ""},
+      {"0xFF, /bin, first", "\xFF\n" + a + "\n", BIN,
+       refused(PASS_NOT_EUC, 1), ""},
+      {"0xFF", a + "\nz\xFF\n", 0, refused(PASS_BINARY, 2), ""},
+      // Forced, each stray byte stays where it was.
+      {"lead before LF, /f", a + "\n\xB0\n", F, converted(1), sa + "\n\xB0\n"},
+      {"lead before CR, /f", a + "\r\xB0\r", F, converted(1), sa + "\r\xB0\r"},
+      {"lead at the end, /f", a + "\n\xB0", F, converted(1), sa + "\n\xB0\n"},
+      {"lead before ASCII, /f", "\xB0z" + a + "\n", F, converted(1),
+       "\xB0z" + sa + "\n"},
+      {"0x80, /f", "\x80" + a + "\n", F, converted(1), "\x80" + sa + "\n"},
+      {"0x8D, /f", "z\x8D" + a + "\n", F, converted(1), "z\x8D" + sa + "\n"},
+      {"0xA0, /f", "\xA0z" + a + "\n", F, converted(1), "\xA0z" + sa + "\n"},
+      {"0xFF, /bin /f", a + "z\xFF\n", BIN | F, converted(1),
+       sa + "z\xFF\n"},
+  };
+  std::vector<LinesReading> readings = kSmallReads;
+  readings.push_back({LINES_BY_BLOCK, 64, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool force = (c.switches & F) != 0;
+    const LineSettings s = {(c.switches & BIN) == 0, 0, force, 204801,
+                            (c.switches & U) == 0};
+    expect_same(c.in, s, readings);
+    const LinesOutcome outcome = run_lines(
+        "in", "out", {LINES_ONE_BY_ONE, 0, 0}, options(force), buffers);
+    EXPECT_EQ(outcome.result, c.result);
+    if (c.result.status == PASS_DONE) {
+      EXPECT_EQ(hex(outcome.bytes), hex(c.out));
+    }
   }
 }
 
@@ -337,8 +448,9 @@ TEST_F(BlockConvertTest, EveryByteInEveryPlaceOfTheWords) {
         std::string line = base;
         line[place] = static_cast<char>(b);
         const std::string bytes = base + line + "a" + line;
+        // Checked lines with only EUC taken, the others forced.
         for (int check = 0; check < 2; ++check) {
-          expect_same(bytes, {check, check, 1, 204801},
+          expect_same(bytes, {check, check, 1 - check, 204801},
                       {{LINES_BY_BLOCK, 0, 0}, {LINES_BY_BLOCK, 64, 256}});
           if (HasFailure()) return;
         }
@@ -402,11 +514,18 @@ TEST_F(BlockConvertTest, ComparesEveryInstructionSetThisMachineRuns) {
   EXPECT_STREQ(best_block_converter().kind, unknown.kind);
 }
 
+// A line of a word of ASCII, then three high bytes (one pair and one
+// alone) or four, then more words of ASCII.
+const std::string kOddRun =
+    std::string(64, 'a') + "\xA4\xA2\xA4 " + std::string(200, 'b') + "\n";
+const std::string kEvenRun =
+    std::string(64, 'a') + "\xA4\xA2\xA4\xA2" + std::string(200, 'b') + "\n";
+
 // A block converter itself: which lines it takes and where it leaves the rest
 // to the line-by-line path.
 TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
   struct Case {
-    const char* in;
+    std::string in;
     bool euc_seen;
     bool newline_check;
     uint32_t size;
@@ -415,6 +534,7 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
     uint32_t lines;
     long converted;
     int utf8_possible = 0;
+    bool only_euc = false;
   };
   const Case cases[] = {
       {"ab\r\ncd\r\n", 0, 1, 100, 8, BLOCK_UNFINISHED, 2, 0},
@@ -434,18 +554,26 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       {"ab\n\xB0\x8F\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0},
       {"ab\n\xA4\xA2\n", 1, 0, 100, 3, BLOCK_NEEDS_LINE, 1, 0, 1},
       {"ab\ncd\n", 1, 0, 100, 6, BLOCK_UNFINISHED, 2, 0, 1},
+      // A high byte outside a character, when only EUC is taken: in a
+      // word, and in a run of words after the first (looked over whole).
+      {"ab\n\xA4\xA2\nx\xA4\n", 1, 1, 100, 6, BLOCK_NEEDS_LINE, 2, 1, 0, 1},
+      {"\xA4\xA2\xA4\xA2\n\x8E\xB1\xA0\n", 1, 0, 100, 5, BLOCK_NEEDS_LINE, 1,
+       1, 0, 1},
+      {kOddRun, 1, 0, 1000, 0, BLOCK_NEEDS_LINE, 0, 0, 0, 1},
+      {kOddRun, 1, 0, 1000, 269, BLOCK_UNFINISHED, 1, 1, 0, 0},
+      {kEvenRun, 1, 0, 1000, 269, BLOCK_UNFINISHED, 1, 1, 0, 1},
   };
   for (const BlockConverter& with : converters_) {
     const std::string kind = with.kind;
     for (const Case& c : cases) {
-      const std::string in = c.in;
+      const std::string& in = c.in;
       std::vector<unsigned char> out(in.size() + kBlockSlack);
       LineCount count;
       count.euc_seen = c.euc_seen;
       count.utf8.well_formed = c.utf8_possible;
       BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-          out.data(), {c.size, c.newline_check}, &count);
+          out.data(), {c.size, c.newline_check, c.only_euc}, &count);
       EXPECT_EQ(c.taken, done.taken) << kind << " " << hex(in);
       EXPECT_EQ(c.stop, done.stop) << kind << " " << hex(in);
       EXPECT_EQ(c.lines, count.line_number) << kind << " " << hex(in);
@@ -499,7 +627,7 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       LineCount count = settled_euc();
       BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-          out.data(), {204801, 1}, &count);
+          out.data(), {204801, 1, false}, &count);
       EXPECT_EQ(in.size(), done.taken) << kind << " " << hex(row.in);
       EXPECT_EQ(hex(expected, 10000),
                 hex(std::string(out.begin(), out.begin() + done.written),
@@ -539,7 +667,7 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
     LineCount count = settled_euc();
     BlockDone done =
         with.convert(reinterpret_cast<const unsigned char*>(in.data()),
-                      in.size(), out.data(), {204801, 1}, &count);
+                      in.size(), out.data(), {204801, 1, false}, &count);
     EXPECT_EQ(in.size(), done.taken) << kind;
     EXPECT_TRUE(std::string(out.begin(), out.begin() + done.written) ==
                 expected)

@@ -25,11 +25,12 @@ std::string hex(const std::string& bytes) {
 // Converts `in` through the explicit-length call; the result's bytes are
 // stored in `out`.
 LineConvResult convert(const std::string& in, std::string* out,
-                       bool* euc_seen) {
+                       bool* euc_seen, bool only_euc = false) {
   std::vector<char> buffer(in.begin(), in.end());
   buffer.push_back('#');  // a byte past the line that must stay untouched
   size_t length = in.size();
-  LineConvResult result = convert_euc_line(buffer.data(), &length, euc_seen);
+  LineConvResult result =
+      convert_euc_line(buffer.data(), &length, euc_seen, only_euc);
   EXPECT_LE(length, in.size());
   EXPECT_EQ(buffer[in.size()], '#') << "wrote past the line";
   out->assign(buffer.data(), length);
@@ -87,7 +88,7 @@ TEST(ConvertLine, WorkedExamplesNulTerminated) {
     SCOPED_TRACE(hex(c.in) + (c.seen_before ? " (EUC seen)" : ""));
     bool euc_seen = c.seen_before;
     std::string buffer = c.in + '\0' + "#";
-    EXPECT_EQ(convert_euc_line(&buffer[0], &euc_seen), c.result);
+    EXPECT_EQ(convert_euc_line(&buffer[0], &euc_seen, false), c.result);
     EXPECT_EQ(hex(buffer.c_str()), hex(c.out));
     EXPECT_EQ(buffer.back(), '#');
     EXPECT_EQ(euc_seen, c.seen_after);
@@ -149,6 +150,74 @@ TEST(ConvertLine, ThreeByteCharacters) {
     std::string out;
     EXPECT_EQ(convert(row.in, &out, &euc_seen), row.result) << hex(row.in);
   }
+}
+
+// With only EUC taken, a high byte outside an EUC character refuses the
+// line wherever it lies: a lead byte at the end of the line or before a
+// byte that is no trail byte, and 0x80-0x8D, 0xA0 and 0xFF where a
+// character starts. Before the file's first EUC character the Shift JIS
+// test comes first. Without the check the same lines pass, the bytes kept.
+TEST(ConvertLine, BytesOutsideEucCharacters) {
+  struct Row {
+    std::string in;
+    bool euc_seen;
+    LineConvResult strict;
+    LineConvResult lenient;
+  };
+  const std::string a = "\xA4\xA2";  // EUC あ
+  const Row rows[] = {
+      // A lead byte without its trail: at the end, before ASCII, before a
+      // byte below 0xA0.
+      {"\xA4", 1, LINE_NOT_EUC, LINE_UNCHANGED},
+      {"\xA4", 0, LINE_NOT_EUC, LINE_UNCHANGED},
+      {a + "\xA4", 0, LINE_NOT_EUC, LINE_CONVERTED},
+      {"\xA4\x41", 1, LINE_NOT_EUC, LINE_UNCHANGED},
+      {a + "\xA4\x41", 0, LINE_NOT_EUC, LINE_CONVERTED},
+      {"\xA4\x41" + a, 0, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\xB0\x9F", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\x8E\x41", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\x8E", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      // Latin-1 and UTF-8 letters of two bytes where EUC has no pair.
+      {"f\xFCr", 0, LINE_SHIFT_JIS, LINE_SHIFT_JIS},
+      {a + "f\xFCr", 0, LINE_NOT_EUC, LINE_CONVERTED},
+      {"caf\xC3\xA9", 0, LINE_CONVERTED, LINE_CONVERTED},
+      {"f\xC3\xBCr", 0, LINE_CONVERTED, LINE_CONVERTED},
+      {"\xD0\x9F", 0, LINE_NOT_EUC, LINE_SHIFT_JIS},
+      // Bytes that begin no EUC character at all.
+      {"\x80" + a, 0, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\x80", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\x8D\xA1", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      {"\xA0" + a, 0, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\xA0\xA1", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      {a + "\xFF", 1, LINE_NOT_EUC, LINE_CONVERTED},
+      {"\xFF\xA1", 0, LINE_NOT_EUC, LINE_UNCHANGED},
+      // What the Shift JIS test or a three-byte character decides first.
+      {"\x81@", 0, LINE_SHIFT_JIS, LINE_SHIFT_JIS},
+      {"\xE0", 0, LINE_SHIFT_JIS, LINE_SHIFT_JIS},
+      {"\xA0\x81@", 0, LINE_NOT_EUC, LINE_SHIFT_JIS},
+      {a + "\x8F\xA2\xAF", 1, LINE_THREE_BYTE, LINE_THREE_BYTE},
+      // Every byte in EUC characters: converted as ever.
+      {a + "\x8E\xB1\x90\xA1 \xFE\xFE\xA4\xA0", 0, LINE_CONVERTED,
+       LINE_CONVERTED},
+      {"abc", 0, LINE_UNCHANGED, LINE_UNCHANGED},
+  };
+  for (const Row& row : rows) {
+    for (bool only_euc : {true, false}) {
+      bool euc_seen = row.euc_seen;
+      std::string out;
+      EXPECT_EQ(convert(row.in, &out, &euc_seen, only_euc),
+                only_euc ? row.strict : row.lenient)
+          << hex(row.in) << (only_euc ? " only EUC" : "");
+    }
+  }
+  // Converted lines are the same bytes whether or not the check is on.
+  bool strict_seen = false, lenient_seen = false;
+  std::string strict, lenient;
+  const std::string line = a + "\x8E\xB1\x90\xA1 \xFE\xFE";
+  convert(line, &strict, &strict_seen, true);
+  convert(line, &lenient, &lenient_seen, false);
+  EXPECT_EQ(hex(strict), hex(lenient));
+  EXPECT_TRUE(strict_seen);
 }
 
 TEST(ConvertLine, NulIsAnOrdinaryByte) {
@@ -281,7 +350,7 @@ TEST(ConvertLine, KatakanaLinesConvertInLinearTime) {
       bool euc_seen = true;
       auto start = std::chrono::steady_clock::now();
       LineConvResult result =
-          convert_euc_line(buffer.data(), &length, &euc_seen);
+          convert_euc_line(buffer.data(), &length, &euc_seen, false);
       std::chrono::duration<double> spent =
           std::chrono::steady_clock::now() - start;
       EXPECT_EQ(result, LINE_CONVERTED);

@@ -1,7 +1,5 @@
 #include "convert/utf8_evidence.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,47 +45,43 @@ TEST(Utf8Evidence, WellFormedOnlyAsUnicodeDefinesIt) {
         << testing::PrintToString(row.bytes);
 }
 
-TEST(Utf8Evidence, TextNeedsALongCharacterAndALowContinuationByte) {
-  EXPECT_TRUE(is_utf8_text(evidence_of({"abc", "\xE3\x81\x82"})));
-  EXPECT_EQ(evidence_of({"abc", "", "x\xE3\x81\x82"}).first_line, 3u);
-  // A byte order mark alone has neither low byte; é none of three bytes.
-  EXPECT_FALSE(is_utf8_text(evidence_of({"\xEF\xBB\xBF" "abc"})));
-  EXPECT_TRUE(
-      is_utf8_text(evidence_of({"\xEF\xBB\xBF"
-                                "abc",
-                                "\xE3\x81\x82"})));
-  EXPECT_FALSE(is_utf8_text(evidence_of({"caf\xC3\xA9"})));
-  EXPECT_TRUE(
-      is_utf8_text(evidence_of({"caf\xC3\xA9", "\xEF\xBD\xB1\xC2\x80"})));
-  EXPECT_EQ(evidence_of({"caf\xC3\xA9", "\xE3\x81\x82"}).first_line, 1u);
-  EXPECT_FALSE(is_utf8_text(evidence_of({"\xE3\x81\x82", "\xFF"})));
-}
-
-// Real EUC-JP text, Debian's dictionaries of SKK, KAKASI and MeCab: no
-// line of them, taken as a file of its own, is UTF-8 text.
-TEST(Utf8Evidence, NoLineOfTheEucDictionariesIsUtf8Text) {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const char* dir : {"/usr/share/skk", "/usr/share/mecab/dic/ipadic"})
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error))
-      if (entry.is_regular_file() &&
-          (entry.path().filename().string().rfind("SKK-JISYO", 0) == 0 ||
-           entry.path().extension() == ".csv"))
-        files.push_back(entry.path());
-  files.push_back("/usr/share/kakasi/itaijidict");
-  size_t lines = 0;
-  for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      ++lines;
-      EXPECT_FALSE(is_utf8_text(evidence_of({line})))
-          << file << ": " << testing::PrintToString(line);
+// UTF-8 text is well-formed throughout with a character of two bytes or
+// more, in any script; its first line is that of the first such character.
+TEST(Utf8Evidence, TextNeedsOneCharacterOfMoreThanOneByte) {
+  struct Row {
+    std::vector<std::string> lines;
+    bool text;
+    uint32_t first_line;
+  };
+  const Row rows[] = {
+      {{"abc", "\xE3\x81\x82"}, true, 2},
+      {{"abc", "", "x\xE6\x97\xA5"}, true, 3},
+      {{"caf\xC3\xA9"}, true, 1},                // café
+      {{"f\xC3\xBCr"}, true, 1},                 // für
+      {{"\xD0\x9F\xD1\x80\xD0\xB8"}, true, 1},   // При
+      {{"\xCE\x95\xCE\xBB"}, true, 1},           // Ελ
+      {{"(\xC2\xA9)"}, true, 1},                 // ©
+      {{"\xEF\xBB\xBF" "abc"}, true, 1},         // a byte order mark
+      {{"abc", "def"}, false, 0},                // ASCII alone
+      {{"\xE3\x81\x82", "\xFF"}, false, 1},      // not well-formed later
+      {{"f\xFCr"}, false, 1},                    // Latin-1
+      {{"\xA4\xA2"}, false, 1},                  // EUC あ
+      {{"#mei /#1\xCC\xBE/"}, true, 1},          // EUC 名, alone as it is
+  };
+  for (const Row& row : rows) {
+    Utf8Evidence e;
+    uint32_t number = 0;
+    for (const std::string& line : row.lines) {
+      add_utf8_bytes(&e, reinterpret_cast<const unsigned char*>(line.data()),
+                     line.size(), ++number);
+      end_utf8_line(&e);
+    }
+    SCOPED_TRACE(testing::PrintToString(row.lines));
+    EXPECT_EQ(is_utf8_text(e), row.text);
+    if (row.text) {
+      EXPECT_EQ(e.first_line, row.first_line);
     }
   }
-  if (lines == 0) GTEST_SKIP() << "no dictionaries installed";
-  EXPECT_GT(lines, 1000000u);
 }
 
 }  // namespace

@@ -75,6 +75,18 @@ class ConfigTest(CopiedCommandTestCase):
                          (0, b"a.txt:1\n", b""))
         self.assertEqual(self.read("a.txt"), sjis("変換\n"))
 
+    def test_file_turns_the_utf8_test_off_and_command_line_back_on(self):
+        # A dictionary line whose one kanji (名, CC BE) is also UTF-8.
+        line = b"#mei /#1\xcc\xbe/\n"
+        self.write("morvelin.cfg", b"/u\n")
+        self.write("mei.txt", line)
+        self.assertEqual(self.run_copy(["mei.txt", "/u-"]),
+                         (2, b"mei.txt:" + sjis("第1行UTF-8検出") + b"\n", b""))
+        self.assertEqual(self.run_copy(["mei.txt"]), (0, b"mei.txt:1\n", b""))
+        self.assertEqual(self.read("mei.txt"), sjis("#mei /#1名/\n"))
+        # The help's report lists the file's switch as it stands.
+        self.assertIn(sjis("・現在設定=") + b"/u\n", self.run_copy([])[1])
+
     def test_without_a_file_the_built_in_settings_hold(self):
         # A configuration beside the built command is not beside the copy.
         self.write("other.cfg", b"skip=txt\n")

@@ -148,9 +148,6 @@ class UnchangedTest(E2ETestCase):
             ("no-newline.txt", b"first\r\nlast line without newline"),
             ("eof-byte.txt", b"text\n\x1a"),
             ("empty.txt", b""),
-            # A lone EUC lead byte, or one before a byte outside the trail
-            # set, is no character and stays as it is.
-            ("stray.txt", b"end \xa4\nmid \xa4A\n"),
         ]
         for name, content in cases:
             with self.subTest(name):

@@ -66,11 +66,67 @@ class RefuseTest(E2ETestCase):
                 self.assertEqual(self.read(name), content)
                 self.assert_no_temp_files()
 
-    def test_latin_only_utf8_is_converted_as_euc(self):
-        # No character of three bytes: "é" is an EUC pair.
-        self.write("cafe.txt", "café\n".encode("utf-8"))
-        self.assertEqual(self.run_command(["cafe.txt"]), (0, b"cafe.txt:1\n", b""))
-        self.assertEqual(self.read("cafe.txt"), b"caf\x92\x48\n")
+    def test_utf8_of_any_script_is_refused_unless_its_test_is_off(self):
+        # Letters of two bytes: each pair of "é" or "ü" is also EUC, so only
+        # the whole file tells; /f does not force UTF-8, /u turns the test
+        # off and the pairs are then taken as EUC.
+        for name, text in (("cafe.txt", "café\n"), ("fuer.txt", "x\nfür\n"),
+                           ("privet.txt", "Привет\r\n"),
+                           ("greek.txt", "Ελληνικά\n"),
+                           ("copy.txt", "(c) © 2027\n")):
+            data = text.encode("utf-8")
+            line = 2 if name == "fuer.txt" else 1
+            for switches in ([], ["/f"], ["/r"]):
+                with self.subTest(name, switches=switches):
+                    self.write(name, data)
+                    self.assertEqual(
+                        self.run_command(switches + [name]),
+                        (2, name.encode() + b":"
+                         + sjis("第%d行UTF-8検出" % line) + b"\n", b""))
+                    self.assertEqual(self.read(name), data)
+        self.write("fuer.txt", "für\n".encode("utf-8"))
+        self.assertEqual(self.run_command(["/u", "fuer.txt"]),
+                         (0, b"fuer.txt:1\n", b""))
+        self.assertEqual(self.read("fuer.txt"), b"f\x92\x5br\n")
+        # Cyrillic has pairs EUC lacks: without the UTF-8 test it is not EUC.
+        self.write("privet.txt", "Привет\n".encode("utf-8"))
+        self.assertEqual(self.run_command(["/ux", "privet.txt"]),
+                         (2, b"privet.txt:" + sjis("第1行EUC以外のコード検出")
+                          + b"\n", b""))
+        self.assert_no_temp_files()
+
+    def test_bytes_outside_euc_characters_refuse_the_file_unless_forced(self):
+        # A lead byte without its trail byte, and bytes that begin no EUC
+        # character, before and after the first one; /f converts the rest
+        # and leaves them where they were.
+        cases = [
+            ("lone-end.txt", euc("漢字") + b" \xa4\n", 1),
+            ("lead-ascii.txt", euc("漢字\n") + b"mid \xa4A\n", 2),
+            ("sjis-later.txt", euc("日本\n") + sjis("日本\n"), 2),
+            ("utf8-later.txt", euc("日本\n") + "日本\n".encode("utf-8"), 2),
+            ("latin1.txt", euc("独語\n") + "für\n".encode("latin-1"), 2),
+            ("stray-80.txt", b"\x80" + euc("字\n"), 1),
+            ("stray-a0.txt", euc("字\n") + b"\xa0\n", 2),
+        ]
+        for name, content, line in cases:
+            with self.subTest(name):
+                self.write(name, content)
+                self.assertEqual(self.run_command([name]), (
+                    2, name.encode() + b":" + sjis("第%d行EUC以外のコード検出"
+                                                   % line) + b"\n", b""))
+                self.assertEqual(self.read(name), content)
+                self.assert_no_temp_files()
+                self.assertEqual(self.run_command(["/f", name])[0], 0)
+                self.assertNotEqual(self.read(name), content)
+        # What /f leaves: the stray bytes, each where it was.
+        self.assertEqual(self.read("lone-end.txt"), sjis("漢字") + b" \xa4\n")
+        self.assertEqual(self.read("lead-ascii.txt"),
+                         sjis("漢字\n") + b"mid \xa4A\n")
+        self.assertEqual(self.read("stray-80.txt"), b"\x80" + sjis("字\n"))
+        # A lone lead byte with /f and no other EUC text: nothing to change.
+        self.write("alone.txt", b"end \xa4\n")
+        self.assertEqual(self.run_command(["/f", "alone.txt"]), (0, b"", b""))
+        self.assertEqual(self.read("alone.txt"), b"end \xa4\n")
 
     def test_missing_file_ends_the_run(self):
         self.write("later-file.txt", euc("未処理\n"))

@@ -143,10 +143,10 @@ class WindowsTest(E2ETestCase):
                                  (0, name_a + b":1\n", b""))
                 self.assertEqual(self.read("a.txt"), sjis("長い\n"))
                 self.write("a.txt", euc("長い\n"))
-                self.write("b.txt", euc("道\n"))
+                self.write("b.txt", euc("海\n"))
                 self.assertEqual(self.run_command([prefix + here + "*.txt"]),
                                  (0, name_a + b":1\n" + name_b + b":1\n",
                                   b""))
                 self.assertEqual(self.read("a.txt"), sjis("長い\n"))
-                self.assertEqual(self.read("b.txt"), sjis("道\n"))
+                self.assertEqual(self.read("b.txt"), sjis("海\n"))
                 self.assert_no_temp_files()

@@ -336,7 +336,7 @@ class TextScreenTest(CopiedCommandTestCase):
 
 # The first line of each help page after the first, and whether a blank
 # line comes before it on the same page.
-HELP_PAGE_STARTS = [(sjis("/s  ;[OFF]"), True), (sjis("/i  ;[ON ]"), True),
+HELP_PAGE_STARTS = [(sjis("/u  ;[OFF]"), True), (sjis("/i  ;[ON ]"), True),
                     (sjis("【解説】"), True), (sjis("【注意】"), True),
                     (sjis("・バイナリ検出モード"), False),
                     (sjis("【設定ファイル】"), True), (sjis("【使用例】"), True)]

@@ -181,7 +181,7 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   const std::string page_starts[] = {
       cp932(u8"EUC→シフトJIS変換コマンド  EUC to Shift JIS conversion command\n"
             u8"morvelin Ver 1.06  "),
-      cp932(u8"\n/s  ;[OFF]  特定拡張子処理抑制モード  Safety\n"),
+      cp932(u8"\n/u  ;[OFF]  UTF-8検出モード  Utf-8\n"),
       cp932(u8"\n/i  ;[ON ]  各ファイル問合モード  Inquiry\n"),
       cp932(u8"\n【解説】\n"),
       cp932(u8"\n【注意】\n"),
@@ -316,7 +316,7 @@ TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
       u8"           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
       u8"           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
   const std::string long_options = cp932(
-      u8"--help     ;/? と同じ\n"
+      u8"--help     ;/? と同じ（終了コード 0）\n"
       u8"--version  ;名前と版数を表示して終了（終了コード 0）\n"
       u8"--         ;これより後の引数はすべてファイル名\n");
   const std::string exit_codes = cp932(u8"\n【終了コード】\n");

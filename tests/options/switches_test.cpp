@@ -46,6 +46,9 @@ TEST_F(SwitchTest, FlagsWithAndWithoutTrailingMinus) {
       {"/R-", &RunSettings::report_only, false},
       {"/nl", &RunSettings::newline_check, true},
       {"/NL-", &RunSettings::newline_check, false},
+      {"/u", &RunSettings::utf8_check, false},
+      {"/U-", &RunSettings::utf8_check, true},
+      {"/ux", &RunSettings::utf8_check, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

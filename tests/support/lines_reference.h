@@ -65,7 +65,7 @@ inline std::string read_bytes(const std::string& name) {
 }
 
 /// Runs convert_lines on the file `in_name` into a new file `out_name`
-/// (removed afterwards), with euc_seen seeded from force_convert, under
+/// (removed afterwards), seeded as the pass seeds it, under
 /// `options` and with `buffers`.
 inline LinesOutcome run_lines(const std::string& in_name,
                               const std::string& out_name,
@@ -94,8 +94,7 @@ inline LinesOutcome run_lines(const std::string& in_name,
       outcome.broken = FILES_NOT_OPENED;
       return outcome;
     }
-    LineCount count;
-    count.euc_seen = options.force_convert;
+    LineCount count = start_count(options);
     outcome.result =
         convert_lines(&in, &out, options, buffers.line, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
