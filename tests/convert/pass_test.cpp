@@ -394,6 +394,42 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   }
 }
 
+// A converted file is known by the file that holds its text afterwards:
+// the replacement's, the file itself where it was written back or only
+// reported; none where it cannot be looked up.
+TEST_F(PassTest, ToldWhichFileHoldsTheConvertedText) {
+  struct Row {
+    const char* what;
+    bool write_back;
+    bool report_only;
+    bool lookup_fails;
+    bool same_file;  // the file read
+  };
+  const Row rows[] = {
+      {"replaced", false, false, false, false},
+      {"written back", true, false, false, true},
+      {"only reported", false, true, false, true},
+      {"replaced, not found afterwards", false, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", kEucA + "\n");
+    FileState before;
+    ASSERT_TRUE(system.files.file_state("f.txt", &before));
+    settings.report_only = row.report_only;
+    FakeSystem fake;
+    fake.files.write_back_instead = row.write_back;
+    if (row.lookup_fails) fake.fail(FAKE_STATE_BY_NAME);
+    PassResult result = run(fake.platform);
+    EXPECT_EQ(converted(1), result);
+    FileState after;
+    ASSERT_TRUE(system.files.file_state("f.txt", &after));
+    EXPECT_EQ(row.same_file, before.inode == after.inode);
+    EXPECT_EQ(row.lookup_fails ? 0u : after.inode, result.file.inode);
+    EXPECT_EQ(row.lookup_fails ? 0u : after.device, result.file.device);
+  }
+}
+
 // A name that another process took, or wrote to, in the moment after the
 // last look at it, found when the converted file takes its place: the
 // name keeps what that process made, and the temporary file goes.
