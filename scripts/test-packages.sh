@@ -356,6 +356,8 @@ check "the manifest names Windows Vista to 11 as supported" \
   test "$(grep -oE 'supportedOS Id="\{[0-9a-f-]{36}\}"' "$work/manifest" | sort -u | wc -l)" -eq 5
 check "the manifest leaves the ANSI code page to the system (no activeCodePage)" \
   sh -c "grep -q assembly '$work/manifest' && ! grep -qi activeCodePage '$work/manifest'"
+check "the manifest takes paths past MAX_PATH (longPathAware)" \
+  grep -qF '<ws2:longPathAware>true</ws2:longPathAware>' "$work/manifest"
 
 # Wine: the prefix of the Windows tests when they have made one, else a new
 # one here; the code page 932 comes from the locale.

@@ -212,9 +212,11 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
         break;
     }
     // Should the source be gone after all, the temporary file holds the
-    // only copy of the text and stays.
+    // only copy of the text and stays, and the message names it.
     if (files.get_file_attributes(target) != kInvalidAttributes)
       files.remove_file(temp_name);
+    else if (temp_left)
+      strcpy(temp_left, temp_name);
     return failure(PASS_RENAME_FAILED);
   }
 

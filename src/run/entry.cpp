@@ -106,6 +106,12 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
     print_config_error(config, console);
     return kExitStopped;
   }
+  // The skip list is compared with names and shown as names are.
+  if (!skip_list_as_names(settings.skip_extensions, system.names,
+                          system.memory)) {
+    print_no_memory(console);
+    return kExitStopped;
+  }
   // Where the system's commands take them, "--help" shows the help as "/?"
   // does but ends with 0, as a help that was asked for succeeded,
   // "--version" prints the version line, and "--" ends the switches: it

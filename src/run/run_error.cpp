@@ -35,6 +35,10 @@ void print_file_stop(const FileStop& stop, int name_column_width,
     // another process had put there.
     print_fatal_error(console, kFatalReplacementNotUndone, width, path,
                       stop.temp);
+  } else if (stop.temp[0] != '\0') {
+    // The source is gone: the temporary file holds the only copy.
+    print_fatal_error(console, kFatalRenameFailedKept, width, path,
+                      stop.temp);
   } else {
     print_fatal_error(console, kFatalRenameFailed, width, path);
   }

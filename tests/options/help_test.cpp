@@ -33,9 +33,9 @@ TEST(CommandName, FileNamePartWithoutExe) {
       {"C:\\tools\\morvelin.com", "morvelin.com"},
       {"exe", "exe"},
       {"", ""},
-      // 0x95 0x5C: the second byte is no separator.
-      {"C:\\\x95\\\\morvelin.exe", "morvelin"},
-      {"C:\\tools\\x\x95\\.exe", "x\x95\\"},
+      // Names are UTF-8: ¥ is a character, no separator.
+      {"C:\\\xC2\xA5\\morvelin.exe", "morvelin"},
+      {"C:\\tools\\x\xC2\xA5.exe", "x\xC2\xA5"},
       {"\\\\server\\share\\m.exe", "m"},
   };
   for (const Case& c : cases) {

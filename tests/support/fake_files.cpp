@@ -135,6 +135,7 @@ Replacement FakeFiles::replace_file(const char* target, const char* temp,
   if (!rules_.should_fail(FAKE_REPLACE, temp))
     return real_.replace_file(target, temp, source, start);
   if (source != kNoFile) real_.close(source);
+  if (failed_replace_removes_target) real_.remove_file(target);
   if (replace_failure == REPLACEMENT_NOT_UNDONE ||
       replace_failure == REPLACEMENT_OLD_LEFT) {
     // The two files swap their names.

@@ -52,6 +52,9 @@ class FakeFiles : public Files {
   // How a replace_file made to fail fails; with REPLACEMENT_NOT_UNDONE or
   // REPLACEMENT_OLD_LEFT the target and the temporary file swap names.
   Replacement replace_failure = REPLACEMENT_FAILED;
+  // While set, a replace_file made to fail has removed the target first,
+  // as ReplaceFileW does when it cannot move the new file in.
+  bool failed_replace_removes_target = false;
 
  protected:
   FakeRules& rules_;
