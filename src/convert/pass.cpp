@@ -228,8 +228,9 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   // temporary file stays.
   in.close();
   WriteBack back = files.write_back(target, temp_name, start);
+  FileState now;
   if (back == WRITE_BACK_CHANGED ||
-      (back == WRITE_BACK_UNTOUCHED && files.file_changed(target, start)))
+      (back == WRITE_BACK_UNTOUCHED && !files.file_state(target, &now)))
     return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
   if (back == WRITE_BACK_UNTOUCHED)
     return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED), files);
