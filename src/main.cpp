@@ -19,13 +19,14 @@ int main(int argc, char** argv) {
   // wildcards expanded.
   int count = 0;
   char** arguments = nullptr;
+  const bool* matched = nullptr;
   if (!setup_arguments(argc, argv, &count, &arguments, system.process,
-                       system.names, system.memory)) {
+                       system.names, system.memory, &matched)) {
     out_of_argument_space(system.console);
     system.process.exit_process(kExitNoArgumentSpace);
   }
   OwnedString program_path;
-  int code = run_entry(count, arguments, &program_path, system);
+  int code = run_entry(count, arguments, &program_path, system, matched);
   free(arguments);
   system.process.exit_process(code);
 }

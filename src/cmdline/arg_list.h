@@ -10,7 +10,7 @@
 struct ArgNode {
   char* text;
   ArgNode* next;
-  bool owned;  // text was allocated for a match and belongs to the list
+  bool owned;  // text is a match, allocated for it, and belongs to the list
 };
 
 /// A list with its head and its tail; empty when head is null.

@@ -98,7 +98,7 @@ bool expand_pattern(ArgList* list, char* text, const char* wildcard,
 }
 
 bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
-                      Names& names, Memory& memory) {
+                      Names& names, Memory& memory, const bool** out_matched) {
   const NameSyntax syntax = names.syntax();
   ArgList list = {nullptr, nullptr};
   FileSearch search(names, memory);
@@ -125,9 +125,10 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
     }
   }
 
-  // The final vector is one block, the pointers followed by a copy of every
-  // text, so that it owns all it points to: neither the split vector nor a
-  // match text has to outlive it, and one free() releases the whole.
+  // The final vector is one block, the pointers followed by whether each
+  // argument is a match and a copy of every text, so that it owns all it
+  // points to: neither the split vector nor a match text has to outlive
+  // it, and one free() releases the whole.
   int count = 0;
   size_t bytes = 0;
   for (ArgNode* node = list.head; node; node = node->next) {
@@ -135,17 +136,20 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
     bytes += strlen(node->text) + 1;
   }
   size_t pointers = (static_cast<size_t>(count) + 1) * sizeof(char*);
-  char* block = static_cast<char*>(memory.allocate(pointers + bytes));
+  size_t flags = static_cast<size_t>(count) * sizeof(bool);
+  char* block = static_cast<char*>(memory.allocate(pointers + flags + bytes));
   if (!block) {
     free_arguments(&list, true);
     return false;
   }
   char** vector = reinterpret_cast<char**>(block);
-  char* copy = block + pointers;
+  bool* matched = reinterpret_cast<bool*>(block + pointers);
+  char* copy = block + pointers + flags;
   int i = 0;
   for (ArgNode* node = list.head; node; node = node->next) {
     size_t size = strlen(node->text) + 1;
     memcpy(copy, node->text, size);
+    matched[i] = node->owned;
     vector[i++] = copy;
     copy += size;
   }
@@ -153,5 +157,6 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
   free_arguments(&list, true);
   *out_argc = count;
   *out_argv = vector;
+  if (out_matched) *out_matched = matched;
   return true;
 }

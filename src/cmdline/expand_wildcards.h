@@ -16,9 +16,12 @@
 /// in its syntax; memory comes from `memory`. Returns true with *out_argc
 /// and *out_argv set, or false when memory is exhausted. The final vector is
 /// null-terminated and one block that holds its texts too: it refers to nothing
-/// of `argv`, and free() releases it.
+/// of `argv`, and free() releases it. With `out_matched`, that block also
+/// holds an array that says for each argument whether it is a name a
+/// pattern matched, and *out_matched points to it.
 bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
-                      Names& names, Memory& memory);
+                      Names& names, Memory& memory,
+                      const bool** out_matched = nullptr);
 
 /// Appends to `list` the names that `text` matches (its first '*' or '?'
 /// at `wildcard`), each behind the text's prefix and directory part,

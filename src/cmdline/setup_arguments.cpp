@@ -15,7 +15,8 @@ void out_of_argument_space(Console& console) {
 }
 
 bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
-                     Process& process, Names& names, Memory& memory) {
+                     Process& process, Names& names, Memory& memory,
+                     const bool** out_matched) {
   // The full path of the running executable, split in place of an empty
   // command line, or the program name of an empty argv. The final vector
   // holds copies of its texts, so the buffer lives only as long as this
@@ -32,7 +33,8 @@ bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
       argc = 1;
       argv = module_only;
     }
-    return expand_wildcards(argc, argv, out_argc, out_argv, names, memory);
+    return expand_wildcards(argc, argv, out_argc, out_argv, names, memory,
+                            out_matched);
   }
   if (line[0] == '\0') line = module_path;
 
@@ -45,7 +47,7 @@ bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
   split_command_line(line, split, block + pointers);
 
   bool expanded = expand_wildcards(size.slots - 1, split, out_argc, out_argv,
-                                   names, memory);
+                                   names, memory, out_matched);
   // The final vector holds copies of the texts it keeps.
   free(block);
   return expanded;

@@ -159,6 +159,7 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   if (options.report_only && result.status == PASS_DONE && temp.found &&
       files.file_changed(temp.target, start))
     return failure(PASS_IN_USE);
+  if (options.report_only) result.file = file_id_of(start);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
   const char* target = temp.target;
@@ -191,23 +192,46 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
 
   if (method == REPLACE_BY_RENAME) {
-    if (!files.replace_file(target, temp_name, in.release())) {
-      // Should the source be gone after all, the temporary file holds the
-      // only copy of the text and stays, and the message names it.
-      if (files.get_file_attributes(target) != kInvalidAttributes)
-        files.remove_file(temp_name);
-      else if (temp_left)
-        strcpy(temp_left, temp_name);
-      return failure(PASS_RENAME_FAILED);
+    switch (files.replace_file(target, temp_name, in.release(), start)) {
+      case REPLACEMENT_DONE: {
+        // The name holds another file now, which the run must know again.
+        FileState now;
+        if (files.file_state(target, &now)) result.file = file_id_of(now);
+        return result;
+      }
+      case REPLACEMENT_NAME_TAKEN:
+        // Another process put a file in the name, or wrote to it, in the
+        // moment before: it keeps what it made.
+        return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
+      case REPLACEMENT_NOT_UNDONE:
+        if (temp_left) strcpy(temp_left, temp_name);
+        return failure(PASS_REPLACEMENT_NOT_UNDONE);
+      case REPLACEMENT_OLD_LEFT:
+        return failure(PASS_TEMP_REMOVE_FAILED);
+      case REPLACEMENT_FAILED:
+        break;
     }
-    return result;
+    // Should the source be gone after all, the temporary file holds the
+    // only copy of the text and stays, and the message names it.
+    if (files.get_file_attributes(target) != kInvalidAttributes)
+      files.remove_file(temp_name);
+    else if (temp_left)
+      strcpy(temp_left, temp_name);
+    return failure(PASS_RENAME_FAILED);
   }
 
-  // Written back into the source itself, which keeps its links and owner.
-  // Refused before its first byte changed, the file is as it was and the
-  // temporary file goes; interrupted, the complete temporary file stays.
+  // Written back into the source itself, which keeps its links and owner,
+  // and only into the file that was read: one that another process put in
+  // its place, changed, deleted or renamed away since the last look is
+  // left to that process. Refused before its first byte changed, the file
+  // is as it was and the temporary file goes; interrupted, the complete
+  // temporary file stays.
   in.close();
-  WriteBack back = files.write_back(target, temp_name);
+  WriteBack back = files.write_back(target, temp_name, start);
+  FileState now;
+  if (back == WRITE_BACK_CHANGED ||
+      (back == WRITE_BACK_UNTOUCHED && !files.file_state(target, &now)))
+    return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
   if (back == WRITE_BACK_UNTOUCHED)
     return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED), files);
   if (back == WRITE_BACK_INTERRUPTED) {
@@ -215,5 +239,6 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return failure(PASS_WRITE_BACK_INTERRUPTED);
   }
   if (options.keep_file_time) files.set_file_times(target, start);
+  result.file = file_id_of(start);
   return remove_temp_file(temp_name, result, files);
 }

@@ -33,6 +33,10 @@ enum PassStatus {
   PASS_TEMP_WRITE_REMOVE_FAILED,  // not completed, and not removed
   PASS_TEMP_REMOVE_FAILED,        // not needed, or written back; not removed
   PASS_RENAME_FAILED,             // did not take the source's place
+  // Took the place of a file that another process had put in the
+  // source's name, or written to, a moment before, and could not give
+  // that file its name back: it lies under the temporary file's name.
+  PASS_REPLACEMENT_NOT_UNDONE,
   // Writing back stopped part way: the file holds part of the old text
   // and part of the new, and the temporary file, which stays, the whole
   // new text.
@@ -50,6 +54,10 @@ struct PassResult {
   long converted = 0;   // PASS_DONE: the lines that had a character converted
   uint64_t number = 0;  // the line a refusal concerns: its number, or for
                         // PASS_LINE_TOO_LONG its length
+  // PASS_DONE with lines converted: the file that holds the converted text
+  // now (only reporting, the file read); an inode of 0 when that cannot
+  // be told.
+  FileId file;
 };
 
 /// Converts the file at `path` in place as `options` say, through
@@ -63,8 +71,9 @@ struct PassResult {
 /// is read through that handle, opened for reading a moment ago with the
 /// state `*opened_state`, which the pass then owns. With `temp_left`
 /// (kTempNameSize bytes), the name of the temporary file that
-/// PASS_WRITE_BACK_INTERRUPTED leaves goes there, and that of one
-/// PASS_RENAME_FAILED leaves (the source gone); else it is left alone.
+/// PASS_WRITE_BACK_INTERRUPTED or PASS_REPLACEMENT_NOT_UNDONE leaves goes
+/// there, and that of one PASS_RENAME_FAILED leaves (the source gone);
+/// else it is left alone.
 PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                PassBuffers& buffers, Files& files,
                                NameSyntax syntax, FileHandle opened = kNoFile,

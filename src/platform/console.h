@@ -28,6 +28,13 @@ class Console {
   /// Flushes a standard stream.
   virtual void flush_output(OutputStream stream) = 0;
 
+  /// Whether a write to standard output or standard error has failed so
+  /// far; a failure of bytes still buffered shows once they are flushed.
+  /// A pipe whose reader has gone gives OUTPUT_CLOSED, never a signal
+  /// that ends the process (POSIX SIGPIPE is ignored). Windows answers
+  /// OUTPUT_WRITTEN.
+  virtual OutputFault output_fault() = 0;
+
   /// Writes bytes to standard error exactly as they are, without the text
   /// stream's newline translation (after flushing what is buffered).
   virtual void write_error_raw(const char* data, size_t size) = 0;

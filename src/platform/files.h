@@ -84,6 +84,12 @@ class Files {
   /// system keeps one) of `path` to those of `state`; true on success.
   virtual bool set_file_times(const char* path, const FileState& state) = 0;
 
+  /// The state of the file at `path`, symbolic links followed, as
+  /// open_read gives it, without opening it for reading (POSIX stat;
+  /// Windows the information of a handle opened for its attributes only);
+  /// true on success.
+  virtual bool file_state(const char* path, FileState* state) = 0;
+
   /// True when the file at `path` is no longer what `start` showed: it is
   /// gone, another file took its name, or it was written to since (POSIX:
   /// device, inode, size, modification and change time; Windows, by a
@@ -92,30 +98,45 @@ class Files {
   virtual bool file_changed(const char* path, const FileState& start) = 0;
 
   /// Puts `temp` in the place of `target` in one step, so that the name
-  /// always holds the old or the new text; the result keeps the target's
-  /// attributes where the system has them. True on success; on failure
-  /// `target` is as it was. `source`, the target opened for reading (or
+  /// always holds the old or the new text, and only while the name holds
+  /// the file that was read, as `start` showed it; the result keeps the
+  /// target's attributes where the system has them. Linux exchanges the
+  /// two names (renameat2 with RENAME_EXCHANGE), compares what came out
+  /// of the name with `start` (device, inode, size and modification time:
+  /// the exchange moves the change time, which file_changed looked at
+  /// before) and exchanges them back when it differs; where the file
+  /// system has no exchange, it renames. Windows keeps writers out of the
+  /// name from file_changed's look to the replacement. See Replacement for
+  /// what each result leaves. `source`, the target opened for reading (or
   /// kNoFile), is closed as the system needs: on Windows once the
   /// replacement has taken the name (before it, where the open file would
   /// block it), so that nobody writes to the file meanwhile; on POSIX
   /// after it, by a background thread, so that freeing the old text's
   /// blocks (which the last close of the replaced file does) overlaps the
   /// next file.
-  virtual bool replace_file(const char* target, const char* temp,
-                            FileHandle source) = 0;
+  virtual Replacement replace_file(const char* target, const char* temp,
+                                   FileHandle source,
+                                   const FileState& start) = 0;
 
   /// Writes the bytes of `temp` into `target` itself, from its start, and
   /// cuts it to their length: the file keeps its identity, links and
-  /// owner. On failure `temp` is left complete, and the result tells
-  /// whether `target` was changed at all.
-  virtual WriteBack write_back(const char* target, const char* temp) = 0;
+  /// owner. Only the file that was read is written, as `start` showed it:
+  /// what the name opens is compared with it (POSIX: device, inode, size,
+  /// modification and change time; Windows: volume serial, file index,
+  /// size and write time) before the first byte, and WRITE_BACK_CHANGED
+  /// writes nothing. On failure `temp` is left complete, and the result
+  /// tells whether `target` was changed at all.
+  virtual WriteBack write_back(const char* target, const char* temp,
+                               const FileState& start) = 0;
 
   /// The attribute word of `path` (kAttributeReadOnly, kAttributeHidden,
   /// kAttributeDirectory, kAttributeNormal), kInvalidAttributes when it
   /// cannot be read.
   virtual uint32_t get_file_attributes(const char* path) = 0;
 
-  /// Sets the attribute word; true on success.
+  /// Sets the attribute word; true on success. On POSIX a file made
+  /// writable here gets its mode back should a signal end the process
+  /// before its word is set again.
   virtual bool set_file_attributes(const char* path, uint32_t attributes) = 0;
 
   /// Tries to open the file for reading with exclusive sharing. With

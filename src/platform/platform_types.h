@@ -32,6 +32,13 @@ enum ExclusiveOpen {
 /// Where the command's own texts go.
 enum OutputStream { OUTPUT_STDOUT = 1, OUTPUT_STDERR = 2 };
 
+/// How the writes to the standard streams have gone.
+enum OutputFault {
+  OUTPUT_WRITTEN = 0,  // every write went out (or waits in a buffer)
+  OUTPUT_FAILED,       // a write failed: a full disk, a closed stream
+  OUTPUT_CLOSED,       // a pipe whose reader has gone, and nothing else
+};
+
 /// How a system's names are taken apart. A value the entry takes from the
 /// system's Names once and hands to the text helpers.
 enum NameSyntax {
@@ -87,6 +94,21 @@ struct FileState {
   uint64_t links = 0;
 };
 
+/// Which file a file is, whatever its names: POSIX device and inode,
+/// Windows volume serial and file index. An inode of 0 names no file.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+/// The identity in `state`.
+inline FileId file_id_of(const FileState& state) {
+  FileId id;
+  id.device = state.device;
+  id.inode = state.inode;
+  return id;
+}
+
 /// What copy_start did.
 enum CopyResult {
   COPY_DONE = 0,
@@ -99,6 +121,26 @@ enum WriteBack {
   WRITE_BACK_DONE = 0,
   WRITE_BACK_UNTOUCHED,    // failed before the target's first byte changed
   WRITE_BACK_INTERRUPTED,  // failed after the target was partly written
+  // The name no longer held the file that was read, or that file was
+  // changed since: nothing was written.
+  WRITE_BACK_CHANGED,
+};
+
+/// What replace_file did.
+enum Replacement {
+  REPLACEMENT_DONE = 0,  // the name holds the converted file
+  REPLACEMENT_FAILED,    // nothing changed; the temporary file is complete
+  // The name no longer held the file that was read, as it was read: it
+  // holds what another process put there, and the temporary file is still
+  // the converted one.
+  REPLACEMENT_NAME_TAKEN,
+  // As REPLACEMENT_NAME_TAKEN, but what another process put in the name
+  // could not be given its name back: the name holds the converted file,
+  // and the temporary file's name that other file.
+  REPLACEMENT_NOT_UNDONE,
+  // Replaced, but the old text could not be removed: it lies under the
+  // temporary file's name.
+  REPLACEMENT_OLD_LEFT,
 };
 
 /// How a converted file takes the place of its source.

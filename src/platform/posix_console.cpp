@@ -1,7 +1,6 @@
 // The console on POSIX: the standard streams (the texts through iconv in
-// the locale's character set), the terminal's keys and echo and the
-// signals that must give the terminal back, the window's rows, and the
-// clock.
+// the locale's character set), the terminal's keys and echo, the window's
+// rows, and the clock.
 
 #include "platform/posix_console.h"
 
@@ -11,36 +10,14 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 #include <wchar.h>
 
+#include "platform/posix_signals.h"
+
 namespace {
-
-// The terminal settings as the run found them, put back at the end and
-// when a signal ends the process once keys are kept from the echo. Global
-// because the signal handler, which has no object, needs them.
-struct termios g_terminal_saved;
-
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// Puts the terminal back and lets the signal end the process as it would.
-extern "C" void restore_terminal_and_die(int signal_number) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal_saved);
-  ::signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
-// From here to the end of the process a signal that ends it restores the
-// terminal first.
-void restore_terminal_on_signals() {
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = restore_terminal_and_die;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : kEndingSignals)
-    sigaction(signal_number, &action, nullptr);
-}
 
 // What iconv_open gives when it cannot convert, and what stands for no
 // converter.
@@ -69,17 +46,30 @@ bool input_within(int ms) {
 
 }  // namespace
 
+PosixConsole::PosixConsole(PosixLocale& locale) : locale_(locale) {
+  signal(SIGPIPE, SIG_IGN);
+}
+
 PosixConsole::~PosixConsole() {
   if (converter_ != kNoConverter) iconv_close(converter_);
 }
 
 void PosixConsole::restore_terminal() {
-  if (keys_quiet_) tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal_saved);
+  if (keys_quiet_) set_terminal(TERMINAL_AS_FOUND);
+}
+
+void PosixConsole::note_failed_write() {
+  // A failure other than the closed pipe's is the one to tell.
+  if (errno == EPIPE && fault_ != OUTPUT_FAILED)
+    fault_ = OUTPUT_CLOSED;
+  else
+    fault_ = OUTPUT_FAILED;
 }
 
 void PosixConsole::write_output(OutputStream stream, const char* data,
                   size_t size) {
-  fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
+  if (fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr) < size)
+    note_failed_write();
 }
 
 iconv_t PosixConsole::texts_converter() {
@@ -132,13 +122,14 @@ void PosixConsole::write_text(OutputStream stream, const char* text,
 }
 
 void PosixConsole::flush_output(OutputStream stream) {
-  fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+  if (fflush(stream == OUTPUT_STDOUT ? stdout : stderr) != 0)
+    note_failed_write();
 }
 
 void PosixConsole::write_error_raw(const char* data, size_t size) {
-  fflush(stderr);
-  fwrite(data, 1, size, stderr);
-  fflush(stderr);
+  flush_output(OUTPUT_STDERR);
+  write_output(OUTPUT_STDERR, data, size);
+  flush_output(OUTPUT_STDERR);
 }
 
 int PosixConsole::window_height() {
@@ -150,18 +141,15 @@ int PosixConsole::window_height() {
 
 int PosixConsole::read_key_bytes(unsigned char* bytes, int size) {
   if (size < 1) return -1;
-  fflush(stdout);
-  fflush(stderr);
+  flush_output(OUTPUT_STDOUT);
+  flush_output(OUTPUT_STDERR);
   quiet_keys();
   if (!keys_quiet_) return read_one_byte(bytes);
   // One key, not a line: no waiting for Enter; keys typed before the
   // prompt are discarded. Ctrl-C at the prompt ends the command, and the
-  // terminal gets its echo back first.
-  struct termios raw = quiet_terminal_;
-  raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // terminal gets its echo back first; Ctrl-Z gives it back until the
+  // command goes on.
+  set_terminal(TERMINAL_KEYS);
   tcflush(STDIN_FILENO, TCIFLUSH);
   int count = read_one_byte(bytes);
   if (count == 1) {
@@ -182,18 +170,26 @@ int PosixConsole::read_key_bytes(unsigned char* bytes, int size) {
   }
   // Lines again, still without echo: a key typed before the next prompt
   // is not shown, since that prompt discards it.
-  tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal_);
+  set_terminal(TERMINAL_QUIET);
   return count;
 }
 
 void PosixConsole::quiet_keys() {
   if (keys_quiet_ || !isatty(STDIN_FILENO)) return;
-  if (tcgetattr(STDIN_FILENO, &g_terminal_saved) != 0) return;
-  restore_terminal_on_signals();
+  struct termios found;
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return;
+  struct termios quiet = found;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+  struct termios keys = quiet;
+  keys.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  // From here to the end of the process every signal that ends or stops
+  // it gives the terminal back first.
+  record_terminal(found, quiet, keys);
+  catch_ending_signals();
   keys_quiet_ = true;
-  quiet_terminal_ = g_terminal_saved;
-  quiet_terminal_.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
-  tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal_);
+  set_terminal(TERMINAL_QUIET);
 }
 
 uint32_t PosixConsole::tick_count() {

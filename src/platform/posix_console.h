@@ -5,7 +5,6 @@
 #define MORVELIN_PLATFORM_POSIX_CONSOLE_H_
 
 #include <iconv.h>
-#include <termios.h>
 
 #include <string>
 
@@ -16,7 +15,9 @@
 /// terminal reads one key at a time without echo while a prompt waits.
 class PosixConsole : public Console {
  public:
-  explicit PosixConsole(PosixLocale& locale) : locale_(locale) {}
+  /// A pipe whose reader has gone makes the writes fail from now on
+  /// (SIGPIPE is ignored), so that the run ends as after any failed write.
+  explicit PosixConsole(PosixLocale& locale);
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -25,6 +26,7 @@ class PosixConsole : public Console {
                     size_t size) override;
   void write_text(OutputStream stream, const char* text, size_t size) override;
   void flush_output(OutputStream stream) override;
+  OutputFault output_fault() override { return fault_; }
   void write_error_raw(const char* data, size_t size) override;
   int window_height() override;
   int read_key_bytes(unsigned char* bytes, int size) override;
@@ -39,6 +41,9 @@ class PosixConsole : public Console {
   void restore_terminal();
 
  private:
+  // Notes that a write to a standard stream failed, as errno says.
+  void note_failed_write();
+
   // The converter from code page 932 to the locale's character set, made
   // again when that set changes; none (-1) where the texts keep their
   // bytes or iconv does not know the set.
@@ -47,10 +52,10 @@ class PosixConsole : public Console {
   PosixLocale& locale_;
   iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
   std::string converter_charset_;  // the set converter_ was made for
-  // Set once quiet_keys turned the terminal's echo off; the settings it
-  // keeps from then on.
+  OutputFault fault_ = OUTPUT_WRITTEN;
+  // Set once quiet_keys turned the terminal's echo off (the settings are
+  // kept where the signal handlers find them, posix_signals.h).
   bool keys_quiet_ = false;
-  struct termios quiet_terminal_;
 };
 
 #endif  // MORVELIN_PLATFORM_POSIX_CONSOLE_H_

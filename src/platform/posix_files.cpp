@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/posix_signals.h"
+
 namespace {
 
 // Opens `path` for reading without blocking on a FIFO and without making a
@@ -33,7 +35,8 @@ int open_regular(const char* path, struct stat* st) {
   return fd;
 }
 
-// The state of a file as stat reports it.
+}  // namespace
+
 FileState state_of(const struct stat& st) {
   FileState state;
   state.device = static_cast<uint64_t>(st.st_dev);
@@ -49,11 +52,15 @@ FileState state_of(const struct stat& st) {
   return state;
 }
 
-bool same_time(const FileTime& a, const FileTime& b) {
-  return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+bool same_file_unchanged(const FileState& now, const FileState& start,
+                         bool change_time) {
+  auto same_time = [](const FileTime& a, const FileTime& b) {
+    return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+  };
+  return now.device == start.device && now.inode == start.inode &&
+         now.size == start.size && same_time(now.written, start.written) &&
+         (!change_time || same_time(now.changed, start.changed));
 }
-
-}  // namespace
 
 // The last component of `path`: what follows its last '/'.
 const char* last_component(const char* path) {
@@ -165,16 +172,20 @@ bool PosixFiles::set_file_times(const char* path, const FileState& state) {
   return utimensat(AT_FDCWD, path, times, 0) == 0;
 }
 
+bool PosixFiles::file_state(const char* path, FileState* state) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *state = state_of(st);
+  return true;
+}
+
 bool PosixFiles::file_changed(const char* path, const FileState& start) {
   // Nothing keeps another process from writing while the file converts;
-  // what it did shows in the name's state. A write in the moment between
-  // this look and the rename cannot be seen.
+  // what it did shows in the name's state. What it does in the moment
+  // between this look and the replacement, replace_file finds.
   struct stat st;
   if (stat(path, &st) != 0) return true;
-  FileState now = state_of(st);
-  return now.device != start.device || now.inode != start.inode ||
-         now.size != start.size || !same_time(now.written, start.written) ||
-         !same_time(now.changed, start.changed);
+  return !same_file_unchanged(state_of(st), start, true);
 }
 
 uint32_t PosixFiles::get_file_attributes(const char* path) {
@@ -188,10 +199,19 @@ bool PosixFiles::set_file_attributes(const char* path, uint32_t attributes) {
   // bits are never touched.
   struct stat st;
   if (stat(path, &st) != 0) return false;
-  mode_t mode = st.st_mode & 07777;
-  mode =
-      (attributes & kAttributeReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-  return chmod(path, mode) == 0;
+  const mode_t was = st.st_mode & 07777;
+  const bool read_only = attributes & kAttributeReadOnly;
+  // A file made writable gets its mode back should a signal end the
+  // process before it is made read-only again.
+  const bool made_writable = !read_only && !(was & S_IWUSR);
+  if (made_writable) {
+    catch_ending_signals();
+    record_mode_to_restore(path, was);
+  }
+  bool set = chmod(path, read_only ? (was & ~S_IWUSR) : (was | S_IWUSR)) == 0;
+  if (read_only || (made_writable && !set))
+    record_mode_to_restore(nullptr, 0);
+  return set;
 }
 
 ExclusiveOpen PosixFiles::open_exclusive(const char* path, FileHandle* kept,

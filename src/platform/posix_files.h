@@ -17,6 +17,15 @@ const char* last_component(const char* path);
 /// for a name that begins with '.' (not "." or ".."), else normal.
 uint32_t attribute_word(const struct stat& st, const char* path);
 
+/// The state of the file `st` describes.
+FileState state_of(const struct stat& st);
+
+/// True when `now` shows the file `start` showed, unchanged since: the same
+/// device and inode, size and modification time, and with `change_time`
+/// the same change time.
+bool same_file_unchanged(const FileState& now, const FileState& start,
+                         bool change_time);
+
 /// The attribute word is emulated from the mode bits (read-only is the
 /// owner's write bit), and "in use" is a lock held by another process.
 class PosixFiles : public Files {
@@ -36,10 +45,12 @@ class PosixFiles : public Files {
   ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                     const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
+  bool file_state(const char* path, FileState* state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp,
-                    FileHandle source) override;
-  WriteBack write_back(const char* target, const char* temp) override;
+  Replacement replace_file(const char* target, const char* temp,
+                           FileHandle source, const FileState& start) override;
+  WriteBack write_back(const char* target, const char* temp,
+                       const FileState& start) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
@@ -54,6 +65,10 @@ class PosixFiles : public Files {
   WriteBack copy_over(int in, int out);
 
   BackgroundCloser closer_;
+  // Whether the file system of the device last replaced on is written out
+  // to a disk (not tmpfs or ramfs), asked once a device.
+  uint64_t flush_device_ = UINT64_MAX;
+  bool flush_needed_ = true;
   // The block of the copies that pass through the process: copy_start
   // where the kernel cannot copy, and write_back; a pass makes them one
   // after the other, never at the same time.

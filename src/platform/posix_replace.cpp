@@ -6,9 +6,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -122,25 +125,89 @@ ReplaceMethod PosixFiles::prepare_replacement(const char* temp,
   return REPLACE_BY_RENAME;
 }
 
-bool PosixFiles::replace_file(const char* target, const char* temp,
-                  FileHandle source) {
-  // No fsync first: a rename over an existing file is ordered after its
-  // data on ext4, and a file a moment older is what other tools risk too.
-  bool replaced = rename(temp, target) == 0;
-  // The open source keeps the replaced file alive past the rename: its
-  // blocks are freed at the last close, which the background thread
+Replacement PosixFiles::replace_file(const char* target, const char* temp,
+                                     FileHandle source,
+                                     const FileState& start) {
+  // The open source keeps the replaced file alive past the replacement:
+  // its blocks are freed at the last close, which the background thread
   // does while the next file converts.
-  if (source != kNoFile) closer_.close_later(static_cast<int>(source));
-  return replaced;
+  auto close_source = [&] {
+    if (source != kNoFile) closer_.close_later(static_cast<int>(source));
+  };
+  // No fsync: a file a moment older is what other tools risk too. A
+  // rename over an existing file on ext4 starts writing the new file out
+  // first, so that the rename is journaled after its data; an exchange
+  // does not, and that start is made here, except in memory, where
+  // nothing is written out.
+  if (start.device != flush_device_) {
+    struct statfs system;
+    flush_device_ = start.device;
+    flush_needed_ = statfs(temp, &system) != 0 ||
+                    (system.f_type != TMPFS_MAGIC &&
+                     system.f_type != RAMFS_MAGIC);
+  }
+  if (flush_needed_) {
+    int out = open(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out >= 0) {
+      sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+      ::close(out);
+    }
+  }
+  // One step swaps the names: the name holds the converted file, the
+  // temporary name what the name held until then.
+  if (renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) != 0) {
+    const int error = errno;
+    Replacement result = REPLACEMENT_FAILED;
+    if (error == EINVAL || error == ENOSYS) {
+      // A file system without the exchange: the rename, which leaves the
+      // moment since the pass last looked at the name unwatched.
+      if (rename(temp, target) == 0) result = REPLACEMENT_DONE;
+    } else if (error == ENOENT) {
+      // Deleted or renamed away since that look.
+      result = REPLACEMENT_NAME_TAKEN;
+    }
+    close_source();
+    return result;
+  }
+  // What came out of the name must be the file that was read, unchanged
+  // (its change time moved with the exchange); else another process put
+  // it there or wrote to it in the moment before, and it gets its name
+  // back.
+  struct stat st;
+  if (lstat(temp, &st) != 0 ||
+      !same_file_unchanged(state_of(st), start, false)) {
+    close_source();
+    if (renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) != 0)
+      return REPLACEMENT_NOT_UNDONE;
+    return REPLACEMENT_NAME_TAKEN;
+  }
+  // The old text loses its last name here and its blocks go with the
+  // source's close, after.
+  Replacement result =
+      unlink(temp) == 0 ? REPLACEMENT_DONE : REPLACEMENT_OLD_LEFT;
+  close_source();
+  return result;
 }
 
-WriteBack PosixFiles::write_back(const char* target, const char* temp) {
+WriteBack PosixFiles::write_back(const char* target, const char* temp,
+                                 const FileState& start) {
   int in = open(temp, O_RDONLY | O_CLOEXEC);
   if (in < 0) return WRITE_BACK_UNTOUCHED;
-  int out = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // Without blocking, should a FIFO have taken the name meanwhile.
+  int out = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (out < 0) {
     ::close(in);
     return WRITE_BACK_UNTOUCHED;
+  }
+  // The name is opened again, and another file may have taken it since it
+  // was last looked at: only the file that was read, as it was read, is
+  // written.
+  struct stat st;
+  if (fstat(out, &st) != 0 ||
+      !same_file_unchanged(state_of(st), start, true)) {
+    ::close(out);
+    ::close(in);
+    return WRITE_BACK_CHANGED;
   }
   // Shift JIS is never longer than the EUC-JP it came from: the new text
   // overwrites blocks the file has already.

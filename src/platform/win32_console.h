@@ -17,6 +17,7 @@ class Win32Console : public Console {
                     size_t size) override;
   void write_text(OutputStream stream, const char* text, size_t size) override;
   void flush_output(OutputStream stream) override;
+  OutputFault output_fault() override { return OUTPUT_WRITTEN; }
   void write_error_raw(const char* data, size_t size) override;
   int window_height() override;
   int read_key_bytes(unsigned char* bytes, int size) override;

@@ -238,6 +238,21 @@ bool Win32Files::set_file_times(const char* path, const FileState& state) {
   return set != 0;
 }
 
+bool Win32Files::file_state(const char* path, FileState* state) {
+  // Opened for its attributes only, sharing everything, so that the look
+  // neither waits for nor keeps out anybody; backup semantics let
+  // directories open too.
+  HANDLE file = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool known = state_of(file, state);
+  CloseHandle(file);
+  return known;
+}
+
 bool Win32Files::file_changed(const char* path, const FileState& start) {
   // Nobody could write to the source, delete it or take its name while the
   // pass held it; what happened before it opened shows here too. The file
@@ -263,8 +278,8 @@ void Win32Files::release_held() {
   held_ = kNoFile;
 }
 
-bool Win32Files::replace_file(const char* target, const char* temp,
-                  FileHandle source) {
+Replacement Win32Files::replace_file(const char* target, const char* temp,
+                                     FileHandle source, const FileState&) {
   // ReplaceFileW is given full paths: wine's takes no relative one.
   const std::wstring to = wide_full_path(target);
   const std::wstring from = wide_full_path(temp);
@@ -298,17 +313,18 @@ bool Win32Files::replace_file(const char* target, const char* temp,
     else if (known && name_holds(to, read))
       replaced = MoveFileExW(from.c_str(), to.c_str(),
                              MOVEFILE_REPLACE_EXISTING);
-    if (!replaced) return false;
+    if (!replaced) return REPLACEMENT_FAILED;
   }
   // Hidden, system and archive stay as they were, also where the file
   // was moved rather than replaced.
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       GetFileAttributesW(to.c_str()) != attributes)
     SetFileAttributesW(to.c_str(), attributes);
-  return true;
+  return REPLACEMENT_DONE;
 }
 
-WriteBack Win32Files::write_back(const char* target, const char* temp) {
+WriteBack Win32Files::write_back(const char* target, const char* temp,
+                                 const FileState& start) {
   HANDLE in = CreateFileW(wide_path(temp).c_str(), GENERIC_READ,
                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -319,6 +335,13 @@ WriteBack Win32Files::write_back(const char* target, const char* temp) {
   if (out == INVALID_HANDLE_VALUE) {
     CloseHandle(in);
     return WRITE_BACK_UNTOUCHED;
+  }
+  // Opened again by its name: only the file that was read is written.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(out, &info) || !same_file(info, start)) {
+    CloseHandle(out);
+    CloseHandle(in);
+    return WRITE_BACK_CHANGED;
   }
   // Until a write is tried the target is as it was; after one (which may
   // have written part of its bytes), a failure leaves it part old, part

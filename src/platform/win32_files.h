@@ -28,10 +28,12 @@ class Win32Files : public Files {
   ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                     const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
+  bool file_state(const char* path, FileState* state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp,
-                    FileHandle source) override;
-  WriteBack write_back(const char* target, const char* temp) override;
+  Replacement replace_file(const char* target, const char* temp,
+                           FileHandle source, const FileState& start) override;
+  WriteBack write_back(const char* target, const char* temp,
+                       const FileState& start) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,

@@ -86,10 +86,9 @@ int help(const char* program_path, const RunSettings& settings,
   return kExitStopped;
 }
 
-}  // namespace
-
-int run_entry(int argc, char** argv, OwnedString* program_path_out,
-              Platform& system) {
+// The run of run_entry, which then checks the output.
+int run_command(int argc, char** argv, OwnedString* program_path_out,
+                Platform& system, const bool* matched) {
   Console& console = system.console;
   const ConfigSystem config_system{system.files, system.memory,
                                    system.process, system.names.syntax()};
@@ -116,12 +115,13 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
   // Where the system's commands take them, "--help" shows the help as "/?"
   // does but ends with 0, as a help that was asked for succeeded,
   // "--version" prints the version line, and "--" ends the switches: it
-  // names no file, and every argument after it is a file name.
+  // names no file, and every argument after it is a file name. A name that
+  // a pattern matched is a file name whatever it reads.
   const bool long_options = system.process.long_options();
   int switches_end = argc;  // the index of "--", or argc
   int file_arguments = 0;
   for (int i = 1; i < argc; ++i) {
-    if (long_options) {
+    if (long_options && !(matched && matched[i])) {
       if (strcmp(argv[i], "--") == 0) {
         switches_end = i;
         file_arguments += argc - 1 - i;
@@ -185,10 +185,29 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
       print_file_stop(stop, run.name_column_width, console);
       return kExitStopped;
     }
+    // Output that can no longer be written ends the run after this file.
+    if (console.output_fault() != OUTPUT_WRITTEN) return kExitStopped;
     if (outcome == OUTCOME_FAILED) {
       failed = true;
       if (!settings.continue_on_error) break;
     }
   }
   return failed ? kExitFileFailed : kExitDone;
+}
+
+}  // namespace
+
+int run_entry(int argc, char** argv, OwnedString* program_path,
+              Platform& system, const bool* matched) {
+  int code = run_command(argc, argv, program_path, system, matched);
+  // What could not be written ends the run with exit code 1, whatever it
+  // gave: said once on standard error, except for a pipe whose reader has
+  // gone, which ends it quietly.
+  Console& console = system.console;
+  console.flush_output(OUTPUT_STDOUT);
+  console.flush_output(OUTPUT_STDERR);
+  OutputFault fault = console.output_fault();
+  if (fault == OUTPUT_WRITTEN) return code;
+  if (fault == OUTPUT_FAILED) print_output_failed(console);
+  return kExitStopped;
 }

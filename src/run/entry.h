@@ -22,9 +22,11 @@ const int kExitNoArgumentSpace = 255;  // no memory for the argument vector
 /// kExitFileFailed after the files, kExitDone after Quit at the inquiry and
 /// after "--version", kExitStopped after the help screen, after Quit at a
 /// pager prompt, or after a failure that ends the run, whose message it
-/// prints.
+/// prints. With `matched`, an argument it marks is a name a pattern
+/// matched: a file name, never "--help", "--version" or "--", which count
+/// only as typed.
 int run_entry(int argc, char** argv, OwnedString* program_path,
-              Platform& system);
+              Platform& system, const bool* matched = nullptr);
 
 /// A new string from `memory` with the full path of the running executable,
 /// found through `names` and `process`, or null.

@@ -147,27 +147,48 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // When clearing fails the pass meets the file as it is and reports it.
   if (marked) system.files.set_file_attributes(argument, kAttributeNormal);
 
-  PassResult result = run_conversion_pass(
-      long_name.text, pass, buffers, system.files, syntax, opened,
-      opened != kNoFile ? &opened_state : nullptr, stop->temp);
-  if (pass_ends_run(result.status)) {
-    stop->pass = result.status;
-    stop->path = std::move(long_name);
-    return OUTCOME_STOPPED;
+  // Opened here where the in-use check did not keep it open, so that the
+  // file is known before it is read: one converted earlier in the run (by
+  // another name, a link, a pattern) needs no change now.
+  if (opened == kNoFile)
+    opened = system.files.open_read(long_name.text, &opened_state);
+  PassResult result;
+  if (opened == kNoFile) {
+    result.status = PASS_OPEN_FAILED;
+  } else if (run.converted.contains(file_id_of(opened_state))) {
+    system.files.close(opened);
+  } else {
+    result = run_conversion_pass(long_name.text, pass, buffers, system.files,
+                                 syntax, opened, &opened_state, stop->temp);
   }
-  PagerKey key =
-      report_outcome(console, settings, run, REPORT_PASS, shown.text, result);
+  const bool ends_run = pass_ends_run(result.status);
+  PagerKey key = PAGER_CONTINUE;
+  if (!ends_run)
+    key = report_outcome(console, settings, run, REPORT_PASS, shown.text,
+                         result);
 
-  // The attribute is put back even when Quit follows the result line; only
-  // its failure's line is then left out.
+  // The attribute is put back on every way out, also when the pass ends
+  // the run or Quit follows the result line; only its failure's line is
+  // then left out.
   bool failed = result.status != PASS_DONE;
   if (marked && !system.files.set_file_attributes(argument, attributes)) {
-    if (key != PAGER_QUIT)
+    if (key != PAGER_QUIT && !ends_run)
       key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED,
                            shown.text);
     failed = true;
   }
-  return unless_quit(key, failed ? OUTCOME_FAILED : OUTCOME_DONE);
+  if (ends_run) {
+    stop->pass = result.status;
+    stop->path = std::move(long_name);
+    return OUTCOME_STOPPED;
+  }
+  if (key == PAGER_QUIT) return OUTCOME_PAGER_QUIT;
+  if (result.status == PASS_DONE && result.converted > 0 &&
+      !run.converted.add(result.file, system.memory)) {
+    stop->no_memory = true;
+    return OUTCOME_STOPPED;
+  }
+  return failed ? OUTCOME_FAILED : OUTCOME_DONE;
 }
 
 int measure_name_column(int argc, char** argv, Platform& system) {

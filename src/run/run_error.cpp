@@ -7,6 +7,10 @@ void print_no_memory(Console& console) {
   print_fatal_error(console, kFatalNoMemory);
 }
 
+void print_output_failed(Console& console) {
+  print_fatal_error(console, kFatalOutputFailed);
+}
+
 void print_file_stop(const FileStop& stop, int name_column_width,
                      Console& console) {
   // Each message is a format of its own, so that the command's text is
@@ -25,6 +29,11 @@ void print_file_stop(const FileStop& stop, int name_column_width,
     // The file holds part old, part new text: the message names the file
     // that holds the whole new text.
     print_fatal_error(console, kFatalWriteBackInterrupted, width, path,
+                      stop.temp);
+  } else if (stop.pass == PASS_REPLACEMENT_NOT_UNDONE) {
+    // The path holds the converted text, and the temporary file what
+    // another process had put there.
+    print_fatal_error(console, kFatalReplacementNotUndone, width, path,
                       stop.temp);
   } else if (stop.temp[0] != '\0') {
     // The source is gone: the temporary file holds the only copy.

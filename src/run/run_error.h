@@ -30,4 +30,7 @@ void print_config_error(const ConfigError& error, Console& console);
 /// Prints the message of exhausted memory on `console`.
 void print_no_memory(Console& console);
 
+/// Prints the message of output that could not be written on `console`.
+void print_output_failed(Console& console);
+
 #endif  // MORVELIN_RUN_RUN_ERROR_H_

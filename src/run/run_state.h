@@ -5,6 +5,7 @@
 
 #include "console/report_pager.h"
 #include "console/tick_timer.h"
+#include "run/converted_files.h"
 
 /// Made by the entry before the first file and handed to each of them:
 /// the settings stay as they are, while this changes as the files go by.
@@ -18,6 +19,9 @@ struct RunState {
   TickTimer inquiry_timer;
   /// Pages the result lines.
   ReportPager pager;
+  /// The files converted so far, which a later argument that reaches one
+  /// of them finds needing no change.
+  ConvertedFiles converted;
 };
 
 #endif  // MORVELIN_RUN_RUN_STATE_H_

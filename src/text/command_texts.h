@@ -49,6 +49,9 @@ inline constexpr char kResultUtf8[] = "\x91\xE6%lu\x8D\x73UTF-8\x8C\x9F\x8F\x6F"
 inline constexpr char kFatalPrefix[] = "\n\a\x8F\x88\x97\x9D\x92\xE2\x8E\x7E:";
 // "メモリー不足"
 inline constexpr char kFatalNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x81\x5B\x95\x73\x91\xAB";
+// Standard output or standard error could not be written (a full disk).
+// "出力書込失敗"
+inline constexpr char kFatalOutputFailed[] = "\x8F\x6F\x97\xCD\x8F\x91\x8D\x9E\x8E\xB8\x94\x73";
 // The path, padded to the name column, and what failed.
 // "%-*s:作業用一時ファイル出力失敗"
 inline constexpr char kFatalTempWriteFailed[] = "%-*s:\x8D\xEC\x8B\xC6\x97\x70\x88\xEA\x8E\x9E\x83\x74\x83\x40\x83\x43\x83\x8B\x8F\x6F\x97\xCD\x8E\xB8\x94\x73";
@@ -65,6 +68,10 @@ inline constexpr char kFatalRenameFailedKept[] = "%-*s:\x89\xFC\x96\xBC\x8E\xB8\
 // The path, padded, and the temporary file that holds the whole new text.
 // "%-*s:書込途中失敗 変換結果:%s"
 inline constexpr char kFatalWriteBackInterrupted[] = "%-*s:\x8F\x91\x8D\x9E\x93\x72\x92\x86\x8E\xB8\x94\x73 \x95\xCF\x8A\xB7\x8C\x8B\x89\xCA:%s";
+// The path, padded, and the temporary file that holds what another
+// process had put in the path's place.
+// "%-*s:入替取消失敗 元の内容:%s"
+inline constexpr char kFatalReplacementNotUndone[] = "%-*s:\x93\xFC\x91\xD6\x8E\xE6\x8F\xC1\x8E\xB8\x94\x73 \x8C\xB3\x82\xCC\x93\xE0\x97\x65:%s";
 // The configuration file's path and the line number.
 // "設定ファイル\"%s\"が異常です。%lu行目にバイナリ・データを検出しました。"
 inline constexpr char kFatalConfigBinary[] = "\x90\xDD\x92\xE8\x83\x74\x83\x40\x83\x43\x83\x8B\"%s\"\x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7\x81\x42%lu\x8D\x73\x96\xDA\x82\xC9\x83\x6F\x83\x43\x83\x69\x83\x8A\x81\x45\x83\x66\x81\x5B\x83\x5E\x82\xF0\x8C\x9F\x8F\x6F\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";

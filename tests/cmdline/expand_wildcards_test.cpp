@@ -1,6 +1,8 @@
 #include "cmdline/expand_wildcards.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "cmdline/expand_fixture.h"
 #include "gtest/gtest.h"
@@ -64,6 +66,27 @@ TEST_F(ExpandTest, Patterns) {
     SCOPED_TRACE(c.arguments[0]);
     EXPECT_EQ(expand(in), out);
   }
+}
+
+// The final vector says of each argument whether a pattern matched it;
+// an argument as typed, a pattern that matched nothing among them, is none.
+TEST_F(ExpandTest, NamesAPatternMatchedAreMarked) {
+  touch({"--version", "a.txt"});
+  Words words = {"x", "*", "--help", "*.zzz", "a.txt"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  FakeSystem fake;
+  int count = 0;
+  char** vector = nullptr;
+  const bool* matched = nullptr;
+  ASSERT_TRUE(expand_wildcards(static_cast<int>(argv.size()), argv.data(),
+                               &count, &vector, fake.names, fake.memory,
+                               &matched));
+  std::string marked;
+  for (int i = 0; i < count; ++i)
+    marked += std::string(vector[i]) + (matched[i] ? "+ " : " ");
+  EXPECT_EQ("x --version+ a.txt+ --help *.zzz a.txt ", marked);
+  free(vector);
 }
 
 TEST_F(ExpandTest, ProgramNameIsExpandedToo) {

@@ -51,25 +51,47 @@ class PassFilesTest : public PassTest {
     struct stat target_then;
     struct stat source_then;  // the source handle's file, at the rename
     FileHandle source_handle = kNoFile;
-    bool replace_file(const char* target, const char* temp,
-                      FileHandle source) override {
+    Replacement replace_file(const char* target, const char* temp,
+                             FileHandle source,
+                             const FileState& start) override {
       EXPECT_EQ(0, lstat(temp, &temp_then));
       text_then = read_file(temp);
       EXPECT_EQ(0, stat(target, &target_then));
       source_handle = source;
       EXPECT_EQ(0, fstat(static_cast<int>(source), &source_then));
-      return FakeFiles::replace_file(target, temp, source);
+      return FakeFiles::replace_file(target, temp, source, start);
     }
   };
 
   // Plays another process that writes to the source, puts another file
-  // in its place, deletes it or renames it away while it converts.
+  // in its place, deletes it or renames it away while it converts: before
+  // the temporary file is made ready, or after the last look at the name,
+  // right before the converted file takes its place or a file with two
+  // links is written back.
   class IntruderFiles : public FakeFiles {
    public:
     using FakeFiles::FakeFiles;
     enum Act { APPEND, RENAME_COPY_OVER, DELETE, RENAME_AWAY } act = APPEND;
+    enum Moment { AT_PREPARE, AT_REPLACE, AT_WRITE_BACK } moment = AT_PREPARE;
     ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                       const FileState& start) override {
+      if (moment == AT_PREPARE) intrude(source);
+      return FakeFiles::prepare_replacement(temp, source, start);
+    }
+    Replacement replace_file(const char* target, const char* temp,
+                             FileHandle source,
+                             const FileState& start) override {
+      if (moment == AT_REPLACE) intrude(target);
+      return FakeFiles::replace_file(target, temp, source, start);
+    }
+    WriteBack write_back(const char* target, const char* temp,
+                         const FileState& start) override {
+      if (moment == AT_WRITE_BACK) intrude(target);
+      return FakeFiles::write_back(target, temp, start);
+    }
+
+   private:
+    void intrude(const char* source) {
       if (act == APPEND) {
         int fd = open(source, O_WRONLY | O_APPEND);
         EXPECT_EQ(1, ::write(fd, "+", 1));
@@ -86,7 +108,6 @@ class PassFilesTest : public PassTest {
         EXPECT_EQ(0, utimensat(AT_FDCWD, "copy", times, 0));
         EXPECT_EQ(0, rename("copy", source));
       }
-      return FakeFiles::prepare_replacement(temp, source, start);
     }
   };
 };
@@ -195,17 +216,38 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
       {IntruderFiles::DELETE, "", ""},
       {IntruderFiles::RENAME_AWAY, "away", kEucA + "\n"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.act);
-    write_file("f.txt", kEucA + "\n");
-    FakeSystemWith<IntruderFiles> fake;
-    fake.files.act = row.act;
-    EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
-    EXPECT_EQ(row.name, list_dir());
-    if (*row.name) {
-      EXPECT_EQ(row.text, read_file(row.name));
+  // The replacement and the write back (of a file with a second link)
+  // come after the last look at the name.
+  for (IntruderFiles::Moment moment :
+       {IntruderFiles::AT_PREPARE, IntruderFiles::AT_REPLACE,
+        IntruderFiles::AT_WRITE_BACK}) {
+    const bool two_links = moment == IntruderFiles::AT_WRITE_BACK;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::to_string(row.act) + " at " + std::to_string(moment));
+      write_file("f.txt", kEucA + "\n");
+      if (two_links) {
+        ASSERT_EQ(0, link("f.txt", "g.txt"));
+      }
+      FakeSystemWith<IntruderFiles> fake;
+      fake.files.act = row.act;
+      fake.files.moment = moment;
+      EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
+      std::string names = row.name;
+      if (two_links) names += names.empty() ? "g.txt" : " g.txt";
+      EXPECT_EQ(names, list_dir());
+      if (*row.name) {
+        EXPECT_EQ(row.text, read_file(row.name));
+      }
+      if (two_links) {
+        // The other link holds the file that was read, and nothing of the
+        // conversion went into whatever took its name.
+        EXPECT_EQ(row.act == IntruderFiles::APPEND ? kEucA + "\n+"
+                                                   : kEucA + "\n",
+                  read_file("g.txt"));
+      }
+      unlink("away");
+      unlink("g.txt");
     }
-    unlink("away");
   }
 }
 
@@ -245,14 +287,15 @@ class LimitedWriteBack : public FakeFiles {
  public:
   using FakeFiles::FakeFiles;
   rlim_t limit = 0;
-  WriteBack write_back(const char* target, const char* temp) override {
+  WriteBack write_back(const char* target, const char* temp,
+                       const FileState& start) override {
     struct rlimit saved;
     EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
     struct rlimit limited = saved;
     limited.rlim_cur = limit;
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-    WriteBack result = FakeFiles::write_back(target, temp);
+    WriteBack result = FakeFiles::write_back(target, temp, start);
     EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &saved));
     signal(SIGXFSZ, previous);
     return result;

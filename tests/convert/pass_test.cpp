@@ -414,16 +414,79 @@ TEST_F(PassTest, FileChangedByAnotherProcessIsNotReplaced) {
   }
 }
 
-// A file that cannot be written back (immutable, say) before its first
-// byte changed is refused as any other: the temporary file goes.
-TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
+// A converted file is known by the file that holds its text afterwards:
+// the replacement's, the file itself where it was written back or only
+// reported; none where it cannot be looked up.
+TEST_F(PassTest, ToldWhichFileHoldsTheConvertedText) {
+  struct Row {
+    const char* what;
+    bool write_back;
+    bool report_only;
+    bool lookup_fails;
+    bool same_file;  // the file read
+  };
+  const Row rows[] = {
+      {"replaced", false, false, false, false},
+      {"written back", true, false, false, true},
+      {"only reported", false, true, false, true},
+      {"replaced, not found afterwards", false, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("f.txt", kEucA + "\n");
+    FileState before;
+    ASSERT_TRUE(system.files.file_state("f.txt", &before));
+    settings.report_only = row.report_only;
+    FakeSystem fake;
+    fake.files.write_back_instead = row.write_back;
+    if (row.lookup_fails) fake.fail(FAKE_STATE_BY_NAME);
+    PassResult result = run(fake.platform);
+    EXPECT_EQ(converted(1), result);
+    FileState after;
+    ASSERT_TRUE(system.files.file_state("f.txt", &after));
+    EXPECT_EQ(row.same_file, before.inode == after.inode);
+    EXPECT_EQ(row.lookup_fails ? 0u : after.inode, result.file.inode);
+    EXPECT_EQ(row.lookup_fails ? 0u : after.device, result.file.device);
+  }
+}
+
+// A name that another process took, or wrote to, in the moment after the
+// last look at it, found when the converted file takes its place: the
+// name keeps what that process made, and the temporary file goes.
+TEST_F(PassTest, ReplacementThatFindsTheNameTakenLeavesIt) {
   write_file("f.txt", kEucA + "\n");
   FakeSystem fake;
-  fake.files.write_back_instead = 1;
-  fake.fail(FAKE_WRITE_BACK);
-  EXPECT_EQ(refused(PASS_WRITE_BACK_FAILED), run(fake.platform));
+  fake.files.replace_failure = REPLACEMENT_NAME_TAKEN;
+  fake.fail(FAKE_REPLACE);
+  EXPECT_EQ(refused(PASS_IN_USE), run(fake.platform));
   EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
   EXPECT_EQ("f.txt", list_dir());
+}
+
+// A file that cannot be written back (immutable, say) before its first
+// byte changed is refused as any other, and one whose name holds another
+// file by then is left to the process that put it there: the temporary
+// file goes.
+TEST_F(PassTest, WriteBackRefusedLeavesTheFileAsItWas) {
+  struct Row {
+    WriteBack failure;
+    PassStatus status;
+  };
+  const Row rows[] = {
+      {WRITE_BACK_UNTOUCHED, PASS_WRITE_BACK_FAILED},
+      {WRITE_BACK_CHANGED, PASS_IN_USE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.failure);
+    write_file("f.txt", kEucA + "\n");
+    FakeSystem fake;
+    fake.files.write_back_instead = 1;
+    fake.files.write_back_failure = row.failure;
+    fake.fail(FAKE_WRITE_BACK);
+    EXPECT_EQ(refused(row.status), run(fake.platform));
+    EXPECT_EQ(kEucA + "\n", read_file("f.txt"));
+    EXPECT_EQ("f.txt", list_dir());
+  }
 }
 
 // The write-out started early and the source's cache let go are advice
@@ -470,6 +533,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     std::string temp;    // afterwards; "" when removed
     int write_back = 0;  // written back rather than renamed
     WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
+    Replacement replace_failure = REPLACEMENT_FAILED;
     bool replace_removes = false;  // the failed replacement took the source
   };
   const FakeOp none = FAKE_OP_COUNT;
@@ -503,11 +567,22 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        "f.txt", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
       {"replacement fails", in, FAKE_REPLACE, "morvelin", none, u8"改名失敗",
        in, ""},
+      {"name taken at the replacement, temp cannot be removed", in,
+       FAKE_REPLACE, "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗",
+       in, converted, 0, WRITE_BACK_UNTOUCHED, REPLACEMENT_NAME_TAKEN},
+      // The name holds the converted text and the temporary file what
+      // another process had put in its place: the message names it.
+      {"name taken, and not given back", in, FAKE_REPLACE, "morvelin", none,
+       u8"入替取消失敗 元の内容:morvelin0.$$$", converted, in, 0,
+       WRITE_BACK_UNTOUCHED, REPLACEMENT_NOT_UNDONE},
+      {"replaced, the old text cannot be removed", in, FAKE_REPLACE,
+       "morvelin", none, u8"作業用一時ファイル削除失敗", converted, in, 0,
+       WRITE_BACK_UNTOUCHED, REPLACEMENT_OLD_LEFT},
       // The source is gone: the file that holds the only copy of the text
       // stays, and the message names it.
       {"replacement fails after removing the source", in, FAKE_REPLACE,
        "morvelin", none, u8"改名失敗 変換結果:morvelin0.$$$", "", converted,
-       0, WRITE_BACK_UNTOUCHED, true},
+       0, WRITE_BACK_UNTOUCHED, REPLACEMENT_FAILED, true},
       // The file holds the start of the new text: the message names the
       // file that holds all of it.
       {"writing back stops part way", in, FAKE_WRITE_BACK, "morvelin", none,
@@ -518,6 +593,9 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
       {"write back refused, temp cannot be removed", in, FAKE_WRITE_BACK,
        "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted,
        1},
+      {"another file to write back, temp cannot be removed", in,
+       FAKE_WRITE_BACK, "morvelin", FAKE_REMOVE, u8"作業用一時ファイル削除失敗",
+       in, converted, 1, WRITE_BACK_CHANGED},
       {"written back, temp cannot be removed", in, FAKE_REMOVE, "morvelin",
        none, u8"作業用一時ファイル削除失敗", converted, converted, 1},
   };
@@ -528,6 +606,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     FakeSystem fake;
     fake.files.write_back_instead = row.write_back;
     fake.files.write_back_failure = row.write_back_failure;
+    fake.files.replace_failure = row.replace_failure;
     fake.files.failed_replace_removes_target = row.replace_removes;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");

@@ -102,6 +102,44 @@ class ConvertTest(E2ETestCase):
                                  mode)
 
 
+    def test_file_reached_twice_in_a_run_is_converted_once(self):
+        # A later argument that reaches a file converted earlier in the run
+        # (the same name, a pattern, another link, a symbolic link either
+        # way) finds it needing no change, and /r says what the real run
+        # says. The text is converted once: a second conversion would take
+        # its Shift JIS for EUC-JP and refuse it.
+        text = euc("二度目\n")
+        hard_link = lambda: os.link(self.path("t.txt"), self.path("h.txt"))
+        symbolic_link = lambda: os.symlink("t.txt", self.path("l.txt"))
+        cases = [
+            ("the same name twice", ["t.txt", "t.txt"], None),
+            ("a name and a pattern", ["t.txt", "*.txt"], None),
+        ]
+        if not on_wine():
+            cases += [
+                ("both hard links", ["t.txt", "h.txt"], hard_link),
+                ("a link, then its target", ["l.txt", "t.txt"], symbolic_link),
+                ("a target, then its link", ["t.txt", "l.txt"], symbolic_link),
+            ]
+        for what, names, make_link in cases:
+            for switches in ([], ["/r"]):
+                with self.subTest(what, switches=switches):
+                    for name in self.listdir():
+                        os.remove(self.path(name))
+                    self.write("t.txt", text)
+                    if make_link:
+                        make_link()
+                    result = self.run_command(["/v=a"] + switches + names)
+                    width = max(len(n) for n in names)
+                    shown = ["t.txt" if n == "*.txt" else n for n in names]
+                    self.assertEqual(result, (0, b"".join(
+                        b"%-*s:%d\n" % (width, n.encode(), 1 if i == 0 else 0)
+                        for i, n in enumerate(shown)), b""))
+                    self.assertEqual(self.read("t.txt"),
+                                     text if switches else sjis("二度目\n"))
+                    self.assert_no_temp_files()
+
+
 class UnchangedTest(E2ETestCase):
 
     def test_file_without_euc_text_is_left_untouched(self):

@@ -9,7 +9,10 @@ before it, so one run for each call of a normal run covers every point.
 A file larger than the step of the write-behind is also killed at the calls
 of the command's other threads that read, write or replace it: the writer
 thread's writes, where the write-out starts and the source's cache is let
-go, and where the replaced source is closed after the rename.
+go, and where the replaced source is closed after the exchange. The
+exchange of the names also fails, as on a file system without it; and
+another process changes the file just before it, so that the exchange is
+undone, killed and failing at each call of that.
 """
 
 import collections
@@ -18,6 +21,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 
 from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
                           posix_only, sjis)
@@ -131,15 +135,17 @@ class CrashTest(E2ETestCase):
 
         ignored = ()
         after = {}
+        temp_after = {}  # what the temporary file holds afterwards
         if large:
             self.assertGreater(counts["sync_file_range"], 0,
                                "the write-behind runs")
             self.assertGreater(counts["fadvise64"], 0,
                                "the source's cache goes with it")
+            self.assertEqual(counts["renameat2"], 1, "the names exchanged")
             runs = [("%s #%d killed" % (name, n),
                      ["-f", "-e", "inject=%s:signal=KILL:when=%d" % (name, n)])
                     for name in ("read", "write", "sync_file_range",
-                                 "fadvise64", "rename")
+                                 "fadvise64", "renameat2", "unlink")
                     for n in range(1, counts[name] + 1)]
             runs += [("write #%d %s" % (n, error),
                       ["-f", "-e", "inject=write:error=%s:when=%d" % (error, n)])
@@ -151,7 +157,7 @@ class CrashTest(E2ETestCase):
                          ["-f", "-P", path,
                           "-e", "inject=close:signal=KILL:when=1"]))
             # Killed there, the name holds the text of the step it was at.
-            after = {"rename #1 killed": old,
+            after = {"renameat2 #1 killed": old, "unlink #1 killed": new,
                      "the replaced source's close killed": new}
             ignored = [("%s #%d EIO" % (name, n),
                         ["-f", "-e", "inject=%s:error=EIO:when=%d" % (name, n)])
@@ -168,6 +174,27 @@ class CrashTest(E2ETestCase):
                      for name in ("write", "copy_file_range")
                      for error in ("ENOSPC", "EIO")
                      for n in range(1, counts[name] + 1)]
+            # The exchange refused, and the removal of the old text or of
+            # the temporary file that was written back. A file system
+            # without the exchange (EINVAL) is renamed over instead, and
+            # killed at that rename too.
+            runs += [("%s #%d EIO" % (name, n),
+                      ["-e", "inject=%s:error=EIO:when=%d" % (name, n)])
+                     for name in ("renameat2", "unlink")
+                     for n in range(1, counts[name] + 1)]
+            if not write_back:
+                self.assertEqual(counts["renameat2"], 1, "the names exchanged")
+                self.assertEqual(counts["unlink"], 1, "the old text removed")
+                no_exchange = ["-e", "inject=renameat2:error=EINVAL:when=1"]
+                runs += [("without the exchange", no_exchange),
+                         ("without the exchange, rename #1 killed",
+                          no_exchange +
+                          ["-e", "inject=rename:signal=KILL:when=1"])]
+                after = {"without the exchange": new,
+                         "without the exchange, rename #1 killed": old}
+                # The old text, which the exchange put under the temporary
+                # name, stays there.
+                temp_after = {"unlink #1 EIO": old}
         for what, options in runs:
             inject = options[-1]
             with self.subTest(what):
@@ -195,8 +222,10 @@ class CrashTest(E2ETestCase):
                     continue
                 if text == old:
                     self.assertNotEqual(code, 0, "failure reported as success")
-                if code == 0 or ("error=" in inject and
-                                 (not write_back or text == old)):
+                if what in temp_after:
+                    self.assertEqual(list(temps.values()), [temp_after[what]])
+                elif code == 0 or ("error=" in inject and
+                                   (not write_back or text == old)):
                     # A failure it could report removed the temporary file,
                     # also where writing back failed before the file changed.
                     self.assertEqual(sorted(temps), [])
@@ -335,6 +364,86 @@ class CrashTest(E2ETestCase):
                     self.assertEqual(os.listdir(self.data), ["data.txt"])
                 self.assertEqual(sorted(os.listdir(self.work)), [])
                 self.assertEqual(self.command(path, switches=["/f"]), refused)
+
+    @posix_only("strace traces Linux system calls")
+    def test_killed_while_a_file_changed_meanwhile_gets_its_name_back(self):
+        # Another process appends to the file while the command is held just
+        # before the exchange: what comes out of the name is not the file
+        # that was read, and it gets its name back. Killed at each call
+        # from there on, or failing at it, the name holds the changed file
+        # or the converted one, and the temporary name the other: neither
+        # is lost.
+        path = os.path.join(self.data, "data.txt")
+        temp = os.path.join(self.data, "morvelin0.$$$")
+        changed = OLD + b"appended by another process\n"
+        moment = 1_000_000_000_000
+
+        def kill(name, n):
+            return ["-e", "inject=%s:signal=KILL:when=%d" % (name, n)]
+
+        def fail(name, n):
+            return ["-e", "inject=%s:error=EIO:when=%d" % (name, n)]
+
+        in_use = path.encode() + b":" + sjis("オープン中") + b"\n"
+        # (what, strace options, exit code, the name's text, the
+        # temporary file's text or None, standard output)
+        runs = [
+            ("not killed", [], 2, changed, None, in_use),
+            ("the look at what came out killed", kill("newfstatat", 1),
+             -9, NEW, changed, b""),
+            ("the exchange back killed", kill("renameat2", 2), -9, NEW,
+             changed, b""),
+            ("the exchange back fails", fail("renameat2", 2), 1, NEW,
+             changed, b""),
+            ("the conversion's removal killed", kill("unlink", 1), -9,
+             changed, NEW, b""),
+            ("the conversion's removal fails", fail("unlink", 1), 1,
+             changed, NEW, b""),
+        ]
+        for what, options, code, text, temp_text, out in runs:
+            with self.subTest(what):
+                for name in os.listdir(self.data):
+                    os.remove(os.path.join(self.data, name))
+                with open(path, "wb") as f:
+                    f.write(OLD)
+                os.utime(path, ns=(moment, moment))
+                # Held where the command asks for the temporary file's
+                # file system (whether it is written out to a disk), after
+                # the last look at the name and right before the exchange.
+                process = subprocess.Popen(
+                    ["strace", "-qq", "-o", os.devnull, "-P", temp, "-e",
+                     "inject=statfs:delay_exit=400000:when=1"] + options
+                    + [CONFIG.exe, path], cwd=self.work,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, env=command_environment())
+                self.addCleanup(
+                    lambda p=process: p.poll() is None and p.kill())
+                # The temporary file has the file's times: the exchange
+                # is a moment away.
+                deadline = time.monotonic() + 30
+                while True:
+                    self.assertLess(time.monotonic(), deadline, "no exchange")
+                    try:
+                        if os.stat(temp).st_mtime_ns == moment:
+                            break
+                    except OSError:
+                        pass
+                    time.sleep(0.002)
+                time.sleep(0.1)
+                with open(path, "ab") as f:
+                    f.write(changed[len(OLD):])
+                stdout, _ = process.communicate(timeout=60)
+                self.assertEqual((process.returncode, stdout), (code, out))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), text)
+                temps = [n for n in os.listdir(self.data) if n != "data.txt"]
+                if temp_text is None:
+                    self.assertEqual(temps, [])
+                else:
+                    self.assertEqual(temps, ["morvelin0.$$$"])
+                    with open(temp, "rb") as f:
+                        self.assertEqual(f.read(), temp_text)
+                self.assertEqual(os.listdir(self.work), [])
 
     @posix_only("strace traces Linux system calls")
     def test_killed_while_only_reporting(self):

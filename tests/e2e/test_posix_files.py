@@ -6,6 +6,7 @@ another process that writes while the file converts."""
 import os
 import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -204,23 +205,14 @@ class PosixFilesTest(E2ETestCase):
         # opened. What it appends holds a binary byte, which the command
         # would refuse had it read that far; it reads what the file held at
         # the open and leaves the file to the writer.
-        if shutil.which("strace") is None:
-            self.skipTest("needs strace (scripts/install-deps.sh)")
         original = euc("伸び続ける文書\n" * 20_000)
         path = self.write("grow.txt", original)
         # The command is held right after the open that takes the file's
         # state, before its first read, until the writer has begun.
-        process = subprocess.Popen(
-            ["strace", "-qq", "-o", os.devnull,
-             "-e", "inject=flock:delay_exit=1500000:when=1",
-             CONFIG.exe, "grow.txt"], cwd=self.dir, stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            env=command_environment())
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        deadline = time.monotonic() + 30
-        while not self._opened_by_a_child(process.pid, path):
-            self.assertLess(time.monotonic(), deadline, "the file never opened")
-            time.sleep(0.005)
+        process = self._held("inject=flock:delay_exit=1500000:when=1",
+                             ["grow.txt"])
+        self._wait_until(lambda: self._opened_by_a_child(process.pid, path),
+                         "the file never opened")
         time.sleep(0.3)
         fd = os.open(path, os.O_WRONLY | os.O_APPEND)
         appended = []
@@ -247,48 +239,179 @@ class PosixFilesTest(E2ETestCase):
         self.assertEqual(self.read("grow.txt"), original + b"".join(appended))
         self.assert_no_temp_files()
 
+    def _held(self, injection, args, only_path=None):
+        """Starts the command with `args` under strace, held as the
+        `injection` says (with `only_path`, counting only the calls on that
+        path); the process, killed at the end of the test if still there."""
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace (scripts/install-deps.sh)")
+        process = subprocess.Popen(
+            ["strace", "-qq", "-o", os.devnull]
+            + (["-P", only_path] if only_path else [])
+            + ["-e", injection, CONFIG.exe] + args, cwd=self.dir,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, env=command_environment())
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process
+
+    def _wait_until(self, ready, what):
+        """Waits until `ready()` holds; fails with `what` after 30 s."""
+        deadline = time.monotonic() + 30
+        while not ready():
+            self.assertLess(time.monotonic(), deadline, what)
+            time.sleep(0.005)
+
     @staticmethod
-    def _opened_by_a_child(pid, path):
-        """True when a child of process `pid` holds `path` open."""
+    def _opened_by_a_child(pid, path, read_only=False):
+        """True when a child of process `pid` holds `path` open; with
+        `read_only`, open for reading only."""
         try:
             with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
                 children = f.read().split()
             for child in children:
                 fds = "/proc/%s/fd" % child
                 for fd in os.listdir(fds):
-                    if os.readlink(os.path.join(fds, fd)) == path:
+                    if os.readlink(os.path.join(fds, fd)) != path:
+                        continue
+                    if not read_only:
+                        return True
+                    with open("/proc/%s/fdinfo/%s" % (child, fd)) as f:
+                        flags = int(f.read().split("flags:")[1].split()[0], 8)
+                    if flags & os.O_ACCMODE == os.O_RDONLY:
                         return True
         except OSError:
             pass
         return False
 
+    @posix_only("a POSIX file may be renamed over or written to while it "
+                "is open")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_changed_in_the_moment_before_its_replacement_is_kept(self):
+        # The command is held at the call that puts the converted file in
+        # the name, after its last look at the name, while another process
+        # renames a file over the name or appends to it: that process's
+        # text stays under the name, and the file is reported as in use.
+        original = euc("入れ替わる文書\n" * 1000)
+        other = b"another program's text\n"
+        rows = [
+            ("renamed over", lambda path: os.rename(self.path("new.txt"), path),
+             other),
+            ("appended to", lambda path: self._append(path, other),
+             original + other),
+        ]
+        for what, act, expected in rows:
+            with self.subTest(what):
+                path = self.write("f.txt", original)
+                os.utime(path, ns=(1_000_000_000_000, 1_000_000_000_000))
+                self.write("new.txt", other)
+                process = self._held(
+                    "inject=rename,renameat2:delay_enter=2000000:when=1",
+                    [path])
+                # Ready to take the name: complete, with the file's times.
+                temp = self.path("morvelin0.$$$")
+                self._wait_until(
+                    lambda: self._has_time(temp, 1_000_000_000_000),
+                    "never ready to take the name")
+                time.sleep(0.3)
+                act(path)
+                out, err = process.communicate(timeout=60)
+                self.assertEqual(
+                    (process.returncode, out, err),
+                    (2, path.encode() + b":" + sjis("オープン中") + b"\n", b""))
+                self.assertEqual(self.read("f.txt"), expected)
+                self.assert_no_temp_files()
+                for name in ("f.txt", "new.txt"):
+                    if os.path.exists(self.path(name)):
+                        os.remove(self.path(name))
+
+    @staticmethod
+    def _append(path, data):
+        with open(path, "ab") as f:
+            f.write(data)
+
+    @staticmethod
+    def _has_time(path, ns):
+        """True when `path` exists with the modification time `ns`."""
+        try:
+            return os.stat(path).st_mtime_ns == ns
+        except OSError:
+            return False
+
+    @posix_only("modes and signals are POSIX")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_signal_during_the_pass_gives_a_read_only_file_its_mode_back(self):
+        # /o made the file writable for its pass; a signal that ends the
+        # command then puts the mode back first. The command is held at the
+        # first read of the file, by which time the mode was changed.
+        text = euc("書込禁止の文書\n" * 1000)
+        path = self.write("ro.txt", text, mode=0o444)
+        for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(ending.name):
+                process = self._held(
+                    "inject=read:delay_enter=1000000:when=1", ["/o", path],
+                    only_path=path)
+                self._wait_until(
+                    lambda: os.stat(path).st_mode & 0o200 and
+                    self._opened_by_a_child(process.pid, path),
+                    "never made writable")
+                with open("/proc/%d/task/%d/children"
+                          % (process.pid, process.pid)) as f:
+                    os.kill(int(f.read().split()[0]), ending)
+                process.communicate(timeout=60)
+                self.assertEqual(os.stat(path).st_mode & 0o7777, 0o444)
+                self.assertEqual(self.read("ro.txt"), text)
+                self.assert_no_temp_files()
+
+    @posix_only("hard links are a POSIX file-system feature, and a POSIX "
+                "file may be renamed over while it is open")
+    @unsanitized_only("strace stops the sanitizers")
+    def test_file_with_two_links_is_written_back_only_into_the_file_read(self):
+        # The command is held at the open that writes the converted text
+        # back, after its last look at the name, while another file is
+        # renamed over the name: that file keeps its text, and the file
+        # that was read, under its other name, keeps its own.
+        original = euc("二つの名前の文書\n" * 1000)
+        h1 = self.write("h1.txt", original)
+        os.link(h1, self.path("h2.txt"))
+        other = b"another program's text\n"
+        self.write("new.txt", other)
+        # The name's first open checks whether the file is in use; its
+        # second writes back, just after the complete temporary file is
+        # opened for reading.
+        process = self._held("inject=openat:delay_enter=3000000:when=2", [h1],
+                             only_path=h1)
+        temp = self.path("morvelin0.$$$")
+        self._wait_until(
+            lambda: self._opened_by_a_child(process.pid, temp, read_only=True),
+            "no write back")
+        time.sleep(0.2)
+        os.rename(self.path("new.txt"), h1)
+        out, err = process.communicate(timeout=60)
+        self.assertEqual((process.returncode, out, err),
+                         (2, h1.encode() + b":" + sjis("オープン中") + b"\n",
+                          b""))
+        self.assertEqual(self.read("h1.txt"), other)
+        self.assertEqual(self.read("h2.txt"), original)
+        self.assert_no_temp_files()
+
     @posix_only("a POSIX file may be deleted or renamed while it is open")
     @unsanitized_only("strace stops the sanitizers")
     def test_file_gone_during_its_pass_is_in_use_and_the_run_goes_on(self):
-        if shutil.which("strace") is None:
-            self.skipTest("needs strace (scripts/install-deps.sh)")
         converted = sjis("消える文書\n" * 1000)
         # The command is held before the temporary file gets the source's
         # owner, so that the source goes after the text was read and before
         # what it carries besides is copied.
-        hold = ["strace", "-qq", "-o", os.devnull,
-                "-e", "inject=chown:delay_enter=2000000:when=1"]
         for gone in ("deleted", "renamed"):
             with self.subTest(gone):
                 self.write("f.txt", euc("消える文書\n" * 1000))
                 self.write("b.txt", euc("次\n"))
-                process = subprocess.Popen(
-                    hold + [CONFIG.exe, "/c", "f.txt", "b.txt"], cwd=self.dir,
-                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                    stderr=subprocess.PIPE, env=command_environment())
-                self.addCleanup(lambda p=process: p.poll() is None and p.kill())
+                process = self._held("inject=chown:delay_enter=2000000:when=1",
+                                     ["/c", "f.txt", "b.txt"])
                 temp = self.path("morvelin0.$$$")
-                deadline = time.monotonic() + 30
-                while not (os.path.exists(temp) and
-                           os.path.getsize(temp) == len(converted)):
-                    self.assertLess(time.monotonic(), deadline,
-                                    "no complete temporary file")
-                    time.sleep(0.005)
+                self._wait_until(
+                    lambda: os.path.exists(temp) and
+                    os.path.getsize(temp) == len(converted),
+                    "no complete temporary file")
                 if gone == "deleted":
                     os.unlink(self.path("f.txt"))
                 else:

@@ -1,5 +1,7 @@
-"""The command line as a whole: what happens without file names."""
+"""The command line as a whole: what happens without file names, and
+output that cannot be written."""
 
+import os
 import re
 import shutil
 import subprocess
@@ -47,6 +49,57 @@ class UsageTest(E2ETestCase):
         self.assertEqual(
             [self.read(n) for n in ("--help", "--version", "a.txt")],
             [sjis("変換\n"), euc("変換\n"), sjis("変換\n")])
+
+    def test_names_a_pattern_matched_are_file_names(self):
+        # Files named like the long options, found by the command's own
+        # expansion, are converted as any other; only typed do they count
+        # as options.
+        names = ["--", "--help", "--version", "a.txt"]
+        for name in names:
+            self.write(name, euc("変換\n"))
+        self.assertEqual(self.run_command(["*"]), (0, sjis(
+            "--   :1\n--help:1\n--version:1\na.txt:1\n"), b""))
+        self.assertEqual([self.read(n) for n in names], [sjis("変換\n")] * 4)
+        if not on_wine():
+            result = self.run_command(["--version", "*"])
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
+            self.assertRegex(result.stdout, VERSION_LINE)
+
+    @posix_only("a full device and a closed pipe are POSIX streams")
+    def test_output_that_cannot_be_written_ends_the_run_with_1(self):
+        # Said once on standard error, or quietly for a pipe whose reader
+        # has gone, after the file whose output failed: with /i the name
+        # is written before each prompt, so the second file is not
+        # reached. Without /i the lines wait in the buffer to the end.
+        failed = sjis("\n\a処理停止:出力書込失敗\n")
+        rows = [
+            ("a full device", "full", [], failed, [True, True]),
+            ("a closed pipe", "pipe", [], b"", [True, True]),
+            ("a closed pipe, asking", "pipe", ["/i"],
+             b"(Yes,/Not/All/Quit):", [True, False]),
+        ]
+        for what, target, switches, err, converted in rows:
+            with self.subTest(what):
+                for name in ("a.txt", "b.txt"):
+                    self.write(name, euc("出力\n"))
+                if target == "full":
+                    out = os.open("/dev/full", os.O_WRONLY)
+                else:
+                    reader, out = os.pipe()
+                    os.close(reader)
+                try:
+                    done = subprocess.run(
+                        [CONFIG.exe] + switches + ["a.txt", "b.txt"],
+                        cwd=self.dir, input=b"yy", stdout=out,
+                        stderr=subprocess.PIPE, env=command_environment(),
+                        timeout=60)
+                finally:
+                    os.close(out)
+                self.assertEqual((done.returncode, done.stderr), (1, err))
+                self.assertEqual(
+                    [self.read(n) == sjis("出力\n") for n in ("a.txt", "b.txt")],
+                    converted)
+                self.assert_no_temp_files()
 
     @posix_only("help2man runs the Linux options --help and --version")
     def test_help2man_makes_a_manual_page(self):

@@ -235,16 +235,19 @@ TEST_F(Win32PlatformTest, ReplaceKeepsTheAttributesAndRemove) {
   write_file("new.tmp", "new");
   ASSERT_TRUE(SetFileAttributesA("a.txt", kHiddenSystem));
   // The source, open as the pass holds it, is closed before it is replaced.
-  FileHandle source = system.files.open_read("a.txt", nullptr);
+  FileState start;
+  FileHandle source = system.files.open_read("a.txt", &start);
   ASSERT_NE(kNoFile, source);
-  EXPECT_TRUE(system.files.replace_file("a.txt", "new.tmp", source));
+  EXPECT_EQ(REPLACEMENT_DONE,
+            system.files.replace_file("a.txt", "new.tmp", source, start));
   EXPECT_FALSE(exists("new.tmp"));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_EQ(GetFileAttributesA("a.txt") & ~FILE_ATTRIBUTE_ARCHIVE,
             kHiddenSystem);
   SetFileAttributesA("a.txt", FILE_ATTRIBUTE_NORMAL);
 
-  EXPECT_FALSE(system.files.replace_file("a.txt", "missing", kNoFile));
+  EXPECT_EQ(REPLACEMENT_FAILED,
+            system.files.replace_file("a.txt", "missing", kNoFile, start));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_TRUE(system.files.remove_file("a.txt"));
   EXPECT_FALSE(exists("a.txt"));
@@ -304,7 +307,8 @@ TEST_F(Win32PlatformTest, ReplacementFollowsTheCheckWithWritersKeptOut) {
   EXPECT_FALSE(writer_gets_in());
   CloseHandle(reinterpret_cast<HANDLE>(source));
   EXPECT_FALSE(writer_gets_in());
-  EXPECT_TRUE(system.files.replace_file("a.txt", "new.tmp", kNoFile));
+  EXPECT_EQ(REPLACEMENT_DONE,
+            system.files.replace_file("a.txt", "new.tmp", kNoFile, start));
   EXPECT_EQ(read_file("a.txt"), "new");
   EXPECT_FALSE(exists("new.tmp"));
 }
@@ -319,21 +323,43 @@ TEST_F(Win32PlatformTest, AVanishedSourceIsNeverBroughtBack) {
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(source, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(DeleteFileW(L"a.txt"));
-  EXPECT_FALSE(system.files.replace_file(
-      "a.txt", "new.tmp", reinterpret_cast<FileHandle>(source)));
+  EXPECT_EQ(REPLACEMENT_FAILED,
+            system.files.replace_file("a.txt", "new.tmp",
+                                      reinterpret_cast<FileHandle>(source),
+                                      FileState()));
   EXPECT_FALSE(exists("a.txt"));
   EXPECT_EQ(read_file("new.tmp"), "new");
 }
 
 TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("a.txt", "the old, longer text");
+  write_file("other.txt", "another file");
   write_file("new.tmp", "new text");
-  EXPECT_EQ(WRITE_BACK_DONE, system.files.write_back("a.txt", "new.tmp"));
+  FileState read, other;
+  for (auto* file : {&read, &other}) {
+    FileHandle open = system.files.open_read(
+        file == &read ? "a.txt" : "other.txt", file);
+    ASSERT_NE(kNoFile, open);
+    system.files.close(open);
+  }
+  // The name looked up gives the file its open showed.
+  FileState named;
+  ASSERT_TRUE(system.files.file_state("a.txt", &named));
+  EXPECT_EQ(read.device, named.device);
+  EXPECT_EQ(read.inode, named.inode);
+  EXPECT_NE(read.inode, other.inode);
+  EXPECT_FALSE(system.files.file_state("missing", &named));
+  // Only the file that was read is written into.
+  EXPECT_EQ(WRITE_BACK_CHANGED,
+            system.files.write_back("a.txt", "new.tmp", other));
+  EXPECT_EQ(read_file("a.txt"), "the old, longer text");
+  EXPECT_EQ(WRITE_BACK_DONE,
+            system.files.write_back("a.txt", "new.tmp", read));
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
   // A file that cannot be opened was not changed.
   EXPECT_EQ(WRITE_BACK_UNTOUCHED,
-            system.files.write_back("missing", "new.tmp"));
+            system.files.write_back("missing", "new.tmp", read));
 }
 
 TEST_F(Win32PlatformTest, TimesOfTheOpenFileGoToAnother) {
@@ -448,7 +474,8 @@ TEST_F(Win32PlatformTest, PathsPastMaxPath) {
   EXPECT_EQ(state.size, 3u);
   EXPECT_TRUE(system.files.set_file_times(temp.c_str(), state));
   EXPECT_EQ(system.files.get_file_attributes(source.c_str()) & 0x10u, 0u);
-  EXPECT_TRUE(system.files.replace_file(source.c_str(), temp.c_str(), in));
+  EXPECT_EQ(REPLACEMENT_DONE, system.files.replace_file(
+                                  source.c_str(), temp.c_str(), in, state));
   EXPECT_EQ(system.files.get_file_attributes(temp.c_str()),
             kInvalidAttributes);
 

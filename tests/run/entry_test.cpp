@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,16 @@ class EntryTest : public RunFixture {
  protected:
   uint32_t buffer_size() const override { return 0; }
 
-  // The exit code of a run.
-  int run(std::vector<std::string> words) {
+  // The exit code of a run; the arguments at the places `matched` marks
+  // are names a pattern matched.
+  int run(std::vector<std::string> words,
+          const std::vector<bool>& matched = {}) {
     Arguments arguments(words);
     OwnedString program_path;
+    std::unique_ptr<bool[]> marks(new bool[words.size()]());
+    for (size_t i = 0; i < matched.size(); ++i) marks[i] = matched[i];
     return run_entry(arguments.argc(), arguments.argv(), &program_path,
-                     fake.platform);
+                     fake.platform, marks.get());
   }
 
   FakeSystem fake;
@@ -114,6 +119,7 @@ TEST_F(EntryTest, LongOptions) {
     int code;
     const char* out;  // the output in UTF-8; "HELP" for the help screen
     const char* converted;  // the files converted, in order
+    std::vector<bool> matched = {};  // the words a pattern matched
   } cases[] = {
       {true, {"morvelin", "a.txt", "--help"}, 0, "HELP", ""},
       {true, {"morvelin", "--help", "--version"}, 0, "HELP", ""},
@@ -128,6 +134,13 @@ TEST_F(EntryTest, LongOptions) {
        u8"--version.txt:存在せず\n/v   :存在せず\na.txt:1\n", "a.txt"},
       {false, {"morvelin", "/c", "--version", "--", "--help"}, 0,
        "--version:1\n--:1\n--help:1\n", "--version -- --help"},
+      // Names a pattern matched are file names; they count only as typed.
+      {true, {"morvelin", "--", "--help", "--version", "a.txt"}, 0,
+       "--   :1\n--help:1\n--version:1\na.txt:1\n",
+       "a.txt --version -- --help",
+       {false, true, true, true, true}},
+      {true, {"morvelin", "--version", "--help"}, 0, "VERSION", "",
+       {false, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.taken << " " << c.words[1] << " "
@@ -136,7 +149,7 @@ TEST_F(EntryTest, LongOptions) {
       write_file(name, kEuc);
     fake.process.long_options_taken = c.taken;
     fake.console.out.clear();
-    EXPECT_EQ(c.code, run(c.words));
+    EXPECT_EQ(c.code, run(c.words, c.matched));
     if (std::string(c.out) == "HELP") {
       EXPECT_EQ(0u, fake.console.out.find(cp932(u8"EUC→シフトJIS変換コマンド")))
           << fake.console.out;
@@ -185,6 +198,62 @@ TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
             std::filesystem::status("ro.txt").permissions() &
                 std::filesystem::perms::owner_write);
   EXPECT_EQ(kEuc, read_file("b.txt"));
+}
+
+// Output that cannot be written ends the run with 1 after the file whose
+// line failed, said once on standard error; a closed pipe ends it
+// quietly. Also where the files gave another code, or none ran.
+TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> words;
+    size_t fault_after;  // bytes of standard output before the fault
+    OutputFault fault;
+    const char* converted;  // the files converted, in order
+    bool temp_fails = false;  // the temporary file cannot be written
+  };
+  const Row rows[] = {
+      {"a failed write", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_FAILED,
+       "a.txt"},
+      {"a closed pipe", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_CLOSED,
+       "a.txt"},
+      {"after a failed file", {"morvelin", "/c", "missing", "a.txt"}, 1,
+       OUTPUT_FAILED, ""},
+      {"at the end of the run", {"morvelin", "a.txt", "b.txt"}, 16,
+       OUTPUT_FAILED, "a.txt b.txt"},
+      {"the version line", {"morvelin", "--version"}, 0, OUTPUT_FAILED, ""},
+      // The message of a failure that ends the run comes first: it may
+      // name the file that holds the text.
+      {"a failure that ends the run", {"morvelin", "a.txt"}, 0,
+       OUTPUT_FAILED, "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("a.txt", kEuc);
+    write_file("b.txt", kEuc);
+    FakeSystem row_fake;
+    row_fake.process.long_options_taken = true;
+    row_fake.console.fault_after = row.fault_after;
+    row_fake.console.fault = row.fault;
+    if (row.temp_fails) row_fake.fail(FAKE_WRITE, 0, -1, "morvelin");
+    Arguments arguments(row.words);
+    OwnedString program_path;
+    EXPECT_EQ(1, run_entry(arguments.argc(), arguments.argv(), &program_path,
+                           row_fake.platform));
+    EXPECT_EQ((row.temp_fails
+                   ? cp932(u8"\n\a処理停止:a.txt:作業用一時ファイル出力失敗\n")
+                   : "") +
+                  (row.fault == OUTPUT_FAILED
+                       ? cp932(u8"\n\a処理停止:出力書込失敗\n")
+                       : ""),
+              row_fake.console.err);
+    std::string converted;
+    for (const char* name : {"a.txt", "b.txt"}) {
+      if (read_file(name) == kSjis)
+        converted += std::string(converted.empty() ? "" : " ") + name;
+    }
+    EXPECT_EQ(row.converted, converted);
+  }
 }
 
 TEST_F(EntryTest, NoMemoryForTheLineBufferIsFatal) {

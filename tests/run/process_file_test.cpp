@@ -241,6 +241,21 @@ TEST_F(ProcessFileTest, ReadOnlyIsConvertedAndMadeReadOnlyAgain) {
   EXPECT_FALSE(owner_writable("ro.txt"));
 }
 
+TEST_F(ProcessFileTest, ReadOnlyIsMadeReadOnlyAgainWhenItsPassEndsTheRun) {
+  // The temporary file cannot be written, as on a full disk.
+  write_file("ro.txt", kEuc);
+  make_read_only("ro.txt");
+  settings.process_read_only = true;
+  fake.fail(FAKE_WRITE, 0, -1, "morvelin");
+  EXPECT_EQ(OUTCOME_STOPPED, process(fake.platform, "ro.txt", 8));
+  EXPECT_EQ("", fake.console.out);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:ro.txt  :作業用一時ファイル出力失敗\n"),
+            fake.console.err);
+  EXPECT_EQ(kEuc, read_file("ro.txt"));
+  EXPECT_FALSE(owner_writable("ro.txt"));
+  EXPECT_EQ("ro.txt", list_dir());
+}
+
 TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
   // The result of the real run, with /o and without; the file is read as
   // it is, never made writable.
@@ -313,6 +328,54 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
   EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "missing.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ("", fake.console.out);
+  EXPECT_EQ(kSjis, read_file("a.txt"));
+}
+
+// A file converted earlier in the run needs no change when an argument
+// reaches it again, as a real run and one that only reports both find.
+TEST_F(ProcessFileTest, FileReachedAgainNeedsNoChange) {
+  struct Row {
+    const char* what;
+    bool report_only;
+    bool read_only;
+  };
+  const Row rows[] = {
+      {"converted", false, false},
+      {"only reported", true, false},
+      {"read-only, with /o", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_file("a.txt", kEuc);
+    if (row.read_only) make_read_only("a.txt");
+    settings.process_read_only = true;
+    settings.report_only = row.report_only;
+    settings.show_unchanged = true;
+    AttributeLogSystem row_fake;
+    RunState run;
+    run.name_column_width = 5;
+    for (int reach = 0; reach < 2; ++reach) {
+      FileStop stop;
+      EXPECT_EQ(OUTCOME_DONE,
+                process_file("a.txt", false, settings, pass(), run, buffers,
+                             row_fake.platform, &stop));
+    }
+    EXPECT_EQ("a.txt:1\na.txt:0\n", row_fake.console.out);
+    EXPECT_EQ(row.report_only ? kEuc : kSjis, read_file("a.txt"));
+    EXPECT_EQ(row.read_only, !owner_writable("a.txt"));
+    EXPECT_EQ("a.txt", list_dir());
+    std::filesystem::permissions("a.txt", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+}
+
+TEST_F(ProcessFileTest, NoMemoryToKnowAConvertedFileAgainIsFatal) {
+  write_file("a.txt", kEuc);
+  fake.fail(FAKE_ALLOCATE, 3, 1);  // after the long name, its copy, the
+                                   // display name
+  EXPECT_EQ(OUTCOME_STOPPED, process(fake.platform, "a.txt", 8));
+  EXPECT_EQ("a.txt   :1\n", fake.console.out);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:メモリー不足\n"), fake.console.err);
   EXPECT_EQ(kSjis, read_file("a.txt"));
 }
 

@@ -19,6 +19,9 @@ class FakeConsole : public Console {
                     size_t size) override;
   void write_text(OutputStream stream, const char* text, size_t size) override;
   void flush_output(OutputStream stream) override;
+  OutputFault output_fault() override {
+    return out.size() >= fault_after ? fault : OUTPUT_WRITTEN;
+  }
   void write_error_raw(const char* data, size_t size) override;
   int window_height() override { return window_rows; }
   int read_key_bytes(unsigned char* bytes, int size) override;
@@ -48,6 +51,10 @@ class FakeConsole : public Console {
   // early.
   std::vector<uint32_t> sleeps;
   uint32_t sleep_short = 0;
+  // Once standard output has had `fault_after` bytes, output_fault()
+  // answers `fault`.
+  size_t fault_after = static_cast<size_t>(-1);
+  OutputFault fault = OUTPUT_FAILED;
   int key_reads = 0;  // how often a key was read
   int quiet_calls = 0;  // how often quiet_keys was called
   // Each time `timed_text` is written, whole, the counter's last reading

@@ -116,27 +116,41 @@ bool FakeFiles::set_file_times(const char* path, const FileState& state) {
   return real_.set_file_times(path, state);
 }
 
+bool FakeFiles::file_state(const char* path, FileState* state) {
+  if (rules_.should_fail(FAKE_STATE_BY_NAME, path)) return false;
+  return real_.file_state(path, state);
+}
+
 bool FakeFiles::file_changed(const char* path, const FileState& start) {
   if (rules_.should_fail(FAKE_FILE_CHANGED, path)) return true;
   return real_.file_changed(path, start);
 }
 
-bool FakeFiles::replace_file(const char* target, const char* temp,
-                                FileHandle source) {
+Replacement FakeFiles::replace_file(const char* target, const char* temp,
+                                    FileHandle source,
+                                    const FileState& start) {
   // The system closes the source, failing or not; its number may come
   // back for another file.
   forget(source);
-  if (rules_.should_fail(FAKE_REPLACE, temp)) {
-    if (source != kNoFile) real_.close(source);
-    if (failed_replace_removes_target) real_.remove_file(target);
-    return false;
+  if (!rules_.should_fail(FAKE_REPLACE, temp))
+    return real_.replace_file(target, temp, source, start);
+  if (source != kNoFile) real_.close(source);
+  if (failed_replace_removes_target) real_.remove_file(target);
+  if (replace_failure == REPLACEMENT_NOT_UNDONE ||
+      replace_failure == REPLACEMENT_OLD_LEFT) {
+    // The two files swap their names.
+    const std::string aside = std::string(temp) + ".aside";
+    rename(target, aside.c_str());
+    rename(temp, target);
+    rename(aside.c_str(), temp);
   }
-  return real_.replace_file(target, temp, source);
+  return replace_failure;
 }
 
-WriteBack FakeFiles::write_back(const char* target, const char* temp) {
+WriteBack FakeFiles::write_back(const char* target, const char* temp,
+                                const FileState& start) {
   if (!rules_.should_fail(FAKE_WRITE_BACK, temp))
-    return real_.write_back(target, temp);
+    return real_.write_back(target, temp, start);
   if (write_back_failure == WRITE_BACK_INTERRUPTED) {
     FILE* in = fopen(temp, "rb");
     FILE* out = fopen(target, "r+b");

@@ -30,10 +30,12 @@ class FakeFiles : public Files {
   ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                     const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;
+  bool file_state(const char* path, FileState* state) override;
   bool file_changed(const char* path, const FileState& start) override;
-  bool replace_file(const char* target, const char* temp,
-                    FileHandle source) override;
-  WriteBack write_back(const char* target, const char* temp) override;
+  Replacement replace_file(const char* target, const char* temp,
+                           FileHandle source, const FileState& start) override;
+  WriteBack write_back(const char* target, const char* temp,
+                       const FileState& start) override;
   uint32_t get_file_attributes(const char* path) override;
   bool set_file_attributes(const char* path, uint32_t attributes) override;
   ExclusiveOpen open_exclusive(const char* path, FileHandle* kept,
@@ -42,10 +44,14 @@ class FakeFiles : public Files {
   // While set, a converted file is written back into its source rather
   // than renamed over it, as a file with two links would be.
   bool write_back_instead = false;
-  // How a write_back made to fail fails: before the target changed, or
+  // How a write_back made to fail fails: before the target changed, as
+  // another file than the one read (WRITE_BACK_CHANGED), or
   // (WRITE_BACK_INTERRUPTED) after the first half of the temporary file's
   // bytes were written over its start.
   WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
+  // How a replace_file made to fail fails; with REPLACEMENT_NOT_UNDONE or
+  // REPLACEMENT_OLD_LEFT the target and the temporary file swap names.
+  Replacement replace_failure = REPLACEMENT_FAILED;
   // While set, a replace_file made to fail has removed the target first,
   // as ReplaceFileW does when it cannot move the new file in.
   bool failed_replace_removes_target = false;

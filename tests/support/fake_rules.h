@@ -22,6 +22,7 @@ enum FakeOp {
   FAKE_COPY,
   FAKE_REMOVE,
   FAKE_FILE_STATE,  // fails open_read where the state is asked for
+  FAKE_STATE_BY_NAME,  // fails file_state
   FAKE_REPLACEMENT_PATH,
   FAKE_PREPARE_REPLACEMENT,
   FAKE_SET_TIMES,

@@ -137,6 +137,7 @@ inline constexpr TextChar kTextChars[] = {
     {"\xE5\x81\xB4", "\x91\xA4"},  // 側
     {"\xE5\x83\x8F", "\x91\x9C"},  // 像
     {"\xE5\x84\xAA", "\x97\x44"},  // 優
+    {"\xE5\x85\x83", "\x8C\xB3"},  // 元
     {"\xE5\x85\x88", "\x90\xE6"},  // 先
     {"\xE5\x85\xA5", "\x93\xFC"},  // 入
     {"\xE5\x85\xA8", "\x91\x53"},  // 全
@@ -160,6 +161,7 @@ inline constexpr TextChar kTextChars[] = {
     {"\xE5\x8C\xBA", "\x8B\xE6"},  // 区
     {"\xE5\x8D\x8A", "\x94\xBC"},  // 半
     {"\xE5\x8D\x98", "\x92\x50"},  // 単
+    {"\xE5\x8F\x96", "\x8E\xE6"},  // 取
     {"\xE5\x8F\xAF", "\x89\xC2"},  // 可
     {"\xE5\x8F\xB3", "\x89\x45"},  // 右
     {"\xE5\x90\x84", "\x8A\x65"},  // 各
@@ -222,6 +224,7 @@ inline constexpr TextChar kTextChars[] = {
     {"\xE6\x99\x82", "\x8E\x9E"},  // 時
     {"\xE6\x9B\xB4", "\x8D\x58"},  // 更
     {"\xE6\x9B\xB8", "\x8F\x91"},  // 書
+    {"\xE6\x9B\xBF", "\x91\xD6"},  // 替
     {"\xE6\x9C\x80", "\x8D\xC5"},  // 最
     {"\xE6\x9C\x89", "\x97\x4C"},  // 有
     {"\xE6\x9C\xAA", "\x96\xA2"},  // 未
@@ -237,6 +240,7 @@ inline constexpr TextChar kTextChars[] = {
     {"\xE6\xAE\x8B", "\x8E\x63"},  // 残
     {"\xE6\xB3\x95", "\x96\x40"},  // 法
     {"\xE6\xB3\xA8", "\x92\x8D"},  // 注
+    {"\xE6\xB6\x88", "\x8F\xC1"},  // 消
     {"\xE6\xB7\xB7", "\x8D\xAC"},  // 混
     {"\xE6\xBA\x80", "\x96\x9E"},  // 満
     {"\xE6\xBA\x96", "\x8F\x80"},  // 準
