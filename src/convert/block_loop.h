@@ -33,6 +33,7 @@
 
 #include "convert/block_convert.h"
 #include "convert/jis_tables.h"
+#include "convert/language_evidence.h"
 #include "convert/line_reader.h"
 #include "convert/word_masks.h"
 #include "text/byte_class.h"
@@ -67,6 +68,11 @@ struct BlockState {
   unsigned trail;
   unsigned cr_before;
   size_t by_word_until;    // the words before this go one at a time
+  // The characters are scored while the language test is on and the
+  // file's sample is not complete; the current line's scores in the words
+  // before this one join count->language when the line is taken.
+  bool gathering;
+  LanguageEvidence line_language;
 };
 
 /// The place after the last line feed of the `size` bytes at `in`, 0 when
@@ -82,6 +88,43 @@ inline size_t whole_lines_end(const unsigned char* in, size_t size) {
 inline bool newline_kind_allowed(const BlockState& s, NewlineKind kind) {
   return !s.limits->newline_check || s.count->remembered == NL_UNSEEN ||
          s.count->remembered == kind;
+}
+
+/// Scores the characters whose first bytes are the set bits of `firsts`
+/// among the 64 bytes at p (`next` after them) into `*e`, while it holds
+/// fewer than `limit`.
+inline void add_language_word(LanguageEvidence* e, const unsigned char* p,
+                              int next, uint64_t firsts, uint32_t limit) {
+  for (; firsts && e->characters < limit; firsts &= firsts - 1) {
+    const unsigned i = static_cast<unsigned>(__builtin_ctzll(firsts));
+    add_language_pair(e, p[i],
+                      i < 63 ? p[i + 1] : static_cast<unsigned char>(next),
+                      limit);
+  }
+}
+
+/// The current line is taken: its scores join the file's.
+inline void take_line_language(BlockState& s) {
+  add_language_evidence(&s.count->language, s.line_language);
+  s.line_language = LanguageEvidence();
+  s.gathering = s.count->language.characters < kLanguageSample;
+}
+
+/// Scores the characters that `pairs` names in the 64 bytes at p (`next`
+/// after them). Those before place `taken_end` (0 when no line that ends in
+/// the word is taken) belong to lines taken and join the file's scores,
+/// with the current line's so far; the others are the current line's.
+inline void gather_language(BlockState& s, const unsigned char* p, int next,
+                            uint64_t pairs, unsigned taken_end) {
+  if (taken_end) {
+    add_language_word(&s.line_language, p, next,
+                      pairs & bits_between(0, taken_end),
+                      kLanguageSample - s.count->language.characters);
+    take_line_language(s);
+  }
+  add_language_word(&s.line_language, p, next,
+                    pairs & bits_between(taken_end, 64),
+                    kLanguageSample - s.count->language.characters);
 }
 
 /// What a look over a run of whole words found.
@@ -154,7 +197,24 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
   }
   if (any_lf && s.line_pairs) ++s.count->converted;
   if (any_lf) s.line_pairs = 0;
+  if (any_lf && s.gathering) take_line_language(s);
   return any_lf;
+}
+
+/// Scores the characters of an ordinary run with high bytes, found as
+/// take_kanji_run finds them, before it moves s.trail on.
+inline void gather_kanji_run(BlockState& s, const RunSurvey& r) {
+  unsigned trail = s.trail;
+  for (size_t k = 0; k < r.words && s.gathering; ++k) {
+    const size_t at = s.base + 64 * k;
+    const uint64_t pairs =
+        kanji_firsts(r.highs[k], trail, r.highs[k + 1] & 1);
+    trail = static_cast<unsigned>(pairs >> 63);
+    const uint64_t lf = r.lfs[k];
+    gather_language(
+        s, s.in + at, at + 64 < s.end ? s.in[at + 64] : -1, pairs,
+        lf ? 64 - static_cast<unsigned>(__builtin_clzll(lf)) : 0);
+  }
 }
 
 /// Converts and counts an ordinary run with high bytes, its output
@@ -168,6 +228,7 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
                                size_t dropped, uint64_t* alone) {
   uint64_t any_lf = 0;
   uint64_t any_alone = 0;
+  if (s.gathering) gather_kanji_run(s, r);
   // The first byte of the run ends a character that is converted, unless
   // that is a half-width katakana; later words follow words of the run,
   // which hold no 0x8E.
@@ -421,13 +482,21 @@ inline bool take_word(BlockState& s) {
   const uint64_t stops = m.stop | (m.cr & ~cr_lf);
   unsigned from =
       s.line_start > s.base ? static_cast<unsigned>(s.line_start - s.base) : 0;
+  const unsigned first = from;
+  bool all_taken = true;
   if (m.lf) {
     const unsigned after_last = take_lines_at_once<W>(s, m, w, cr_lf, stops);
     if (after_last)
       from = after_last;
-    else if (!take_lines_one_by_one<W>(s, m, w, cr_lf, stops, &from))
-      return false;
+    else
+      all_taken = take_lines_one_by_one<W>(s, m, w, cr_lf, stops, &from);
   }
+  // The lines taken keep their characters' scores, also when a later line
+  // of the word is for the line-by-line path.
+  if (s.gathering)
+    gather_language(s, p, next, w.pairs & bits_between(first, 64),
+                    from != first ? from : 0);
+  if (!all_taken) return false;
   const uint64_t rest = bits_between(from, 64);
   s.line_stops |= stops & rest;
   s.line_high |= m.high & rest;
@@ -456,6 +525,9 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
   s.line_stops = s.line_high = s.line_pairs = 0;
   s.trail = s.cr_before = 0;
   s.by_word_until = 0;
+  s.gathering =
+      limits.language_check && count->language.characters < kLanguageSample;
+  s.line_language = LanguageEvidence();
   while (s.base < s.end) {
     // A run of whole words after the first is looked over first, and
     // taken without a branch per word when none of it needs a look.

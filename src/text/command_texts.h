@@ -42,6 +42,11 @@ inline constexpr char kResultNotEuc[] = "\x91\xE6%lu\x8D\x73\x45UC\x88\xC8\x8A\x
 // The line of the file's first character of more than one byte.
 // "第%lu行UTF-8検出"
 inline constexpr char kResultUtf8[] = "\x91\xE6%lu\x8D\x73UTF-8\x8C\x9F\x8F\x6F";
+// A file whose characters are far likelier Korean or Chinese than Japanese.
+// "EUC-KR検出"
+inline constexpr char kResultEucKr[] = "EUC-KR\x8C\x9F\x8F\x6F";
+// "GB2312検出"
+inline constexpr char kResultGb2312[] = "GB2312\x8C\x9F\x8F\x6F";
 
 // ---- Fatal errors: the start of the message, then one of the others ------
 
