@@ -71,17 +71,15 @@ def euc_to_shift_jis(data):
                     for run in re.split(r"([\x00-\x7f]+)", text) if run)
 
 
-@unittest.skipUnless(os.path.isdir(SKK) and os.path.isdir(IPADIC)
-                     and os.path.isdir(SKK + "/utf8"),
-                     "needs skkdic, skkdic-extra, kakasi-dic, mecab-ipadic")
-class DictionaryTest(E2ETestCase):
+class RealTextTestCase(E2ETestCase):
+    """Runs the command on many files of real text at once."""
 
-    def run_all(self, switches, names):
+    def run_all(self, switches, names, timeout=300):
         """Runs the command on `names` with `switches`, going on after
         failures and showing every result; the text of each name's result
         line by name."""
         result = self.run_command(["/c", "/v=a"] + switches + names,
-                                  timeout=300)
+                                  timeout=timeout)
         self.assertEqual(result.stderr, b"")
         results = {}
         for line in result.stdout.splitlines():
@@ -93,6 +91,12 @@ class DictionaryTest(E2ETestCase):
         name = name or os.path.basename(path)
         shutil.copyfile(path, self.path(name))
         return name
+
+
+@unittest.skipUnless(os.path.isdir(SKK) and os.path.isdir(IPADIC)
+                     and os.path.isdir(SKK + "/utf8"),
+                     "needs skkdic, skkdic-extra, kakasi-dic, mecab-ipadic")
+class DictionaryTest(RealTextTestCase):
 
     def test_euc_dictionaries_convert_as_iconv_or_are_refused(self):
         paths = euc_dictionaries()
