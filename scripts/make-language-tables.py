@@ -196,7 +196,8 @@ def generate(groups, made_from):
         "// cell's frequencies, in steps of a factor of 8 (3 bits), rounded and",
         f"// kept within {LOWEST} to {HIGHEST}. Each row of a table is a lead byte,"
         " each",
-        f"// digit a trail byte from 0xA1 on; digit d stands for the score d - {-LOWEST}.",
+        "// digit a trail byte from 0xA1 on; digit d stands for the score",
+        "// d + kLowestLanguageScore.",
         "//",
         "// The frequencies were counted in text that Debian installs:",
         f"// {n['pages_ja']} Japanese, {n['pages_ko']} Korean and {n['pages_zh']}"
@@ -213,6 +214,8 @@ def generate(groups, made_from):
         "#define MORVELIN_CONVERT_LANGUAGE_SCORES_H_",
         "",
     ]
+    text += [f"inline constexpr int kLowestLanguageScore = {LOWEST};",
+             f"inline constexpr int kHighestLanguageScore = {HIGHEST};", ""]
     text += table("kKoreanScores", scores(korean, japanese))
     text.append("")
     text += table("kChineseScores", scores(chinese, japanese))

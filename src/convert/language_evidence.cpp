@@ -6,15 +6,19 @@
 
 void add_language_line(LanguageEvidence* e, const unsigned char* s,
                        size_t n) {
+  uint32_t room = language_room(*e);
   size_t i = 0;
-  while (i < n && e->characters < kLanguageSample) {
+  while (i < n && room) {
     const unsigned char a = s[i];
-    if (a >= 0x80 && i + 1 < n && is_euc_lead(a) && is_euc_trail(s[i + 1])) {
-      add_language_pair(e, a, s[i + 1]);
-      i += 2;
-    } else {
+    if (a < 0x80 || i + 1 == n || !is_euc_lead(a) || !is_euc_trail(s[i + 1])) {
       ++i;
+      continue;
     }
+    if (a >= 0xA1 && s[i + 1] >= 0xA1) {
+      add_language_cell(e, a, s[i + 1]);
+      if (--room == 0) room = language_room(*e);
+    }
+    i += 2;
   }
 }
 

@@ -13,10 +13,9 @@
 
 #include "convert/language_scores.h"
 
-/// The characters of a file that are scored: its first ones. Enough to
-/// judge any text; few enough that gathering them costs a large file
-/// nothing.
-const uint32_t kLanguageSample = 4096;
+/// The characters of a file that are scored at most: its first ones,
+/// enough to judge any text.
+const uint32_t kLanguageSample = 1024;
 
 /// The fewest characters that a file is judged on: with fewer it is taken
 /// as Japanese.
@@ -46,19 +45,23 @@ struct CellScores {
   signed char chinese;
 };
 
-/// The scores of every cell, (lead - 0xA1) * 94 + (trail - 0xA1), read from
-/// the digits of language_scores.h when the program is built.
+/// The scores of every cell, read from the digits of language_scores.h
+/// when the program is built: a row of 128 for each lead byte 0xA1-0xFE,
+/// indexed by the trail byte less 0x80, so that finding a cell takes a
+/// shift; the places of trail bytes 0x80-0xA0 and 0xFF hold nothing.
 struct LanguageScores {
-  CellScores cells[94 * 94];
+  CellScores cells[94 * 128];
 };
 
 constexpr LanguageScores make_language_scores() {
   LanguageScores t{};
   for (int row = 0; row < 94; ++row) {
     for (int col = 0; col < 94; ++col) {
-      CellScores& s = t.cells[row * 94 + col];
-      s.korean = static_cast<signed char>(kKoreanScores[row][col] - '4');
-      s.chinese = static_cast<signed char>(kChineseScores[row][col] - '4');
+      CellScores& s = t.cells[row * 128 + 0x21 + col];
+      s.korean = static_cast<signed char>(kKoreanScores[row][col] - '0' +
+                                          kLowestLanguageScore);
+      s.chinese = static_cast<signed char>(kChineseScores[row][col] - '0' +
+                                           kLowestLanguageScore);
     }
   }
   return t;
@@ -66,33 +69,48 @@ constexpr LanguageScores make_language_scores() {
 
 inline constexpr LanguageScores kLanguageScores = make_language_scores();
 
-/// Adds the two-byte character of lead byte `a` and trail byte `b` while
-/// `e` holds fewer than `limit` characters; a character with a byte outside
-/// 0xA1-0xFE (half-width katakana, leads 0x90-0x9F, trail 0xA0) is no
-/// evidence.
-inline void add_language_pair(LanguageEvidence* e, unsigned char a,
-                              unsigned char b,
-                              uint32_t limit = kLanguageSample) {
-  if (e->characters >= limit || a < 0xA1 || b < 0xA1) return;
-  const CellScores s = kLanguageScores.cells[(a - 0xA1) * 94 + (b - 0xA1)];
+/// The scores of the cell of lead byte `a` and trail byte `b`, both
+/// 0xA1-0xFE.
+inline CellScores cell_scores(unsigned a, unsigned b) {
+  return kLanguageScores.cells[(a - 0xA1) * 128 + (b - 0x80)];
+}
+
+/// How many more characters are scored whatever they are: 0 once the
+/// judgement is settled, when the sample is full or when the file is so
+/// far below the margin that no characters to come within the sample could
+/// lift it above (an early decision for Japanese, which most files are).
+/// Each character lifts a sum above the margin by at most the highest
+/// score less the margin, so the file is settled when even the rest of
+/// the sample at that could not lift it; and that bound comes down by at
+/// most the highest score less the lowest a character.
+inline uint32_t language_room(const LanguageEvidence& e) {
+  const int64_t n = e.characters, left = kLanguageSample - n;
+  if (left <= 0) return 0;
+  const int64_t highest = e.korean > e.chinese ? e.korean : e.chinese;
+  const int64_t reach = highest - kLanguageMargin * n +
+                        (kHighestLanguageScore - kLanguageMargin) * left;
+  if (reach <= 0) return 0;
+  const int64_t step = kHighestLanguageScore - kLowestLanguageScore;
+  const int64_t steps = (reach + step - 1) / step;
+  return static_cast<uint32_t>(steps < left ? steps : left);
+}
+
+/// Adds the scores of the character of lead byte `a` and trail byte `b`,
+/// both 0xA1-0xFE.
+inline void add_language_cell(LanguageEvidence* e, unsigned a, unsigned b) {
+  const CellScores s = cell_scores(a, b);
   ++e->characters;
   e->korean += s.korean;
   e->chinese += s.chinese;
 }
 
-/// Adds the characters of the `length` bytes of a line, found as
-/// convert_euc_line finds them: a high byte begins a character when the
-/// byte after it is an EUC trail byte, else it stands alone.
+/// Scores the characters of the `length` bytes of a line while the
+/// judgement is not settled, found as convert_euc_line finds them: a high
+/// byte begins a character when the byte after it is an EUC trail byte,
+/// else it stands alone. A character with a byte outside 0xA1-0xFE
+/// (half-width katakana, leads 0x90-0x9F, trail 0xA0) is no evidence.
 void add_language_line(LanguageEvidence* e, const unsigned char* line,
                        size_t length);
-
-/// Adds the evidence of `more`, which follows that of `*e` in the file.
-inline void add_language_evidence(LanguageEvidence* e,
-                                  const LanguageEvidence& more) {
-  e->characters += more.characters;
-  e->korean += more.korean;
-  e->chinese += more.chinese;
-}
 
 /// What the test makes of a file.
 enum Language {

@@ -6,7 +6,8 @@
 // GB2312, than Japanese in EUC-JP: the logarithm of the ratio of the
 // cell's frequencies, in steps of a factor of 8 (3 bits), rounded and
 // kept within -4 to 3. Each row of a table is a lead byte, each
-// digit a trail byte from 0xA1 on; digit d stands for the score d - 4.
+// digit a trail byte from 0xA1 on; digit d stands for the score
+// d + kLowestLanguageScore.
 //
 // The frequencies were counted in text that Debian installs:
 // 64 Japanese, 29 Korean and 44 Chinese manual pages
@@ -19,6 +20,9 @@
 
 #ifndef MORVELIN_CONVERT_LANGUAGE_SCORES_H_
 #define MORVELIN_CONVERT_LANGUAGE_SCORES_H_
+
+inline constexpr int kLowestLanguageScore = -4;
+inline constexpr int kHighestLanguageScore = 3;
 
 inline constexpr const char* const kKoreanScores[94] = {
     // 0xA1

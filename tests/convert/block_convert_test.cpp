@@ -232,14 +232,21 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnTheLanguageOfFiles) {
   // Both judgements are met often enough to be what is compared.
   EXPECT_GT(judged, 10);
   EXPECT_GT(japanese, 10);
-  // A run of lines taken at once, then a line that goes one by one, from
-  // the run's last word on: the lines of the run keep their scores.
+  // A run of lines taken at once, then a line that goes one by one from
+  // the run's last word on, or the last line of the file without its
+  // newline: the lines of the run keep their scores, also when the run
+  // ends in plain ASCII.
   const LineSettings plain = {1, 0, 0, 204801};
   for (int shift = 0; shift < 64; ++shift) {
-    std::string bytes = std::string(kKoreanSentence) + "\n" +
-                        std::string(static_cast<size_t>(shift), 'a') + "\n";
-    for (int i = 0; i < 160; ++i) bytes += std::string(kKoreanSentence) + "\n";
+    const std::string start = std::string(kKoreanSentence) + "\n" +
+                              std::string(static_cast<size_t>(shift), 'a') +
+                              "\n";
+    std::string bytes = start;
+    for (int i = 0; i < 40; ++i) bytes += std::string(kKoreanSentence) + "\n";
     bytes.insert(bytes.size() - 1, "\x0C");
+    expect_same(bytes, plain, {{LINES_BY_BLOCK, 0, 0}});
+    bytes = start + kKoreanSentence + std::string(200, 'z') + "\n" +
+            kKoreanSentence;
     expect_same(bytes, plain, {{LINES_BY_BLOCK, 0, 0}});
     if (HasFailure()) return;
   }

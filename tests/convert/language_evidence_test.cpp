@@ -3,6 +3,7 @@
 
 #include "convert/language_evidence.h"
 
+#include <random>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -36,6 +37,54 @@ TEST(LanguageEvidence, ScoresTheCharactersThatTheConverterFinds) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.characters, evidence_of(c.line).characters) << c.name;
+}
+
+// The scores of the first `count` characters of `text`, all of them,
+// without an early decision: what the judgement must agree with.
+LanguageEvidence whole_sample(const std::string& text) {
+  LanguageEvidence e;
+  for (size_t i = 0; i + 1 < text.size() && e.characters < kLanguageSample;
+       i += 2)
+    add_language_cell(&e, static_cast<unsigned char>(text[i]),
+                      static_cast<unsigned char>(text[i + 1]));
+  return e;
+}
+
+TEST(LanguageEvidence, DecidesEarlyOnlyWhatTheWholeSampleDecides) {
+  // Japanese text is settled long before the sample is full; nothing
+  // after that point is scored.
+  std::string japanese;
+  for (int i = 0; i < 60; ++i) japanese += kJapaneseSentence;
+  const LanguageEvidence early = evidence_of(japanese);
+  EXPECT_LT(early.characters, kLanguageSample / 2);
+  EXPECT_EQ(0u, language_room(early));
+  EXPECT_EQ(early, evidence_of(japanese.substr(0, 2 * early.characters)));
+  // Texts of kanji only, one language's sentences after another's, in
+  // random lengths: the early decision is that of the whole sample, and
+  // its scores those of the characters it took.
+  const std::string sentences[] = {kKoreanSentence, kChineseSentence,
+                                   kJapaneseSentence};
+  std::mt19937 random(38);
+  int foreign = 0;
+  for (int text = 0; text < 3000; ++text) {
+    std::string t;
+    const int parts = 1 + static_cast<int>(random() % 6);
+    for (int part = 0; part < parts; ++part) {
+      const std::string& s = sentences[random() % 3];
+      const size_t times = random() % 30;
+      for (size_t i = 0; i < times; ++i) t += s;
+    }
+    // Kanji only: the spaces of the Korean sentence out, a pair at a time.
+    std::string kanji;
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i] != ' ') kanji += t[i];
+    const LanguageEvidence e = evidence_of(kanji);
+    const LanguageEvidence whole = whole_sample(kanji);
+    ASSERT_EQ(judged_language(whole), judged_language(e)) << text;
+    ASSERT_EQ(whole_sample(kanji.substr(0, 2 * e.characters)), e) << text;
+    foreign += judged_language(e) != LANGUAGE_JAPANESE;
+  }
+  EXPECT_GT(foreign, 300);
 }
 
 TEST(LanguageEvidence, ScoresOnlyTheFirstCharactersOfAFile) {
@@ -76,6 +125,7 @@ TEST(LanguageEvidence, JudgesSentencesByTheirLanguage) {
 }
 
 TEST(LanguageEvidence, JudgesTheSumsAgainstTheMargin) {
+  const int32_t full = static_cast<int32_t>(kLanguageSample);
   struct Case {
     uint32_t characters;
     int32_t korean, chinese;
@@ -88,8 +138,8 @@ TEST(LanguageEvidence, JudgesTheSumsAgainstTheMargin) {
       {16, 0, 16 * kLanguageMargin + 1, LANGUAGE_CHINESE},
       {16, 40, 41, LANGUAGE_CHINESE},
       {16, 41, 41, LANGUAGE_KOREAN},
-      {kLanguageSample, -4 * 4096, 3 * 4096, LANGUAGE_CHINESE},
-      {kLanguageSample, 3 * 4096, -4 * 4096, LANGUAGE_KOREAN},
+      {kLanguageSample, -4 * full, 3 * full, LANGUAGE_CHINESE},
+      {kLanguageSample, 3 * full, -4 * full, LANGUAGE_KOREAN},
       {kLanguageSample, 0, 0, LANGUAGE_JAPANESE},
   };
   for (const Case& c : cases) {

@@ -26,8 +26,8 @@ LOCALE = "/usr/share/locale"
 CODES = {"ja": "EUC-JP", "ko": "EUC-KR", "zh_CN": "GB2312"}
 REFUSAL = {"ja": None, "ko": sjis("EUC-KR検出"), "zh_CN": sjis("GB2312検出")}
 LANGUAGE_REFUSALS = (REFUSAL["ko"], REFUSAL["zh_CN"])
-# The fewest two-byte characters that a file is judged on.
-MINIMUM = 16
+# The fewest two-byte characters that a file is judged on, and the most.
+MINIMUM, SAMPLE = 16, 1024
 # The characters as the command finds them: a high byte begins a character
 # with a trail byte after it, 0x8F one of three bytes; others stand alone.
 CHARACTER = re.compile(rb"\x8f[\xa1-\xfe][\xa1-\xfe]|"
@@ -184,7 +184,7 @@ class LanguageTest(RealTextTestCase):
                     other.setdefault(language, []).append(name)
                 elif characters(data) >= MINIMUM:
                     passed.setdefault(language, []).append(
-                        "%s (%d)" % (name, min(characters(data), 4096)))
+                        "%s (%d)" % (name, min(characters(data), SAMPLE)))
         print("\nmessage catalogs, whole files: " + "; ".join(
             "%s %d refused by language, %d refused otherwise, %d judged "
             "Japanese%s" % (
