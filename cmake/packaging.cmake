@@ -2,6 +2,13 @@
 # a Debian package from the POSIX build, a zip from the Windows build.
 include(GNUInstallDirs)
 
+# The directories the install makes are 0755 whatever the umask of whoever
+# builds: a package built under umask 002 is the same as one built under
+# 022.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
 set(MORVELIN_MAINTAINER "morvelin developers <morvelin@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 option(MORVELIN_DEBIAN_LAYOUT
@@ -84,16 +91,23 @@ if(NOT WIN32)
   configure_file(doc/morvelin.1.in morvelin.1 @ONLY)
   morvelin_gzip(morvelin_man "${CMAKE_BINARY_DIR}/morvelin.1"
                 "${CMAKE_BINARY_DIR}/morvelin.1.gz")
-  morvelin_gzip(morvelin_changelog "${CMAKE_SOURCE_DIR}/packaging/changelog"
+  # The newest entry of the changelog is the build's version and date.
+  configure_file(packaging/changelog changelog @ONLY)
+  morvelin_gzip(morvelin_changelog "${CMAKE_BINARY_DIR}/changelog"
                 "${CMAKE_BINARY_DIR}/changelog.gz")
   install(FILES "${CMAKE_BINARY_DIR}/morvelin.1.gz"
           DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  morvelin_gzip(morvelin_news "${CMAKE_SOURCE_DIR}/NEWS"
+                "${CMAKE_BINARY_DIR}/NEWS.gz")
   install(FILES ${MORVELIN_DOCS} "${CMAKE_BINARY_DIR}/changelog.gz"
+                "${CMAKE_BINARY_DIR}/NEWS.gz"
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 endif()
 
 set(CPACK_PACKAGE_NAME morvelin)
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# The packages carry the build's version (cmake/version.cmake), so that a
+# packager tells each build from the one before and dpkg upgrades it.
+set(CPACK_PACKAGE_VERSION "${MORVELIN_BUILD_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert Japanese text files from EUC-JP to Shift JIS in place")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -108,7 +122,7 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "morvelin-${PROJECT_VERSION}-win64")
+  set(CPACK_PACKAGE_FILE_NAME "morvelin-${MORVELIN_BUILD_VERSION}-win64")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,17 +2,19 @@
 # Installs the Debian packages that are missing, and only those: on a ready
 # machine this does no network work.
 #
-#   scripts/install-deps.sh run    what building the command needs
-#                                  (scripts/run.sh)
-#   scripts/install-deps.sh [test] that, and what the tests and the packages
-#                                  need (scripts/test.sh), with the locale
-#                                  ja_JP.UTF-8
+#   scripts/install-deps.sh run     what building the command needs
+#                                   (scripts/run.sh)
+#   scripts/install-deps.sh package that, and what building the packages
+#                                   needs (scripts/package.sh)
+#   scripts/install-deps.sh [test]  all of that, and what the tests need
+#                                   (scripts/test.sh), with the locales
+#                                   ja_JP.UTF-8, ja_JP.EUC-JP and en_US
 set -eu
 
 mode=${1:-test}
 case "$mode" in
-  run | test) ;;
-  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+  run | package | test) ;;
+  *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
 esac
 
 # The native build of the command: a compiler, CMake and Ninja (iconv, which
@@ -20,15 +22,23 @@ esac
 # Debian system has).
 packages=(cmake ninja-build g++)
 
+if [ "$mode" != run ]; then
+  packages+=(
+    clang                                     # the Debian package built by clang
+    g++-mingw-w64-x86-64                      # the Windows zip
+    dpkg-dev                                  # dpkg-buildflags, dpkg-shlibdeps
+    git                                       # the version of a build, its date
+  )
+fi
 if [ "$mode" = test ]; then
   packages+=(
     googletest python3                        # unit and end-to-end tests
     strace                                    # the crash test: a kill at each system call
-    g++-mingw-w64-x86-64 wine wine64          # the Windows build and its tests
-    clang libclang-rt-14-dev                  # fuzzing with libFuzzer, the clang builds
+    wine wine64                               # the Windows tests
+    libclang-rt-14-dev                        # fuzzing with libFuzzer
     lld                                       # linking the clang build of morvelin.exe
-    locales                                   # ja_JP.UTF-8: code page 932 in wine
-    dpkg-dev lintian                          # the Debian package and its checks
+    locales                                   # ja_JP.UTF-8: code page 932 in wine; the texts in other sets
+    lintian help2man                          # the Debian package's checks, a page made from --help
     groff-base man-db unzip                   # the manual page and zip checks
     skkdic skkdic-extra kakasi-dic mecab-ipadic  # real EUC-JP and UTF-8 text: the dictionary tests
   )
@@ -40,13 +50,27 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-# Wine takes its ANSI code page from the locale: ja_JP.UTF-8 gives 932, the
-# code page of the command's names and texts. Only the tests need it.
-has_japanese_locale() {
-  [ "$mode" = run ] || locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'
+# The locales the tests run the command under, as /etc/locale.gen lists
+# them. Wine takes its ANSI code page from the locale: ja_JP.UTF-8 gives
+# 932, the code page of the command's names and texts. Under ja_JP.EUC-JP
+# and en_US (ISO-8859-1) the POSIX command writes its texts in those sets.
+# Only the tests need them.
+locales=()
+[ "$mode" = test ] && locales=("ja_JP.UTF-8 UTF-8" "ja_JP.EUC-JP EUC-JP"
+                               "en_US ISO-8859-1")
+# has_locale "NAME SET": the system has that locale (locale -a writes
+# ja_JP.EUC-JP as ja_jp.eucjp).
+has_locale() {
+  local name=${1%% *}
+  name=$(echo "$name" | tr -d -- '-' | tr 'A-Z' 'a-z')
+  locale -a 2>/dev/null | tr -d -- '-' | tr 'A-Z' 'a-z' | grep -qxF "$name"
 }
+missing_locales=()
+for wanted in "${locales[@]}"; do
+  has_locale "$wanted" || missing_locales+=("$wanted")
+done
 
-if [ ${#missing[@]} -eq 0 ] && has_japanese_locale; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ]; then
   exit 0
 fi
 
@@ -55,7 +79,7 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
 else
-  echo "install-deps.sh: missing: ${missing[*]:-} (or the locale ja_JP.UTF-8)" >&2
+  echo "install-deps.sh: missing: ${missing[*]:-} ${missing_locales[*]:-}" >&2
   echo "install-deps.sh: run as root, or install sudo" >&2
   exit 1
 fi
@@ -69,12 +93,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y "${missing[@]}"
 fi
 
-if ! has_japanese_locale; then
-  echo "Generating the locale ja_JP.UTF-8"
-  if grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    "${as_root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'ja_JP.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
-  fi
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  for wanted in "${missing_locales[@]}"; do
+    echo "Generating the locale ${wanted%% *}"
+    if grep -qx "# *$wanted" /etc/locale.gen 2>/dev/null; then
+      "${as_root[@]}" sed -i "s/^# *\($wanted\)\$/\1/" /etc/locale.gen
+    elif ! grep -qx "$wanted" /etc/locale.gen 2>/dev/null; then
+      echo "$wanted" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   "${as_root[@]}" locale-gen >/dev/null
 fi

@@ -8,7 +8,11 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-"$REPO/scripts/install-deps.sh" test
+"$REPO/scripts/install-deps.sh" package
+# The package's files and directories get their modes from the install
+# rules; the members of the .deb itself (CPack writes them as files first)
+# from the umask, which is therefore the same for every build.
+umask 022
 out="$BUILD/packages"
 rm -rf "$out"
 mkdir -p "$out"
@@ -22,7 +26,12 @@ fi
 
 # The Debian package is built with the flags Debian builds its own packages
 # with (all of its hardening), and warnings still fail the build. -Wdate-time
-# is left out: the build date is part of the help screen.
+# is left out: the build date is part of the help screen. Like
+# dpkg-buildpackage, the flags are taken in the source tree, which their
+# -ffile-prefix-map takes out of the debugging information, and so out of
+# the build ID that stays in the stripped command: the package is the same
+# wherever the tree lies.
+cd "$REPO"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags="-Werror ${cppflags//-Wdate-time/} $(dpkg-buildflags --get CXXFLAGS)"

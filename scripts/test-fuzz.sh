@@ -28,7 +28,8 @@ for folder in $(grep '^[a-z]' src/folders.txt); do
   done
 done
 flags=(-std=c++17 -O1 -g -Isrc -Itests -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined "-DMORVELIN_VERSION=\"$VERSION\"")
+       -fno-sanitize-recover=undefined "-DMORVELIN_VERSION=\"$VERSION\""
+       "-DMORVELIN_BUILD_VERSION=\"$VERSION\"")
 
 for target in "${targets[@]}"; do
   name=$(basename "$target" .cpp)

@@ -11,13 +11,19 @@
 #   - the Windows zip, unpacked: its README for Windows users in code page
 #     932 with CR LF, the licence and the notices; the executable's version
 #     resource and manifest; its morvelin.exe converts the samples under
-#     wine with the configuration file that lies beside it.
+#     wine with the configuration file that lies beside it;
+#   - the build's version, an upgrade of the previous commit's, and the
+#     packages built again from two clones of the commit in other paths,
+#     under umask 002 and 022: the same bytes.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
-deb="$BUILD/packages/morvelin_${VERSION}_amd64.deb"
-deb_clang="$BUILD/packages/clang/morvelin_${VERSION}_amd64.deb"
-zip="$BUILD/packages/morvelin-${VERSION}-win64.zip"
+# The version the packages of this commit carry (cmake/version.cmake): the
+# upstream $VERSION, or a snapshot of it.
+build_version=$(cmake -P "$REPO/cmake/version.cmake")
+deb="$BUILD/packages/morvelin_${build_version}_amd64.deb"
+deb_clang="$BUILD/packages/clang/morvelin_${build_version}_amd64.deb"
+zip="$BUILD/packages/morvelin-${build_version}-win64.zip"
 for package in "$deb" "$deb_clang" "$zip"; do
   [ -f "$package" ] || { echo "test-packages: $package is missing (scripts/package.sh)" >&2; exit 1; }
 done
@@ -65,7 +71,7 @@ samples_converted() {
 
 # The help's report of the configuration file, in UTF-8, as the example
 # file sets it.
-example_switches="・現在設定=/f- /t- /o- /bin- /nl- /c- /s- /i- /p- /l200K /v=ce"
+example_switches="・現在設定=/f- /t- /o- /bin- /u- /nl- /c- /s- /i- /p- /l200K /v=ce"
 
 # Runs COMMAND... and compares its standard output with the file EXPECTED
 # and its exit code with CODE.
@@ -84,7 +90,8 @@ expected_layout() {
     "/usr/bin/morvelin -> ../lib/morvelin/morvelin" \
     /usr/lib/morvelin/morvelin \
     "/usr/lib/morvelin/morvelin.cfg -> /etc/morvelin.cfg" \
-    /usr/share/doc/morvelin/README.md /usr/share/doc/morvelin/changelog.gz \
+    /usr/share/doc/morvelin/NEWS.gz /usr/share/doc/morvelin/README.md \
+    /usr/share/doc/morvelin/changelog.gz \
     /usr/share/doc/morvelin/copyright /usr/share/man/man1/morvelin.1.gz
 }
 # The same of the tree at DIR as it stands, dpkg's database left out.
@@ -160,8 +167,11 @@ check_installed_command() {
 check_deb() {
   local deb=$1 root=$2
   dpkg-deb -x "$deb" "$root"
-  check "the package's version is the project's" \
-    test "$(dpkg-deb -f "$deb" Version)" = "$VERSION"
+  check "the package's version is the build's" \
+    test "$(dpkg-deb -f "$deb" Version)" = "$build_version"
+  zcat "$root/usr/share/doc/morvelin/changelog.gz" > "$root.changelog"
+  check "the newest entry of its changelog is that version" \
+    test "$(dpkg-parsechangelog -l "$root.changelog" -S Version)" = "$build_version"
   check "the dependencies are the shared libraries the command links" \
     grep -q 'libc6 (>= ' <<<"$(dpkg-deb -f "$deb" Depends)"
   check "the executable lies in /usr/lib/morvelin, linked from /usr/bin; its configuration file is a link to /etc/morvelin.cfg" \
@@ -207,17 +217,17 @@ check_deb "$deb_clang" "$work/root-clang"
 
 # lintian checks the machine-readable format of a copyright file in a
 # source package only: the package's file goes into a throwaway one.
-source="$work/source/morvelin-$VERSION"
+source="$work/source/morvelin-$build_version"
 mkdir -p "$source/debian/source"
 cp "$root/usr/share/doc/morvelin/copyright" "$source/debian/copyright"
 zcat "$root/usr/share/doc/morvelin/changelog.gz" > "$source/debian/changelog"
 echo '3.0 (native)' > "$source/debian/source/format"
 printf 'Source: morvelin\nMaintainer: %s\n\nPackage: morvelin\nArchitecture: any\nDescription: x\n x\n' \
   "$(dpkg-deb -f "$deb" Maintainer)" > "$source/debian/control"
-(cd "$work/source" && dpkg-source -b "morvelin-$VERSION" >/dev/null 2>&1)
+(cd "$work/source" && dpkg-source -b "morvelin-$build_version" >/dev/null 2>&1)
 copyright_format_clean() {
   lintian -C debian/copyright/dep5 -I --pedantic \
-    "$work/source/morvelin_$VERSION.dsc" 2>/dev/null | { ! grep .; }
+    "$work/source/morvelin_$build_version.dsc" 2>/dev/null | { ! grep .; }
 }
 check "the copyright file is in the machine-readable format (lintian)" \
   copyright_format_clean
@@ -238,8 +248,8 @@ check "the copyright file gives every file the MIT licence, with its text" \
 
 echo "== the manual page"
 page="$root/usr/share/man/man1/morvelin.1.gz"
-check "the manual page names the version" \
-  zgrep -q "^\.TH MORVELIN 1 .*\"morvelin $VERSION\"" "$page"
+check "the manual page names the build's version" \
+  zgrep -qF "\"morvelin $build_version\" \"User Commands\"" "$page"
 # groff and man run with every warning on; any message fails the check.
 no_messages() {
   "$@" 2>&1 >/dev/null | { ! grep .; }
@@ -253,9 +263,40 @@ check "groff -ww finds nothing to warn about" \
 check "man -l shows it without a warning" \
   no_messages man --warnings -E UTF-8 -l -Tutf8 -Z "$page"
 
+echo "== the build's version"
+count=$(git -C "$REPO" rev-list --count HEAD)
+# A snapshot of the upstream version names the commit; the builds of two
+# commits in a row, and the upstream version itself, are in dpkg's order.
+check "the version is $VERSION or a snapshot of it that names the commit" \
+  grep -qxE "${VERSION//./\\.}(\+git[0-9]{8}\.$count\.$(git -C "$REPO" rev-parse --short HEAD))?" <<<"$build_version"
+previous=$(cmake -DCOMMIT=HEAD~1 -P "$REPO/cmake/version.cmake")
+check "dpkg takes it for an upgrade of $previous and of $VERSION" \
+  sh -c "dpkg --compare-versions '$build_version' gt '$previous' &&
+         { [ '$build_version' = '$VERSION' ] ||
+           dpkg --compare-versions '$build_version' gt '$VERSION'; }"
+
+echo "== the same packages, built again elsewhere"
+# Two clones of the commit in paths of different lengths, each built under
+# its own umask and at its own time: every package holds the same bytes.
+
+# build_again UMASK DIR: builds the packages of a clone of the commit in
+# DIR under UMASK.
+build_again() {
+  git clone -q "$REPO" "$2"
+  (umask "$1" && "$2/scripts/package.sh" > "$2.log" 2>&1) ||
+    { cat "$2.log" >&2; return 1; }
+}
+same_packages() {
+  local one="$work/again/morvelin" other="$work/again/in/another/place"
+  build_again 002 "$one" && build_again 022 "$other" &&
+    diff -r "$one/build/packages" "$other/build/packages" >&2
+}
+check "two builds of the .deb, the clang .deb and the zip are byte-identical" \
+  same_packages
+
 echo "== Windows zip $(basename "$zip")"
 unzip -q "$zip" -d "$work/zip"
-folder="$work/zip/morvelin-$VERSION-win64"
+folder="$work/zip/morvelin-$build_version-win64"
 check "the zip holds morvelin.exe, morvelin.cfg, README.txt, the licence and the notices" \
   test "$(ls "$folder" | tr '\n' ' ')" = "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt morvelin.cfg morvelin.exe "
 # CR LF text: every line ends in CR LF, and without the CRs it is the
@@ -271,8 +312,8 @@ windows_readme_is_cp932() {
   ! iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null 2>&1 &&
     iconv -f CP932 -t UTF-8 "$readme" > "$work/readme-utf8" &&
     is_crlf_copy "$work/readme-utf8" \
-      <(sed "s/@PROJECT_VERSION@/$VERSION/" "$REPO/packaging/windows/README.txt") &&
-    head -1 "$work/readme-utf8" | grep -qF "morvelin $VERSION - EUC→シフトJIS変換コマンド" &&
+      <(sed "s/@MORVELIN_BUILD_VERSION@/$build_version/" "$REPO/packaging/windows/README.txt") &&
+    head -1 "$work/readme-utf8" | grep -qF "morvelin $build_version - EUC→シフトJIS変換コマンド" &&
     [ "$(grep -n '■ 概要' "$work/readme-utf8" | cut -d: -f1)" -lt \
       "$(grep -nx $'English\r' "$work/readme-utf8" | cut -d: -f1)" ]
 }
@@ -295,11 +336,12 @@ check "the notices cover the GCC runtime, the mingw-w64 runtime and winpthreads"
 # The resources, as windres reads them back from the executable: the
 # version information with the project's version, and the manifest.
 x86_64-w64-mingw32-windres -i "$folder/morvelin.exe" -O rc > "$work/resources" 2>&1 || true
+# The file's version counts the commits, so that each build's is higher.
 minor=$((10#${VERSION#*.}))
-check "the version resource holds the project's version" \
-  sh -c "grep -qx ' FILEVERSION ${VERSION%%.*}, $minor, 0, 0' '$work/resources' &&
+check "the version resource holds the project's version as the product's, the build's as the file's" \
+  sh -c "grep -qx ' FILEVERSION ${VERSION%%.*}, $minor, $count, 0' '$work/resources' &&
          grep -qx ' PRODUCTVERSION ${VERSION%%.*}, $minor, 0, 0' '$work/resources' &&
-         grep -qF 'VALUE \"FileVersion\", \"$VERSION\"' '$work/resources' &&
+         grep -qF 'VALUE \"FileVersion\", \"$build_version\"' '$work/resources' &&
          grep -qF 'VALUE \"ProductVersion\", \"$VERSION\"' '$work/resources'"
 check "it names the product, describes the file and states the licence" \
   sh -c "grep -qF 'VALUE \"ProductName\", \"morvelin\"' '$work/resources' &&
@@ -314,6 +356,8 @@ check "the manifest names Windows Vista to 11 as supported" \
   test "$(grep -oE 'supportedOS Id="\{[0-9a-f-]{36}\}"' "$work/manifest" | sort -u | wc -l)" -eq 5
 check "the manifest leaves the ANSI code page to the system (no activeCodePage)" \
   sh -c "grep -q assembly '$work/manifest' && ! grep -qi activeCodePage '$work/manifest'"
+check "the manifest takes paths past MAX_PATH (longPathAware)" \
+  grep -qF '<ws2:longPathAware>true</ws2:longPathAware>' "$work/manifest"
 
 # Wine: the prefix of the Windows tests when they have made one, else a new
 # one here; the code page 932 comes from the locale.

@@ -17,10 +17,10 @@ void out_of_argument_space(Console& console) {
 bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
                      Process& process, Names& names, Memory& memory) {
   // The full path of the running executable, split in place of an empty
-  // command line, or the program name of an empty argv; in MAX_PATH bytes,
-  // as Windows gives it. The final vector holds copies of its texts, so
-  // the buffer lives only as long as this call.
-  char module_path[kWindowsMaxPath];
+  // command line, or the program name of an empty argv. The final vector
+  // holds copies of its texts, so the buffer lives only as long as this
+  // call.
+  char module_path[kMaxPath];
   if (process.module_file_name(module_path, sizeof module_path) == 0)
     module_path[0] = '\0';
   const char* line = process.command_line();

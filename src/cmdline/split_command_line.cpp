@@ -1,7 +1,5 @@
 #include "cmdline/split_command_line.h"
 
-#include "text/mb_string.h"
-
 namespace {
 
 // Collects the vector; with no output areas it only counts.
@@ -25,12 +23,12 @@ struct Splitter {
     ++slots;
   }
 
-  // Copies the character at `p`: a lead byte takes the byte after it
-  // along, unless it is the last byte of the line. Returns what follows.
+  // Copies the byte at `p` and returns what follows. The line is UTF-8,
+  // in which no byte of a multi-byte character is a blank, a quote or a
+  // backslash, so a walk byte by byte never splits at one.
   const char* put_character(const char* p) {
-    const size_t size = mb_char_size(p);
-    for (size_t i = 0; i < size; ++i) put(p[i]);
-    return p + size;
+    put(*p);
+    return p + 1;
   }
 };
 

@@ -12,11 +12,11 @@ struct SplitSize {
   size_t bytes;
 };
 
-/// Splits `line` and returns the room the vector needs. With `argv` set,
-/// the pointers (then a null pointer) are written there; with `text` set,
-/// the texts are written there one after another, each ended by a NUL.
-/// Either may be null: the counting pass passes neither, and both passes
-/// give the same sizes.
+/// Splits `line` (UTF-8, as Windows' UTF-16 line becomes) and returns the
+/// room the vector needs. With `argv` set, the pointers (then a null
+/// pointer) are written there; with `text` set, the texts are written there
+/// one after another, each ended by a NUL. Either may be null: the counting
+/// pass passes neither, and both passes give the same sizes.
 SplitSize split_command_line(const char* line, char** argv, char* text);
 
 #endif  // MORVELIN_CMDLINE_SPLIT_COMMAND_LINE_H_

@@ -141,10 +141,10 @@ int print_in_pieces(Console& console, OutputStream stream, const char* format,
 
 int out_vprintf(Console& console, OutputStream stream, const char* format,
                 va_list args) {
-  // Where the texts keep their code page 932 bytes, the formatted line goes
-  // out in one piece; otherwise the literal parts are told from the
-  // arguments, so that only the command's own text changes its encoding.
-  if (console.texts_in_utf8())
+  // Where texts and names are written alike, the formatted line goes out
+  // in one piece; otherwise the literal parts are told from the arguments,
+  // so that each is written in its own way.
+  if (console.texts_recoded())
     return print_in_pieces(console, stream, format, args);
   va_list again;
   va_copy(again, args);

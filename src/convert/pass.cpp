@@ -193,9 +193,11 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   if (method == REPLACE_BY_RENAME) {
     if (!files.replace_file(target, temp_name, in.release())) {
       // Should the source be gone after all, the temporary file holds the
-      // only copy of the text and stays.
+      // only copy of the text and stays, and the message names it.
       if (files.get_file_attributes(target) != kInvalidAttributes)
         files.remove_file(temp_name);
+      else if (temp_left)
+        strcpy(temp_left, temp_name);
       return failure(PASS_RENAME_FAILED);
     }
     return result;

@@ -68,7 +68,8 @@ struct PassResult {
 /// is read through that handle, opened for reading a moment ago with the
 /// state `*opened_state`, which the pass then owns. With `temp_left`
 /// (kTempNameSize bytes), the name of the temporary file that
-/// PASS_WRITE_BACK_INTERRUPTED leaves goes there.
+/// PASS_WRITE_BACK_INTERRUPTED leaves goes there, and that of one
+/// PASS_RENAME_FAILED leaves (the source gone); else it is left alone.
 PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                PassBuffers& buffers, Files& files,
                                NameSyntax syntax, FileHandle opened = kNoFile,

@@ -134,7 +134,7 @@ BuildDate format_build_date(const char* compile_date) {
 BuildDate build_date() { return format_build_date(__DATE__); }
 
 void print_version(Console& console) {
-  out_printf(console, OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_VERSION);
+  out_printf(console, OUTPUT_STDOUT, "morvelin %s\n", MORVELIN_BUILD_VERSION);
 }
 
 ConfigError show_help(const char* program_path, const RunSettings& settings,

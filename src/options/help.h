@@ -21,7 +21,8 @@ ConfigError show_help(const char* program_path, const RunSettings& settings,
                       Console& console, const ConfigSystem& system);
 
 /// Prints the one line of "--version" to standard output of `console`: the
-/// name and the version ("morvelin 1.06").
+/// name and the version of the build ("morvelin 1.06", or a snapshot after
+/// it: "morvelin 1.06+git20261220.254.77b0ada").
 void print_version(Console& console);
 
 /// A new string from `memory` with the command's name for `program_path`:

@@ -14,12 +14,14 @@ class Console {
   virtual ~Console() {}
 
   /// Writes bytes to standard output or standard error (text streams: on
-  /// Windows each line feed goes out as CR LF).
+  /// Windows each line feed goes out as CR LF): names and what stands
+  /// beside them, shown as the system shows names (on Windows UTF-8, shown
+  /// in full on a console and in code page 932 when redirected).
   virtual void write_output(OutputStream stream, const char* data,
                             size_t size) = 0;
 
   /// Writes the command's own text (code page 932 bytes) to a standard
-  /// stream, in the character set the texts are shown in (texts_in_utf8).
+  /// stream, in the character set the texts are shown in (texts_recoded).
   virtual void write_text(OutputStream stream, const char* text,
                           size_t size) = 0;
 
@@ -37,9 +39,11 @@ class Console {
 
   /// Waits for one key press, after discarding keys typed before the call,
   /// and puts the bytes the key gave into `bytes` (room for `size`, at
-  /// least 8): one byte on Windows (the character in the console's code
-  /// page, 0 for a key without one); on a POSIX terminal the bytes of one
-  /// character as the terminal sends it (UTF-8, or an escape sequence).
+  /// least 8): one byte on Windows (the character's code page 932 byte, 0
+  /// for a key without one or with one that code page writes in two bytes;
+  /// only a key pressed down answers, never its release or a modifier
+  /// alone); on a POSIX terminal the bytes of one character as the terminal
+  /// sends it (UTF-8, or an escape sequence).
   /// When standard input is no console, one byte is read from it. Returns
   /// the count of bytes, or -1 at the end of the input.
   virtual int read_key_bytes(unsigned char* bytes, int size) = 0;
@@ -60,13 +64,17 @@ class Console {
 
   /// The display columns that `size` bytes of a name take on the console:
   /// under a UTF-8 locale the sum of the widths of its characters (a byte
-  /// that begins no character counts one), otherwise one a byte, as code
-  /// page 932 text takes one column a byte.
+  /// that begins no character counts one), on Windows the bytes of each
+  /// character's code page 932 form, otherwise one a byte, as code page 932
+  /// text takes one column a byte.
   virtual int text_columns(const char* text, size_t size) = 0;
 
-  /// True when the command's own texts are to be written in UTF-8 rather than
-  /// as code page 932 bytes (a POSIX locale whose character set is UTF-8).
-  virtual bool texts_in_utf8() = 0;
+  /// True when the command's own texts are written in another character
+  /// set than their code page 932 (a POSIX locale's UTF-8 or EUC-JP, say;
+  /// on Windows always, where a console takes them as UTF-16 and the names
+  /// among them are UTF-8), so that they must be told from the names,
+  /// which go out as names are shown.
+  virtual bool texts_recoded() = 0;
 };
 
 #endif  // MORVELIN_PLATFORM_CONSOLE_H_

@@ -14,7 +14,8 @@ class Files {
 
   /// Opens an existing regular file for binary reading; kNoFile when it
   /// cannot be opened. FIFOs, sockets and devices are never opened. On
-  /// Windows no other process may write to the file while it is open.
+  /// Windows no other process may write to the file while it is open; its
+  /// name may still be taken (file_changed tells).
   /// With `state`, also takes the state of the file as it opened, before
   /// anything could move its access time (kNoFile when that fails).
   virtual FileHandle open_read(const char* path, FileState* state) = 0;
@@ -83,21 +84,23 @@ class Files {
   /// system keeps one) of `path` to those of `state`; true on success.
   virtual bool set_file_times(const char* path, const FileState& state) = 0;
 
-  /// True when the file at `path` is no longer what `start` showed: another
-  /// file took its name, or it was written to since (POSIX: device, inode,
-  /// size, modification and change time). Windows keeps other writers out
-  /// while the source is open (open_read shares no write access) and
-  /// answers false.
+  /// True when the file at `path` is no longer what `start` showed: it is
+  /// gone, another file took its name, or it was written to since (POSIX:
+  /// device, inode, size, modification and change time; Windows, by a
+  /// handle on the name: volume serial, file index, size and last write
+  /// time).
   virtual bool file_changed(const char* path, const FileState& start) = 0;
 
   /// Puts `temp` in the place of `target` in one step, so that the name
   /// always holds the old or the new text; the result keeps the target's
   /// attributes where the system has them. True on success; on failure
   /// `target` is as it was. `source`, the target opened for reading (or
-  /// kNoFile), is closed as the system needs: on Windows before the
-  /// replacement, which the open file would block; on POSIX after it, by a
-  /// background thread, so that freeing the old text's blocks (which the
-  /// last close of the replaced file does) overlaps the next file.
+  /// kNoFile), is closed as the system needs: on Windows once the
+  /// replacement has taken the name (before it, where the open file would
+  /// block it), so that nobody writes to the file meanwhile; on POSIX
+  /// after it, by a background thread, so that freeing the old text's
+  /// blocks (which the last close of the replaced file does) overlaps the
+  /// next file.
   virtual bool replace_file(const char* target, const char* temp,
                             FileHandle source) = 0;
 

@@ -1,9 +1,11 @@
 // Names as the system has them: the directory search of the wildcards,
-// the lookup of one name, and whether a '/' argument names a file.
+// the lookup of one name, whether a '/' argument names a file, and the
+// configuration file's text as a name.
 
 #ifndef MORVELIN_PLATFORM_NAMES_H_
 #define MORVELIN_PLATFORM_NAMES_H_
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/platform_types.h"
@@ -40,7 +42,7 @@ class Names {
   virtual void find_close(void* search) = 0;
 
   /// Looks up the one entry that `name` names and puts what it found into
-  /// `found`; true when there is one. Windows: FindFirstFileA, which gives
+  /// `found`; true when there is one. Windows: FindFirstFileW, which gives
   /// the long name in its stored case. POSIX: one stat, which also gives
   /// the attribute word, and the name's last component as written: '*'
   /// and '?' are bytes of the name here, never a pattern.
@@ -51,6 +53,13 @@ class Names {
   /// '/': it names an existing regular file, or it holds a second '/' and
   /// its first component names an existing directory of '/'.
   virtual bool slash_argument_is_file(const char* argument) = 0;
+
+  /// Writes `text`, code page 932 text of the configuration file (a skip
+  /// extension), into `buffer` as it is written in a name of this system,
+  /// so that the two compare: on Windows in UTF-8, on POSIX the bytes as
+  /// they are. Returns its length; `size` or more when it does not fit.
+  virtual size_t name_from_text(const char* text, char* buffer,
+                                size_t size) = 0;
 };
 
 #endif  // MORVELIN_PLATFORM_NAMES_H_

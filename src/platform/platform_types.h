@@ -35,9 +35,10 @@ enum OutputStream { OUTPUT_STDOUT = 1, OUTPUT_STDERR = 2 };
 /// How a system's names are taken apart. A value the entry takes from the
 /// system's Names once and hands to the text helpers.
 enum NameSyntax {
-  // Code page 932 text: '\' and '/' separate, "C:" begins a drive and
-  // "\\server\share" a share, and a lead byte takes the byte after it
-  // along (which may be 0x5C, no separator then).
+  // UTF-8 text, which Windows' own UTF-16 names become: '\' and '/'
+  // separate, "C:" begins a drive and "\\server\share" a share. No byte of
+  // a multi-byte character is an ASCII one, so none is ever taken for a
+  // separator or a wildcard.
   NAMES_WIN32 = 0,
   // Bytes in the user's encoding: only '/' separates, and a leading '/'
   // begins an absolute path; no byte pairs with the next, '\' and ':' are
@@ -45,16 +46,17 @@ enum NameSyntax {
   NAMES_POSIX = 1,
 };
 
-/// MAX_PATH: the longest path the ANSI calls of Windows take, with its NUL.
-const int kWindowsMaxPath = 260;
+/// The longest name a directory search reports, with its NUL: the 259
+/// UTF-16 units a Windows search has room for, as UTF-8 (3 bytes a unit
+/// at most; a surrogate pair is 4 bytes for 2 units), or the 255 bytes of
+/// a Linux name.
+const int kMaxName = 259 * 3 + 1;
 
-/// The longest name a directory search reports, with its NUL (MAX_PATH).
-const int kMaxName = kWindowsMaxPath;
-
-/// The longest path the system takes, with its NUL: MAX_PATH on Windows,
-/// PATH_MAX on Linux.
+/// The longest path the system takes, with its NUL: that of the "\\?\"
+/// paths of Windows (32767 UTF-16 units; as UTF-8 the program keeps as
+/// many bytes), PATH_MAX on Linux.
 #ifdef _WIN32
-const int kMaxPath = kWindowsMaxPath;
+const int kMaxPath = 32768;
 #else
 const int kMaxPath = 4096;
 #endif

@@ -1,6 +1,7 @@
-// The console on POSIX: the standard streams (the texts through iconv
-// under a UTF-8 locale), the terminal's keys and echo and the signals that
-// must give the terminal back, the window's rows, and the clock.
+// The console on POSIX: the standard streams (the texts through iconv in
+// the locale's character set), the terminal's keys and echo and the
+// signals that must give the terminal back, the window's rows, and the
+// clock.
 
 #include "platform/posix_console.h"
 
@@ -41,6 +42,16 @@ void restore_terminal_on_signals() {
     sigaction(signal_number, &action, nullptr);
 }
 
+// What iconv_open gives when it cannot convert, and what stands for no
+// converter.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// True when `byte` begins a two-byte code page 932 character.
+bool is_cp932_lead(char byte) {
+  unsigned char b = static_cast<unsigned char>(byte);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // Reads one byte of standard input: 1, or -1 at its end or on error.
 int read_one_byte(unsigned char* byte) {
   for (;;) {
@@ -59,7 +70,7 @@ bool input_within(int ms) {
 }  // namespace
 
 PosixConsole::~PosixConsole() {
-  if (to_utf8_ != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf8_);
+  if (converter_ != kNoConverter) iconv_close(converter_);
 }
 
 void PosixConsole::restore_terminal() {
@@ -71,35 +82,53 @@ void PosixConsole::write_output(OutputStream stream, const char* data,
   fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr);
 }
 
+iconv_t PosixConsole::texts_converter() {
+  const std::string& charset = locale_.texts_charset();
+  if (charset != converter_charset_) {
+    if (converter_ != kNoConverter) iconv_close(converter_);
+    converter_ = charset.empty() ? kNoConverter
+                                 : iconv_open(charset.c_str(), "CP932");
+    converter_charset_ = charset;
+  }
+  return converter_;
+}
+
+bool PosixConsole::texts_recoded() {
+  return texts_converter() != kNoConverter;
+}
+
 void PosixConsole::write_text(OutputStream stream, const char* text,
                 size_t size) {
-  if (!texts_in_utf8()) {
+  iconv_t converter = texts_converter();
+  if (converter == kNoConverter) {
     write_output(stream, text, size);
     return;
   }
-  // Code page 932 to UTF-8 through the C library; a byte it cannot take
-  // (none of the command's texts has one) goes out as it is.
-  if (to_utf8_ == reinterpret_cast<iconv_t>(-1))
-    to_utf8_ = iconv_open("UTF-8", "CP932");
-  if (to_utf8_ == reinterpret_cast<iconv_t>(-1)) {
-    write_output(stream, text, size);
-    return;
-  }
+  // Code page 932 to the locale's set through the C library. A character
+  // the set lacks becomes a '?': the text is shown as far as the set can
+  // show it, and nothing stops.
   char* in = const_cast<char*>(text);
   size_t in_left = size;
+  char converted[1024];
   while (in_left > 0) {
-    char converted[1024];
     char* out = converted;
     size_t out_left = sizeof converted;
-    size_t result = iconv(to_utf8_, &in, &in_left, &out, &out_left);
+    size_t result = iconv(converter, &in, &in_left, &out, &out_left);
     write_output(stream, converted, sizeof converted - out_left);
     if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-      write_output(stream, in, 1);
-      ++in;
-      --in_left;
-      iconv(to_utf8_, nullptr, nullptr, nullptr, nullptr);
+      size_t length = in_left >= 2 && is_cp932_lead(*in) ? 2 : 1;
+      write_output(stream, "?", 1);
+      in += length;
+      in_left -= length;
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
   }
+  // A set with shift states ends each text in its initial state, since
+  // the names between the texts go out as they are.
+  char* out = converted;
+  size_t out_left = sizeof converted;
+  iconv(converter, nullptr, nullptr, &out, &out_left);
+  write_output(stream, converted, sizeof converted - out_left);
 }
 
 void PosixConsole::flush_output(OutputStream stream) {
@@ -183,7 +212,7 @@ void PosixConsole::sleep_ms(uint32_t ms) {
 }
 
 int PosixConsole::text_columns(const char* text, size_t size) {
-  if (!texts_in_utf8()) return static_cast<int>(size);
+  if (!locale_.charset_is_utf8()) return static_cast<int>(size);
   locale_t ctype = locale_.environment_ctype();
   locale_t previous = uselocale(ctype);
   int columns = 0;

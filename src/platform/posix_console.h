@@ -7,10 +7,12 @@
 #include <iconv.h>
 #include <termios.h>
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/posix_locale.h"
 
-/// The texts go out in UTF-8 through iconv under a UTF-8 locale, and the
+/// The texts go out in the locale's character set through iconv, and the
 /// terminal reads one key at a time without echo while a prompt waits.
 class PosixConsole : public Console {
  public:
@@ -30,15 +32,21 @@ class PosixConsole : public Console {
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   int text_columns(const char* text, size_t size) override;
-  bool texts_in_utf8() override { return locale_.texts_in_utf8(); }
+  bool texts_recoded() override;
 
   /// Gives the terminal back the settings quiet_keys found, when it
   /// changed them; for the end of the process.
   void restore_terminal();
 
  private:
+  // The converter from code page 932 to the locale's character set, made
+  // again when that set changes; none (-1) where the texts keep their
+  // bytes or iconv does not know the set.
+  iconv_t texts_converter();
+
   PosixLocale& locale_;
-  iconv_t to_utf8_ = reinterpret_cast<iconv_t>(-1);
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+  std::string converter_charset_;  // the set converter_ was made for
   // Set once quiet_keys turned the terminal's echo off; the settings it
   // keeps from then on.
   bool keys_quiet_ = false;

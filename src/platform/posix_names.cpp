@@ -137,3 +137,10 @@ bool PosixNames::slash_argument_is_file(const char* argument) {
   return stat(top.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+size_t PosixNames::name_from_text(const char* text, char* buffer,
+                                  size_t size) {
+  // Names are bytes: the text's bytes are those of the name it matches.
+  size_t length = strlen(text);
+  if (length < size) memcpy(buffer, text, length + 1);
+  return length;
+}

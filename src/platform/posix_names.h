@@ -19,6 +19,7 @@ class PosixNames : public Names {
   void find_close(void* search) override;
   bool look_up_name(const char* name, FoundName* found) override;
   bool slash_argument_is_file(const char* argument) override;
+  size_t name_from_text(const char* text, char* buffer, size_t size) override;
 
  private:
   PosixLocale& locale_;

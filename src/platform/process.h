@@ -9,13 +9,15 @@ class Process {
   virtual ~Process() {}
 
   /// The value of the environment variable `name`, or null when it is not
-  /// set. The text stays valid until the environment changes.
+  /// set. The text stays valid until the environment changes. Both are
+  /// text of the configuration file's lines: on Windows code page 932, the
+  /// value's characters that code page lacks as '?'.
   virtual const char* get_environment(const char* name) = 0;
 
   /// The raw command line, program name first, where the system hands the
-  /// program one line to split (Windows: the line as typed; argc and argv
-  /// are not used). Null where the shell has split it already (POSIX):
-  /// each element of argv is then one argument, as given.
+  /// program one line to split (Windows: the line as typed, in UTF-8;
+  /// argc and argv are not used). Null where the shell has split it
+  /// already (POSIX): each element of argv is then one argument, as given.
   virtual const char* command_line() = 0;
 
   /// True where the system's commands take "--help", "--version" and "--"
@@ -28,8 +30,7 @@ class Process {
 
   /// A new string (released with free()) with the full path of the running
   /// executable, or null when the system cannot give it or memory runs out.
-  /// On POSIX the path may be as long as the system allows; on Windows it
-  /// is what GetModuleFileNameA gives in MAX_PATH bytes.
+  /// The path may be as long as the system allows.
   virtual char* executable_path() = 0;
 
   /// Looks `name` up along the system's program search order, which starts

@@ -4,10 +4,13 @@
 #ifndef MORVELIN_PLATFORM_WIN32_CONSOLE_H_
 #define MORVELIN_PLATFORM_WIN32_CONSOLE_H_
 
+#include <string>
+
 #include "platform/console.h"
 
-/// A console gets the bytes past the C runtime; redirected output goes
-/// through the runtime's text stream.
+/// A console gets texts and names through its wide output, past the C
+/// runtime; redirected output goes through the runtime's text stream, all
+/// in code page 932.
 class Win32Console : public Console {
  public:
   void write_output(OutputStream stream, const char* data,
@@ -21,13 +24,15 @@ class Win32Console : public Console {
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   int text_columns(const char* text, size_t size) override;
-  bool texts_in_utf8() override { return false; }
+  // A console takes the texts as UTF-16 and the names are UTF-8: the two
+  // are written apart.
+  bool texts_recoded() override { return true; }
 
  private:
   // True when `stream` is a console; asked once a stream.
   bool is_console(OutputStream stream);
-  // Writes to a console, each LF as CR LF.
-  void write_console(OutputStream stream, const char* data, size_t size);
+  // Writes UTF-16 to a console, each LF as CR LF.
+  void write_console(OutputStream stream, const std::wstring& text);
 
   // For each standard stream: unknown (-1), a console (1) or not (0). The
   // handles stay what they were at start-up, so each is asked once.

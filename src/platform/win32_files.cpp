@@ -9,6 +9,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include "platform/win32_wide.h"
+
 namespace {
 
 static_assert(kInvalidAttributes == INVALID_FILE_ATTRIBUTES &&
@@ -44,10 +46,58 @@ FILETIME to_filetime(const FileTime& moment) {
   return time;
 }
 
+// True when the FILETIME `time` is the moment `moment`.
+bool same_time(const FILETIME& time, const FileTime& moment) {
+  FileTime other = from_filetime(time);
+  return other.seconds == moment.seconds &&
+         other.nanoseconds == moment.nanoseconds;
+}
+
+// True when `info` shows the file that `state` shows, as it was: the same
+// volume and file index, size and last write time.
+bool same_file(const BY_HANDLE_FILE_INFORMATION& info, const FileState& state) {
+  return info.dwVolumeSerialNumber == state.device &&
+         ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+          info.nFileIndexLow) == state.inode &&
+         ((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+          info.nFileSizeLow) == state.size &&
+         same_time(info.ftLastWriteTime, state.written);
+}
+
+// What the open file shows of itself: volume, file index, size and last
+// write time; false when the system does not say.
+bool state_of(HANDLE file, FileState* state) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  state->device = info.dwVolumeSerialNumber;
+  state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+                 info.nFileIndexLow;
+  state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+                info.nFileSizeLow;
+  state->written = from_filetime(info.ftLastWriteTime);
+  return true;
+}
+
+// True when the name `path` holds the file `state` shows, as it was. The
+// name is opened for its attributes only, sharing everything, so that the
+// look neither waits for nor keeps out anybody.
+bool name_holds(const std::wstring& path, const FileState& state) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool same = GetFileInformationByHandle(file, &info) && same_file(info, state);
+  CloseHandle(file);
+  return same;
+}
+
 // Opens an existing file or directory with read and write access, sharing
 // read and write; backup semantics let directories open too.
 HANDLE open_for_times(const char* path) {
-  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+  return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -57,9 +107,11 @@ HANDLE open_for_times(const char* path) {
 FileHandle Win32Files::open_read(const char* path, FileState* state) {
   // Without backup semantics a directory does not open; devices (CON,
   // NUL, COM1) and pipes open, so the file type rules them out. Others
-  // may read the file meanwhile, but nobody may write to it.
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // may read the file meanwhile, but nobody may write to it, delete it or
+  // take its name.
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kNoFile;
   // The times first: asking for the file type moves the access time under
   // wine.
@@ -70,16 +122,10 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
     return kNoFile;
   }
   if (state) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
+    if (!state_of(file, state)) {
       CloseHandle(file);
       return kNoFile;
     }
-    state->device = info.dwVolumeSerialNumber;
-    state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                   info.nFileIndexLow;
-    state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                  info.nFileSizeLow;
     state->created = from_filetime(created);
     state->accessed = from_filetime(accessed);
     state->written = from_filetime(written);
@@ -90,8 +136,9 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
 FileHandle Win32Files::create_new(const char* path, bool* exists) {
   // CREATE_NEW never opens an existing name; nobody else may open the
   // file while it is being written.
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     *exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -156,11 +203,14 @@ bool Win32Files::start_flush(FileHandle, uint64_t, uint64_t) {
 }
 
 bool Win32Files::close(FileHandle file) {
+  // A source closed without replace_file was not replaced: what
+  // file_changed held for it goes too.
+  release_held();
   return CloseHandle(to_handle(file)) != 0;
 }
 
 bool Win32Files::remove_file(const char* path) {
-  return DeleteFileA(path) != 0;
+  return DeleteFileW(wide_path(path).c_str()) != 0;
 }
 
 size_t Win32Files::replacement_path(const char* path, char* buffer,
@@ -172,7 +222,7 @@ size_t Win32Files::replacement_path(const char* path, char* buffer,
 
 ReplaceMethod Win32Files::prepare_replacement(const char*, const char*,
                                   const FileState&) {
-  // ReplaceFileA gives the new file the attributes, creation time, ACL
+  // ReplaceFileW gives the new file the attributes, creation time, ACL
   // and streams of the one it replaces.
   return REPLACE_BY_RENAME;
 }
@@ -188,33 +238,84 @@ bool Win32Files::set_file_times(const char* path, const FileState& state) {
   return set != 0;
 }
 
-bool Win32Files::file_changed(const char*, const FileState&) {
-  // No other process could write while the pass held the source.
+bool Win32Files::file_changed(const char* path, const FileState& start) {
+  // Nobody could write to the source, delete it or take its name while the
+  // pass held it; what happened before it opened shows here too. The file
+  // is opened again, and stays open (sharing no writing) until
+  // replace_file, so that the check and the replacement see one file:
+  // found as it was, it can no longer change in between.
+  release_held();
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info) || !same_file(info, start)) {
+    CloseHandle(file);
+    return true;
+  }
+  held_ = from_handle(file);
   return false;
+}
+
+void Win32Files::release_held() {
+  if (held_ != kNoFile) CloseHandle(to_handle(held_));
+  held_ = kNoFile;
 }
 
 bool Win32Files::replace_file(const char* target, const char* temp,
                   FileHandle source) {
-  // The open source shares no deletion: it is closed first.
+  // ReplaceFileW is given full paths: wine's takes no relative one.
+  const std::wstring to = wide_full_path(target);
+  const std::wstring from = wide_full_path(temp);
+  // The file that was read, as its open handle shows it now.
+  FileState read;
+  const bool known = source != kNoFile && state_of(to_handle(source), &read);
   if (source != kNoFile) CloseHandle(to_handle(source));
-  DWORD attributes = GetFileAttributesA(target);
-  if (!ReplaceFileA(target, temp, nullptr, 0, nullptr, nullptr) &&
-      !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING))
-    return false;
+  DWORD attributes = GetFileAttributesW(to.c_str());
+  // The handle file_changed keeps (sharing reading and deletion, which
+  // ReplaceFileW needs) keeps writers out until the name is taken; where
+  // it keeps ReplaceFileW out as well, it goes first and the replacement
+  // is tried again.
+  BOOL replaced =
+      ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr);
+  DWORD error = replaced ? 0 : GetLastError();
+  release_held();
+  if (!replaced && error == ERROR_SHARING_VIOLATION) {
+    replaced =
+        ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr);
+    error = replaced ? 0 : GetLastError();
+  }
+  if (!replaced) {
+    // ReplaceFileW may have removed the source itself and then failed to
+    // move the new file in: the name is free, and the new file takes it
+    // unless another has come meanwhile. Where the system cannot replace
+    // at all, the new file is moved over the name, but only while the
+    // name holds the file that was read: a file deleted or replaced by
+    // another process is never brought back or overwritten.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+      replaced = MoveFileExW(from.c_str(), to.c_str(), 0);
+    else if (known && name_holds(to, read))
+      replaced = MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING);
+    if (!replaced) return false;
+  }
   // Hidden, system and archive stay as they were, also where the file
   // was moved rather than replaced.
   if (attributes != INVALID_FILE_ATTRIBUTES &&
-      GetFileAttributesA(target) != attributes)
-    SetFileAttributesA(target, attributes);
+      GetFileAttributesW(to.c_str()) != attributes)
+    SetFileAttributesW(to.c_str(), attributes);
   return true;
 }
 
 WriteBack Win32Files::write_back(const char* target, const char* temp) {
-  HANDLE in = CreateFileA(temp, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE in = CreateFileW(wide_path(temp).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE) return WRITE_BACK_UNTOUCHED;
-  HANDLE out = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = CreateFileW(wide_path(target).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     CloseHandle(in);
     return WRITE_BACK_UNTOUCHED;
@@ -247,24 +348,26 @@ WriteBack Win32Files::write_back(const char* target, const char* temp) {
 }
 
 uint32_t Win32Files::get_file_attributes(const char* path) {
-  return GetFileAttributesA(path);
+  return GetFileAttributesW(wide_path(path).c_str());
 }
 
 bool Win32Files::set_file_attributes(const char* path, uint32_t attributes) {
-  return SetFileAttributesA(path, attributes) != 0;
+  return SetFileAttributesW(wide_path(path).c_str(), attributes) != 0;
 }
 
 ExclusiveOpen Win32Files::open_exclusive(const char* path, FileHandle* kept,
                              FileState*) {
   // The exclusive handle would keep other readers out during the pass:
-  // it is closed, and the pass opens the file again.
+  // it is closed, and the pass opens the file again. Reading and sharing
+  // nothing is what _lopen's OF_SHARE_EXCLUSIVE asks, in the wide form.
   if (kept) *kept = kNoFile;
-  HFILE file = _lopen(path, OF_READ | OF_SHARE_EXCLUSIVE);
-  if (file == HFILE_ERROR) {
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_SHARING_VIOLATION ? EXCLUSIVE_SHARING
                                                      : EXCLUSIVE_FAILED;
   }
-  _lclose(file);
+  CloseHandle(file);
   return EXCLUSIVE_OK;
 }
 

@@ -1,14 +1,16 @@
-// Files on Windows: each call is the Win32 call of the same name, on code
-// page 932 names through the ANSI ("A") calls.
+// Files on Windows: each call is the Win32 call of the same name, in its
+// wide ("W") form, on the UTF-8 names of the program.
 
 #ifndef MORVELIN_PLATFORM_WIN32_FILES_H_
 #define MORVELIN_PLATFORM_WIN32_FILES_H_
 
 #include "platform/files.h"
 
-/// ReplaceFileA keeps the attributes, creation time, ACL and streams of the
-/// file replaced; an open source shares no writing, so no other process
-/// changes it during the pass.
+/// ReplaceFileW keeps the attributes, creation time, ACL and streams of the
+/// file replaced. An open source shares no writing and no deletion, so no
+/// other process changes it during the pass; file_changed compares it by a
+/// handle of its own, which it keeps (sharing no writing) until
+/// replace_file takes the name, or the next close.
 class Win32Files : public Files {
  public:
   FileHandle open_read(const char* path, FileState* state) override;
@@ -36,6 +38,12 @@ class Win32Files : public Files {
                                FileState* state) override;
 
  private:
+  // Closes the handle file_changed keeps, if any.
+  void release_held();
+
+  // The source as file_changed found it unchanged, open until the
+  // replacement; kNoFile when none is held.
+  FileHandle held_ = kNoFile;
   // The block of copy_start and write_back, which a pass makes one after
   // the other, never at the same time.
   char block_[kFileBlock];

@@ -1,36 +1,42 @@
 // Names on Windows: the directory search and the lookup of one name by
-// FindFirstFileA, which reports the long name in its stored case.
+// FindFirstFileW, which reports the long name in its stored case.
 
 #include "platform/win32_names.h"
 
 #include <string.h>
 #include <windows.h>
 
+#include <string>
+
+#include "platform/win32_wide.h"
+
 namespace {
 
-static_assert(kMaxName == MAX_PATH, "a search reports MAX_PATH names");
+// A search's name has room for MAX_PATH - 1 units and its NUL: as UTF-8
+// it fits kMaxName bytes whatever its characters.
+static_assert(kMaxName >= (MAX_PATH - 1) * 3 + 1,
+              "a found name always fits as UTF-8");
 
-// Copies at most kMaxName - 1 bytes of the found name into `name`.
-void put_name(char* name, const WIN32_FIND_DATAA& found) {
-  size_t length = strnlen(found.cFileName, sizeof found.cFileName);
-  if (length > static_cast<size_t>(kMaxName - 1)) length = kMaxName - 1;
-  memcpy(name, found.cFileName, length);
-  name[length] = '\0';
+// Puts the found name into `name` as UTF-8.
+void put_name(char* name, const WIN32_FIND_DATAW& found) {
+  std::string utf8 = utf8_from_wide(
+      found.cFileName, wcsnlen(found.cFileName, MAX_PATH - 1));
+  memcpy(name, utf8.c_str(), utf8.size() + 1);
 }
 
 }  // namespace
 
 void* Win32Names::find_first(const char* pattern, char* name) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern, &found);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide_path(pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return nullptr;
   put_name(name, found);
   return search;
 }
 
 bool Win32Names::find_next(void* search, char* name) {
-  WIN32_FIND_DATAA found;
-  if (!FindNextFileA(static_cast<HANDLE>(search), &found)) return false;
+  WIN32_FIND_DATAW found;
+  if (!FindNextFileW(static_cast<HANDLE>(search), &found)) return false;
   put_name(name, found);
   return true;
 }
@@ -47,11 +53,19 @@ bool Win32Names::slash_argument_is_file(const char*) {
 
 bool Win32Names::look_up_name(const char* name, FoundName* found) {
   // The search's own data would give the attribute word too, but the run
-  // asks GetFileAttributesA for that of the long name, as it always has.
+  // asks GetFileAttributesW for that of the long name, as it always has.
   found->has_attributes = false;
   found->attributes = kInvalidAttributes;
   void* search = find_first(name, found->name);
   if (!search) return false;
   find_close(search);
   return true;
+}
+
+size_t Win32Names::name_from_text(const char* text, char* buffer,
+                                  size_t size) {
+  std::wstring wide = wide_from_cp932(text, strlen(text));
+  std::string name = utf8_from_wide(wide.c_str(), wide.size());
+  if (name.size() < size) memcpy(buffer, name.c_str(), name.size() + 1);
+  return name.size();
 }

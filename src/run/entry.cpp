@@ -73,12 +73,16 @@ char* find_program_path(const char* command_name, Names& names,
 
 namespace {
 
-// Shows the help, and what stopped it early; the exit code of the help,
-// also after Quit at one of its prompts.
+// Shows the help, and what stopped it early. The help ends with
+// `exit_code`, also after Quit at one of its prompts; a damaged
+// configuration file or exhausted memory that stopped it ends it with 1.
 int help(const char* program_path, const RunSettings& settings,
-         Console& console, const ConfigSystem& config_system) {
-  print_config_error(show_help(program_path, settings, console, config_system),
-                     console);
+         Console& console, const ConfigSystem& config_system,
+         int exit_code = kExitStopped) {
+  ConfigError error =
+      show_help(program_path, settings, console, config_system);
+  if (error.fault == CONFIG_OK) return exit_code;
+  print_config_error(error, console);
   return kExitStopped;
 }
 
@@ -103,9 +107,16 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
     print_config_error(config, console);
     return kExitStopped;
   }
+  // The skip list is compared with names and shown as names are.
+  if (!skip_list_as_names(settings.skip_extensions, system.names,
+                          system.memory)) {
+    print_no_memory(console);
+    return kExitStopped;
+  }
   // Where the system's commands take them, "--help" shows the help as "/?"
-  // does, "--version" prints the version line, and "--" ends the switches:
-  // it names no file, and every argument after it is a file name.
+  // does but ends with 0, as a help that was asked for succeeded,
+  // "--version" prints the version line, and "--" ends the switches: it
+  // names no file, and every argument after it is a file name.
   const bool long_options = system.process.long_options();
   int switches_end = argc;  // the index of "--", or argc
   int file_arguments = 0;
@@ -117,7 +128,8 @@ int run_entry(int argc, char** argv, OwnedString* program_path_out,
         break;
       }
       if (strcmp(argv[i], "--help") == 0)
-        return help(program_path.text, settings, console, config_system);
+        return help(program_path.text, settings, console, config_system,
+                    kExitDone);
       if (strcmp(argv[i], "--version") == 0) {
         print_version(console);
         return kExitDone;

@@ -38,6 +38,20 @@ FileOutcome unless_quit(PagerKey key, FileOutcome outcome) {
 
 }  // namespace
 
+bool skip_list_as_names(SkipList& list, Names& names, Memory& memory) {
+  for (int i = 0; i < list.count; ++i) {
+    // A first call with no room learns the length.
+    char probe[1];
+    size_t length = names.name_from_text(list.items[i], probe, sizeof probe);
+    char* name = static_cast<char*>(memory.allocate(length + 1));
+    if (!name) return false;
+    names.name_from_text(list.items[i], name, length + 1);
+    free(list.items[i]);
+    list.items[i] = name;
+  }
+  return true;
+}
+
 bool is_switch_argument(const char* argument, unsigned char switch_char,
                         Names& names) {
   unsigned char first = static_cast<unsigned char>(argument[0]);

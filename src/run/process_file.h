@@ -7,6 +7,7 @@
 #include "convert/pass_buffers.h"
 #include "convert/pass_options.h"
 #include "options/settings.h"
+#include "platform/memory.h"
 #include "platform/names.h"
 #include "platform/platform.h"
 #include "run/run_error.h"
@@ -30,6 +31,13 @@ enum FileOutcome {
 /// leading '/').
 bool is_switch_argument(const char* argument, unsigned char switch_char,
                         Names& names);
+
+/// Writes each extension of `list`, code page 932 text of the
+/// configuration file, as a name of `names` is written, so that it
+/// compares with the extensions of the names; the new items come from
+/// `memory`. False when memory runs out (the items not yet rewritten stay
+/// as they were).
+bool skip_list_as_names(SkipList& list, Names& names, Memory& memory);
 
 /// Checks, converts and reports one argument as `settings` say, its pass
 /// run with `pass` (made of the same settings) through `buffers`, all

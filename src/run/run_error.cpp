@@ -26,6 +26,10 @@ void print_file_stop(const FileStop& stop, int name_column_width,
     // that holds the whole new text.
     print_fatal_error(console, kFatalWriteBackInterrupted, width, path,
                       stop.temp);
+  } else if (stop.temp[0] != '\0') {
+    // The source is gone: the temporary file holds the only copy.
+    print_fatal_error(console, kFatalRenameFailedKept, width, path,
+                      stop.temp);
   } else {
     print_fatal_error(console, kFatalRenameFailed, width, path);
   }

@@ -63,6 +63,10 @@ inline constexpr char kFatalTempWriteRemoveFailed[] = "%-*s:\x8D\xEC\x8B\xC6\x97
 inline constexpr char kFatalTempRemoveFailed[] = "%-*s:\x8D\xEC\x8B\xC6\x97\x70\x88\xEA\x8E\x9E\x83\x74\x83\x40\x83\x43\x83\x8B\x8D\xED\x8F\x9C\x8E\xB8\x94\x73";
 // "%-*s:改名失敗"
 inline constexpr char kFatalRenameFailed[] = "%-*s:\x89\xFC\x96\xBC\x8E\xB8\x94\x73";
+// The same where the source is gone and the temporary file, which stays,
+// holds the only copy of the text: the path, padded, and that file.
+// "%-*s:改名失敗 変換結果:%s"
+inline constexpr char kFatalRenameFailedKept[] = "%-*s:\x89\xFC\x96\xBC\x8E\xB8\x94\x73 \x95\xCF\x8A\xB7\x8C\x8B\x89\xCA:%s";
 // The path, padded, and the temporary file that holds the whole new text.
 // "%-*s:書込途中失敗 変換結果:%s"
 inline constexpr char kFatalWriteBackInterrupted[] = "%-*s:\x8F\x91\x8D\x9E\x93\x72\x92\x86\x8E\xB8\x94\x73 \x95\xCF\x8A\xB7\x8C\x8B\x89\xCA:%s";
@@ -420,8 +424,8 @@ inline constexpr const char* const kHelpAbsolutePaths[] = {
 // Where the system's commands take them (Linux), the long options, after
 // the lines above.
 inline constexpr const char* const kHelpLongOptions[] = {
-    // "--help     ;/? と同じ"
-    "--help     ;/? \x82\xC6\x93\xAF\x82\xB6",
+    // "--help     ;/? と同じ（終了コード 0）"
+    "--help     ;/? \x82\xC6\x93\xAF\x82\xB6\x81\x69\x8F\x49\x97\xB9\x83\x52\x81\x5B\x83\x68 0\x81\x6A",
     // "--version  ;名前と版数を表示して終了（終了コード 0）"
     "--version  ;\x96\xBC\x91\x4F\x82\xC6\x94\xC5\x90\x94\x82\xF0\x95\x5C\x8E\xA6\x82\xB5\x82\xC4\x8F\x49\x97\xB9\x81\x69\x8F\x49\x97\xB9\x83\x52\x81\x5B\x83\x68 0\x81\x6A",
     // "--         ;これより後の引数はすべてファイル名"

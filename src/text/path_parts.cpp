@@ -4,12 +4,18 @@
 
 #include "platform/memory.h"
 #include "platform/platform_types.h"
-#include "text/byte_class.h"
 #include "text/mb_string.h"
 
 size_t name_char_size(const char* p, NameSyntax syntax) {
   if (syntax == NAMES_POSIX) return 1;
-  return mb_char_size(p);
+  // A UTF-8 lead byte (0xC0 and up) and the continuation bytes (0x80-0xBF)
+  // after it; a stray continuation byte stands alone, and the NUL is no
+  // continuation byte.
+  size_t size = 1;
+  if (static_cast<unsigned char>(p[0]) >= 0xC0)
+    while (size < 4 && (static_cast<unsigned char>(p[size]) & 0xC0) == 0x80)
+      ++size;
+  return size;
 }
 
 const char* file_name_part(const char* path, NameSyntax syntax) {
@@ -17,15 +23,15 @@ const char* file_name_part(const char* path, NameSyntax syntax) {
     const char* slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
   }
+  // No byte of a UTF-8 character is an ASCII one: plain byte searches find
+  // the separators.
   if (starts_with(path, "\\\\")) {
     // "\\server" and "\\server\share" name no file: the part is empty.
-    const char* server_end = mb_strchr(path + 2, '\\');
-    if (!server_end || !mb_strchr(server_end + 1, '\\'))
+    const char* server_end = strchr(path + 2, '\\');
+    if (!server_end || !strchr(server_end + 1, '\\'))
       return path + strlen(path);
   }
-  // '/' is never the second byte of a Shift JIS character, so a plain
-  // search finds it; '\' may be one and needs the character walk.
-  const char* backslash = mb_strrchr(path, '\\');
+  const char* backslash = strrchr(path, '\\');
   const char* slash = strrchr(path, '/');
   if (slash && (!backslash || backslash < slash)) return slash + 1;
   if (backslash) return backslash + 1;
@@ -52,9 +58,7 @@ char* directory_part(char* path, NameSyntax syntax) {
     path[0] = '\0';
     return nullptr;
   }
-  // The second byte of a two-byte character may be 0x5C, so the backslash
-  // is searched by whole characters; '/' never occurs as a second byte.
-  const char* backslash = mb_strrchr(path, '\\');
+  const char* backslash = strrchr(path, '\\');
   const char* slash = strrchr(path, '/');
   const char* separator = backslash;
   if (!separator || (slash && slash > separator)) separator = slash;
@@ -83,12 +87,8 @@ void join_path(char* dest, const char* directory, const char* name,
     strcpy(dest + length, name);
     return;
   }
-  unsigned char last = static_cast<unsigned char>(directory[length - 1]);
-  int has_separator =
-      last == ':' || last == '/' ||
-      (last == '\\' && mb_byte_class(directory, static_cast<unsigned>(
-                                                    length - 1)) != MB_TRAIL);
-  if (!has_separator) dest[length++] = '\\';
+  const char last = directory[length - 1];
+  if (last != ':' && last != '/' && last != '\\') dest[length++] = '\\';
   strcpy(dest + length, name);
 }
 

@@ -10,8 +10,8 @@
 #include "platform/memory.h"
 #include "platform/platform_types.h"
 
-/// Bytes of the character of a name that begins at `p`: 2 for a lead byte
-/// with a byte after it where names are code page 932 text, else 1.
+/// Bytes of the character of a name that begins at `p`: those of a UTF-8
+/// character for Windows names (a stray byte alone), 1 for POSIX names.
 size_t name_char_size(const char* p, NameSyntax syntax);
 
 /// Where the file-name part of `path` begins. Windows names: after the last

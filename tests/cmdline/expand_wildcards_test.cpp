@@ -8,8 +8,9 @@
 
 namespace {
 
-// 表 (0x95 0x5C): its second byte is a backslash.
-const std::string kHyo = "\x95\x5C";
+// 表 in UTF-8, the program's names on either system: none of its bytes is
+// a separator or a wildcard.
+const std::string kHyo = "\xE8\xA1\xA8";
 
 struct Case {
   Words arguments;  // after the program name
@@ -37,7 +38,7 @@ TEST_F(ExpandTest, Patterns) {
       // The directory part stays in front of each name.
       {{"sub/*.txt"}, {"sub/m.txt", "sub/n.txt", "sub/" + kHyo + "3.txt"}},
       {{"sub/" + kHyo + "*"}, {"sub/" + kHyo, "sub/" + kHyo + "3.txt"}},
-      // 表's second byte is no separator: no directory part.
+      // 表 is no separator: no directory part.
       {{kHyo + "*.txt"}, {kHyo + "1.txt", kHyo + "2.txt"}},
       // Hidden files and directories match; "." and ".." never appear.
       {{".*"}, {".hidden"}},

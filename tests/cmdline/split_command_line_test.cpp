@@ -73,19 +73,13 @@ TEST(SplitCommandLine, Table) {
       // Backslashes before the end of the line stay as they are.
       {"x a\\\\", {"x", "a\\\\"}},
       {"x \\\\\\\\\"", {"x", "\\\\"}},
-      // 表 is 0x95 0x5C: its second byte escapes nothing.
-      {"x \"\x95\\\" b", {"x", "\x95\\", "b"}},
-      {"x \x95\\\"a b\"", {"x", "\x95\\a b"}},
-      {"\"\x95\\\"a", {"\x95\\", "a"}},
-      // A lead byte takes whatever follows it along, blanks included.
-      {"x \x81 a", {"x", "\x81 a"}},
-      {"\x81 a b", {"\x81 a", "b"}},
-      // A lead byte as the very last byte stands alone.
-      {"x a\x81", {"x", "a\x81"}},
+      // The line is UTF-8: no byte of 表 or ¥ is a quote, a backslash or a
+      // blank, and a byte that begins no character stands alone.
+      {"x \xE8\xA1\xA8 \xC2\xA5\"a b\"",
+       {"x", "\xE8\xA1\xA8", "\xC2\xA5" "a b"}},
+      {"\"\xE9\xB7\x97\\\"a", {"\xE9\xB7\x97\\", "a"}},
+      {"x \x81 a", {"x", "\x81", "a"}},
       {"x \"a\x81", {"x", "a\x81"}},
-      {"\x81", {"\x81"}},
-      {"\"\x81", {"\x81"}},
-      {"x \\\x81", {"x", "\\\x81"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -12,10 +12,10 @@
 namespace {
 
 // The fake captures the command's own texts in braces while texts go out in
-// UTF-8, so these tests see which bytes were taken for text and which for
+// another character set, so these tests see which bytes were taken for text and which for
 // arguments, and that the count stays in code page 932 bytes.
 
-TEST(Output, WholeLineAsItIsWithoutUtf8) {
+TEST(Output, WholeLineAsItIsWhenTextsKeepTheirBytes) {
   FakeSystem fake;
   int n = out_printf(fake.console, OUTPUT_STDOUT,
                      cp932(u8"%-*s:存在せず\n").c_str(), 8, "a.txt");
@@ -25,13 +25,13 @@ TEST(Output, WholeLineAsItIsWithoutUtf8) {
 
 TEST(Output, OwnTextAndArgumentsToldApart) {
   FakeSystem fake;
-  fake.console.utf8 = 1;
+  fake.console.recoded = 1;
   // \x95\x5C is a name byte pair (表) that must pass through untouched.
   const char* name = "\x95\x5C.txt";
   int n = out_printf(fake.console, OUTPUT_STDOUT,
                      cp932(u8"%-*s:存在せず\n").c_str(), 8, name);
   EXPECT_EQ(fake.console.out, "\x95\x5C.txt  " + cp932(u8"{:存在せず\n}"));
-  EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as without UTF-8
+  EXPECT_EQ(n, 8 + 1 + 8 + 1);  // code page 932 bytes, as when not recoded
 }
 
 TEST(Output, EveryKindOfDirective) {
@@ -49,9 +49,9 @@ TEST(Output, EveryKindOfDirective) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.format);
-    for (int utf8 : {0, 1}) {
+    for (int recoded : {0, 1}) {
       FakeSystem fake;
-      fake.console.utf8 = utf8;
+      fake.console.recoded = recoded;
       const std::string format = cp932(r.format);
       const std::string plain = cp932(r.plain);
       int n = format.find("%ld") != std::string::npos
@@ -62,12 +62,12 @@ TEST(Output, EveryKindOfDirective) {
                                static_cast<unsigned long>(r.number))
                   : out_printf(fake.console, OUTPUT_STDERR, format.c_str(),
                                static_cast<int>(r.number));
-      EXPECT_EQ(fake.console.err, utf8 ? cp932(r.pieces) : plain);
+      EXPECT_EQ(fake.console.err, recoded ? cp932(r.pieces) : plain);
       EXPECT_EQ(n, static_cast<int>(plain.size()));
     }
   }
   FakeSystem fake;
-  fake.console.utf8 = 1;
+  fake.console.recoded = 1;
   out_printf(fake.console, OUTPUT_STDOUT, "%cs %cp %s", '-', '-', "x");
   EXPECT_EQ(fake.console.out, "-{s }-{p }x");
 }
@@ -77,7 +77,7 @@ TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   RunState run;
   run.name_column_width = 6;
   FakeSystem fake;
-  fake.console.utf8 = 1;
+  fake.console.recoded = 1;
   report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",
                  refused(PASS_BINARY, 3));
   report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",

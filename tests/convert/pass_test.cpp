@@ -454,6 +454,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     std::string temp;    // afterwards; "" when removed
     int write_back = 0;  // written back rather than renamed
     WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
+    bool replace_removes = false;  // the failed replacement took the source
   };
   const FakeOp none = FAKE_OP_COUNT;
   const std::string in = kEucA + "\n";
@@ -486,6 +487,11 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        "f.txt", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
       {"replacement fails", in, FAKE_REPLACE, "morvelin", none, u8"改名失敗",
        in, ""},
+      // The source is gone: the file that holds the only copy of the text
+      // stays, and the message names it.
+      {"replacement fails after removing the source", in, FAKE_REPLACE,
+       "morvelin", none, u8"改名失敗 変換結果:morvelin0.$$$", "", converted,
+       0, WRITE_BACK_UNTOUCHED, true},
       // The file holds the start of the new text: the message names the
       // file that holds all of it.
       {"writing back stops part way", in, FAKE_WRITE_BACK, "morvelin", none,
@@ -506,6 +512,7 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
     FakeSystem fake;
     fake.files.write_back_instead = row.write_back;
     fake.files.write_back_failure = row.write_back_failure;
+    fake.files.failed_replace_removes_target = row.replace_removes;
     fake.fail(row.op, 0, -1, row.on);
     if (row.also != none) fake.fail(row.also, 0, -1, "morvelin");
     EXPECT_EQ(cp932(u8"\n\a処理停止:f.txt       :"s + row.message + "\n"),

@@ -136,17 +136,20 @@ class ConfigTest(CopiedCommandTestCase):
                       os.path.join(home, "morvelin.cfg").encode() +
                       sjis("\n・現在設定=/v=a\n"), out)
 
-    @windows_only("the module name of a path over 260 bytes is unknown")
-    def test_no_file_at_all_beyond_the_module_name_limit(self):
-        # The command cannot learn its own path, so neither file applies,
-        # and the help names none.
-        _, copy = self.install_far_away()
+    @windows_only("a path past MAX_PATH is a Windows limit the command "
+                  "goes beyond")
+    def test_the_file_beside_a_command_past_max_path(self):
+        # The command learns its own path past 260 bytes: the file beside
+        # it applies, not the one in the current directory.
+        home, copy = self.install_far_away()
         self.assertEqual(self.run_in_work([CONFIG.wine, copy, "a.txt"]),
-                         (0, b"a.txt:1\n", b""))
+                         (0, b"a.txt:" + SKIPPED + b"\n", b""))
+        self.assertEqual(self.read("work/a.txt"), euc("変換\n"))
         code, out, _ = self.run_in_work([CONFIG.wine, copy])
         self.assertEqual(code, 1)
-        self.assertIn(sjis("・設定ファイル=\n"
-                           "・現在設定=設定ファイルが存在しません。\n"), out)
+        self.assertIn(sjis("・設定ファイル=") +
+                      ("Z:" + home.replace("/", "\\")).encode() +
+                      b"\\morvelin.cfg" + sjis("\n・現在設定=/v=a\n"), out)
 
     def test_switch_character_governs_the_lines_below_it(self):
         self.write("morvelin.cfg", b"skip=txt\n-s\nswitch=   -\n-v=a\n")

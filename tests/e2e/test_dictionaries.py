@@ -71,32 +71,32 @@ def euc_to_shift_jis(data):
                     for run in re.split(r"([\x00-\x7f]+)", text) if run)
 
 
-class RealTextTestCase(E2ETestCase):
-    """Runs the command on many files of real text at once."""
-
-    def run_all(self, switches, names, timeout=300):
-        """Runs the command on `names` with `switches`, going on after
-        failures and showing every result; the text of each name's result
-        line by name."""
-        result = self.run_command(["/c", "/v=a"] + switches + names,
-                                  timeout=timeout)
-        self.assertEqual(result.stderr, b"")
-        results = {}
-        for line in result.stdout.splitlines():
-            name, _, text = line.partition(b":")
-            results[name.rstrip(b" ").decode()] = text
-        return results
-
-    def copy(self, path, name=None):
-        name = name or os.path.basename(path)
-        shutil.copyfile(path, self.path(name))
-        return name
+def run_all(test, switches, names, timeout=600):
+    """Runs the command of `test` on `names` with `switches`, going on after
+    failures and showing every result; the text of each name's result line
+    by name."""
+    result = test.run_command(["/c", "/v=a"] + switches + names,
+                              timeout=timeout)
+    test.assertEqual(result.stderr, b"")
+    results = {}
+    for line in result.stdout.splitlines():
+        name, _, text = line.partition(b":")
+        results[name.rstrip(b" ").decode()] = text
+    return results
 
 
 @unittest.skipUnless(os.path.isdir(SKK) and os.path.isdir(IPADIC)
                      and os.path.isdir(SKK + "/utf8"),
                      "needs skkdic, skkdic-extra, kakasi-dic, mecab-ipadic")
-class DictionaryTest(RealTextTestCase):
+class DictionaryTest(E2ETestCase):
+
+    def run_all(self, switches, names):
+        return run_all(self, switches, names)
+
+    def copy(self, path, name=None):
+        name = name or os.path.basename(path)
+        shutil.copyfile(path, self.path(name))
+        return name
 
     def test_euc_dictionaries_convert_as_iconv_or_are_refused(self):
         paths = euc_dictionaries()
@@ -239,13 +239,7 @@ class NotEucTextTest(E2ETestCase):
         # The command expands the pattern itself: the names would not fit
         # on a Windows command line.
         for switches in ([], ["/f"]):
-            result = self.run_command(["/c", "/v=a"] + switches + ["*"],
-                                      timeout=600)
-            self.assertEqual(result.stderr, b"")
-            results = {}
-            for line in result.stdout.splitlines():
-                name, _, text = line.partition(b":")
-                results[name.rstrip(b" ").decode()] = text
+            results = run_all(self, switches, ["*"])
             for name, data in texts.items():
                 with self.subTest(name, switches=switches):
                     self.assertEqual(self.read(name), data)

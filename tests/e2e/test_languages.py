@@ -16,9 +16,9 @@ import subprocess
 import tempfile
 import unittest
 
-from morvelin_e2e import CONFIG, on_wine, sjis
-from test_dictionaries import (RealTextTestCase, euc_dictionaries,
-                               euc_to_shift_jis, lines_of)
+from morvelin_e2e import CONFIG, E2ETestCase, on_wine, sjis
+from test_dictionaries import (euc_dictionaries, euc_to_shift_jis, lines_of,
+                               run_all)
 
 MAN = "/usr/share/man"
 LOCALE = "/usr/share/locale"
@@ -101,7 +101,7 @@ def judged_lines(texts):
 @unittest.skipUnless(all(glob.glob("%s/%s/man*/*" % (MAN, language))
                          for language in ("ja", "ko", "zh_CN", "zh_TW")),
                      "needs the Japanese, Korean and Chinese manual pages")
-class LanguageTest(RealTextTestCase):
+class LanguageTest(E2ETestCase):
 
     def setUp(self):
         # Hundreds of thousands of small files: in memory where there is a
@@ -117,7 +117,7 @@ class LanguageTest(RealTextTestCase):
         line) and returns each one's result."""
         for name, data in files.items():
             self.write(name, data)
-        return self.run_all(list(switches), ["*"], timeout=1800)
+        return run_all(self, list(switches), ["*"], timeout=1800)
 
     def test_manual_pages_are_refused_by_language_or_converted(self):
         pages = {}
@@ -155,7 +155,7 @@ class LanguageTest(RealTextTestCase):
                                           ("zh_CN", "refused")])
         # Forced, they convert.
         forced = sorted(n for n, (l, _) in pages.items() if l != "ja")
-        results = self.run_all(["/f"], forced)
+        results = run_all(self, ["/f"], forced)
         for name in forced:
             with self.subTest(name, switches="/f"):
                 self.assertRegex(results[name], rb"^\d+$")

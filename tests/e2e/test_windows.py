@@ -17,8 +17,9 @@ HIDDEN = 0x02
 SYSTEM = 0x04
 
 # 表 is 0x95 0x5C in code page 932: its second byte is '\'. Wine keeps a
-# Windows name as UTF-8 on the Linux side and hands the command the code
-# page 932 bytes, so the test names the directory in UTF-8.
+# Windows name as UTF-8 on the Linux side and hands the command UTF-16, so
+# the test names the directory in UTF-8; redirected, the command shows it
+# in code page 932.
 DIR_5C = "表"
 DIR_5C_SJIS = b"\x95\x5c"
 
@@ -72,6 +73,39 @@ class WindowsTest(E2ETestCase):
                                  (0, b"held.txt:1\n", b""))
                 self.assert_no_temp_files()
 
+    @windows_only("sharing modes are Windows' own; test_posix_files.py "
+                  "shows the POSIX checks")
+    def test_another_program_at_work_during_the_pass(self):
+        # A file whose pass takes a while; the other program acts once the
+        # temporary file shows. No other program may write to the file,
+        # delete it or take its name until it is replaced: its change is
+        # refused rather than lost, and its own file stays as it is.
+        line = euc("漢字かな交じり文" * 8 + "\n")
+        count = 30 * 1024 * 1024 // len(line)
+        for action in ("write", "replace", "delete", "rename"):
+            with self.subTest(action):
+                self.write("big.txt", line * count)
+                self.write("big.txt.other", b"other\n")
+                other = subprocess.Popen(
+                    [CONFIG.wine, helper("interfere"), "big.txt", action],
+                    cwd=self.dir, stdout=subprocess.PIPE,
+                    env=command_environment())
+                try:
+                    self.assertEqual(other.stdout.readline().strip(),
+                                     b"ready")
+                    result = self.run_command(["big.txt"])
+                    said = other.communicate(timeout=60)[0]
+                finally:
+                    if other.poll() is None:
+                        other.kill()
+                    other.wait()
+                self.assertTrue(said.startswith(b"refused"), said)
+                self.assertEqual(result, (0, b"big.txt:%d\n" % count, b""))
+                self.assertEqual(self.read("big.txt"),
+                                 sjis("漢字かな交じり文" * 8 + "\n") * count)
+                self.assertEqual(self.read("big.txt.other"), b"other\n")
+                self.assertEqual(self.listdir(), ["big.txt", "big.txt.other"])
+
     @windows_only("the attribute word is set with SetFileAttributesA")
     def test_hidden_and_system_attributes_are_kept(self):
         self.write("attr.txt", euc("隠し\n"))
@@ -114,8 +148,8 @@ class WindowsTest(E2ETestCase):
         # The converted file itself keeps its LF.
         self.assertEqual(self.read("a.txt"), sjis("行\n"))
 
-    @windows_only("the name travels as code page 932 only through the "
-                  "Windows calls; on POSIX '\\' is an ordinary byte")
+    @windows_only("the name is shown as code page 932 only by the Windows "
+                  "build; on POSIX '\\' is an ordinary byte")
     def test_directory_whose_second_byte_is_5c(self):
         self.write(DIR_5C + "/a.txt", euc("表の中\n"))
         self.write(DIR_5C + "/b.txt", euc("二\n"))
@@ -143,10 +177,10 @@ class WindowsTest(E2ETestCase):
                                  (0, name_a + b":1\n", b""))
                 self.assertEqual(self.read("a.txt"), sjis("長い\n"))
                 self.write("a.txt", euc("長い\n"))
-                self.write("b.txt", euc("道\n"))
+                self.write("b.txt", euc("海\n"))
                 self.assertEqual(self.run_command([prefix + here + "*.txt"]),
                                  (0, name_a + b":1\n" + name_b + b":1\n",
                                   b""))
                 self.assertEqual(self.read("a.txt"), sjis("長い\n"))
-                self.assertEqual(self.read("b.txt"), sjis("道\n"))
+                self.assertEqual(self.read("b.txt"), sjis("海\n"))
                 self.assert_no_temp_files()

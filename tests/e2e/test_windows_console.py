@@ -1,6 +1,6 @@
 """The console dialogue of the Windows build as a user sees it: the rows of
-the console window, read back in code page 932, at each prompt and at the
-end.
+the console window, read back as the characters they hold, at each prompt
+and at the end.
 
 console_driver.exe (beside the command) starts the command on its own
 console, sizes the window, presses keys as key events and reads the screen;
@@ -33,8 +33,32 @@ PAGE_PROMPT = b"(Continue,/All/Quit)"
 INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
 # The character bytes of the Q, A and N keys in kana input mode.
 KANA_Q, KANA_A, KANA_N = b"\xc0", b"\xc1", b"\xd0"
-# Enter, space and a key that gives no character (Shift alone).
+# Enter, space and a key that gives no character (a function key).
 CONTINUE_KEYS = (b"\r", b" ", b"\x00", b"c")
+
+# Virtual keys and control key states of the key records a keyboard sends.
+VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL, VK_LWIN = (
+    0x0D, 0x10, 0x11, 0x12, 0x14, 0x5B)
+SHIFT_PRESSED, LEFT_CTRL_PRESSED, CAPSLOCK_ON = 0x10, 0x08, 0x80
+
+
+def shifted(letter):
+    """The records of a capital typed with Shift: Shift goes down (a key
+    down of its own, without a character), the letter down and up, Shift
+    up."""
+    key = ord(letter)
+    return [(1, VK_SHIFT, 0, SHIFT_PRESSED), (1, key, key, SHIFT_PRESSED),
+            (0, key, key, SHIFT_PRESSED), (0, VK_SHIFT, 0, 0)]
+
+
+# Keys that are no answer: Ctrl, Alt, Caps Lock and the Windows key alone,
+# each down and up, and the release alone of the Enter that started the
+# command.
+NO_ANSWER = [(1, VK_CONTROL, 0, LEFT_CTRL_PRESSED), (0, VK_CONTROL, 0, 0),
+             (1, VK_MENU, 0, 0), (0, VK_MENU, 0, 0),
+             (1, VK_CAPITAL, 0, CAPSLOCK_ON), (0, VK_CAPITAL, 0, CAPSLOCK_ON),
+             (1, VK_LWIN, 0, 0), (0, VK_LWIN, 0, 0),
+             (0, VK_RETURN, 0x0D, 0)]
 
 
 def windows_path(path):
@@ -55,24 +79,37 @@ class ScreenRun:
     on a console of `rows` rows. The steps are collected, then finish()
     runs them all through the driver and returns the exit code and the
     screens: one for each expect(), and the last one after the command
-    ended."""
+    ended. The rows are code page 932 bytes, or with `unicode` str."""
 
-    def __init__(self, test, args, rows=25, command=None, stdout=None):
+    def __init__(self, test, args, rows=25, command=None, stdout=None,
+                 unicode=False, code_page=None):
         self.test = test
+        self.unicode = unicode
         exe = windows_path(command or CONFIG.exe)
         line = '"%s" %s' % (exe, " ".join(args))
         self.steps = [b"rows %d" % rows]
+        if code_page:
+            self.steps.append(b"codepage %d" % code_page)
         if stdout:
             self.steps.append(b"stdout " + windows_path(stdout).encode())
-        self.steps.append(b"run " + line.encode("cp932"))
+        self.steps.append(b"run " + line.encode("utf-8"))
 
     def expect(self, text):
-        """Waits until the cursor stands behind `text`; records the screen."""
-        self.steps.append(b"expect " + text.hex().encode())
+        """Waits until the cursor stands behind `text` (code page 932
+        bytes, or a str); records the screen."""
+        if isinstance(text, bytes):
+            text = text.decode("cp932")
+        self.steps.append(b"expect " + text.encode("utf-8").hex().encode())
 
     def press(self, key):
         """Presses `key` (one character byte) once the command takes it."""
         self.steps.append(b"key " + key.hex().encode())
+
+    def send(self, records):
+        """Sends key records (down, virtual key, character, control key
+        state) at once, while the command waits for a key."""
+        self.steps.append(b"events " + b" ".join(
+            b"%x:%x:%x:%x" % record for record in records))
 
     def type_ahead(self, key):
         """Presses `key` at once, whether the command waits for it or not."""
@@ -98,7 +135,9 @@ class ScreenRun:
             word, _, rest = lines[at].partition(b" ")
             at += 1
             if word == b"screen":
-                screens.append(lines[at:at + int(rest)])
+                rows = [row.decode("utf-8") for row in lines[at:at + int(rest)]]
+                screens.append(rows if self.unicode else
+                               [row.encode("cp932") for row in rows])
                 at += int(rest)
             elif word == b"exit":
                 code = int(rest)
@@ -182,19 +221,28 @@ class PagerScreenTest(E2ETestCase):
     @windows_only(CONSOLE)
     def test_quit_and_all_at_the_prompt(self):
         # Quit ends the run with exit code 1 after the erased prompt; All
-        # prints the rest without another prompt.
+        # prints the rest without another prompt. Key records as a keyboard
+        # sends them: Shift+A is All and Shift+Q Quit, not the Continue of
+        # Shift alone; modifiers alone and a release are no key, and the
+        # real key that follows answers.
         names = self.names[:20]
         first_page = window(self.lines[:8] + [PAGE_PROMPT], 10)
         quit = (1, window(self.lines[:8] + [b""], 10), False)
         all_ = (0, window(self.lines[:20] + [b""], 10), True)
-        cases = [(b"q", quit), (b"Q", quit), (b"\x1b", quit), (KANA_Q, quit),
-                 (b"a", all_), (b"A", all_), (KANA_A, all_)]
-        for key, (code, last, rest_converted) in cases:
-            with self.subTest(key=key):
+        cases = [([], b"q", quit), ([], b"Q", quit), ([], b"\x1b", quit),
+                 ([], KANA_Q, quit), ([], b"a", all_), ([], b"A", all_),
+                 ([], KANA_A, all_), (shifted("A"), None, all_),
+                 (shifted("Q"), None, quit), (NO_ANSWER, b"q", quit),
+                 (NO_ANSWER, b"a", all_)]
+        for records, key, (code, last, rest_converted) in cases:
+            with self.subTest(key=key, records=records[:2]):
                 self.write_files()
                 run = ScreenRun(self, ["/p"] + names, rows=10)
                 run.expect(PAGE_PROMPT)
-                run.press(key)
+                if records:
+                    run.send(records)
+                if key:
+                    run.press(key)
                 self.assertEqual(run.finish(), (code, [first_page, last]))
                 self.assertEqual(self.read("f08.txt"), sjis("漢字\n"))
                 self.assertEqual(self.read("f09.txt"),
@@ -226,26 +274,39 @@ class InquiryScreenTest(E2ETestCase):
     @windows_only(CONSOLE)
     def test_answers(self):
         asked = b"a.txt" + INQUIRY_PROMPT
-        # (key, the rows below the question, converted)
+        # (key records sent first, the key pressed, the rows below the
+        # question, converted)
         cases = [
-            (b"y", [asked + b"1"], True),
-            (b"\r", [asked + b"1"], True),
-            (b"\x00", [asked + b"1"], True),
-            (b"n", [asked], False),
-            (KANA_N, [asked], False),
+            ([], b"y", [asked + b"1"], True),
+            ([], b"\r", [asked + b"1"], True),
+            ([], b"\x00", [asked + b"1"], True),
+            ([], b"n", [asked], False),
+            ([], KANA_N, [asked], False),
             # All: this file's result comes in the full form.
-            (b"A", [asked, b"a.txt:1"], True),
-            (KANA_A, [asked, b"a.txt:1"], True),
-            (b"q", [asked], False),
-            (b"\x1b", [asked], False),
-            (KANA_Q, [asked], False),
+            ([], b"A", [asked, b"a.txt:1"], True),
+            ([], KANA_A, [asked, b"a.txt:1"], True),
+            ([], b"q", [asked], False),
+            ([], b"\x1b", [asked], False),
+            ([], KANA_Q, [asked], False),
+            # Key records as a keyboard sends them: a capital typed with
+            # Shift answers as the letter does; Ctrl, Alt, Caps Lock and the
+            # Windows key alone, and a release alone, answer nothing, and
+            # the real key that follows does.
+            (shifted("N"), None, [asked], False),
+            (shifted("A"), None, [asked, b"a.txt:1"], True),
+            (shifted("Q"), None, [asked], False),
+            (NO_ANSWER, b"n", [asked], False),
+            (NO_ANSWER, b"y", [asked + b"1"], True),
         ]
-        for key, rows, converted in cases:
-            with self.subTest(key=key):
+        for records, key, rows, converted in cases:
+            with self.subTest(key=key, records=records[:2]):
                 self.write("a.txt", euc("問い\n"))
                 run = ScreenRun(self, ["/i", "a.txt"], rows=5)
                 run.expect(INQUIRY_PROMPT)
-                run.press(key)
+                if records:
+                    run.send(records)
+                if key:
+                    run.press(key)
                 self.assertEqual(run.finish(),
                                  (0, [window([asked], 5),
                                       window(rows + [b""], 5)]))
@@ -316,6 +377,32 @@ class TextScreenTest(CopiedCommandTestCase):
             b""], 5)]))
 
     @windows_only(CONSOLE)
+    def test_texts_on_a_utf8_console(self):
+        # With the console's code page set to 65001 (chcp 65001) the texts
+        # read right: the console takes them as UTF-16.
+        self.write("漢字.txt", euc("漢字\n"))
+        self.write("b.txt", b"\x01\n")
+        run = ScreenRun(self, ["/c", "/i", "漢字.txt", "b.txt", "gone.txt"],
+                        rows=6, code_page=65001)
+        run.expect(INQUIRY_PROMPT)
+        run.press(b"a")
+        asked = sjis("漢字.txt") + INQUIRY_PROMPT
+        self.assertEqual(run.finish(), (2, [window([asked], 6), window([
+            asked, sjis("漢字.txt:1"), sjis("b.txt   :第1行バイナリ検出"),
+            sjis("gone.txt:存在せず"), b""], 6)]))
+
+    @windows_only(CONSOLE)
+    def test_names_of_any_character(self):
+        # The console shows the names as they are, code page 932 or not,
+        # padded by the columns they take: 鷗 and 한 two, ¥ one.
+        for name in ("森鷗外.txt", "한.txt", "a¥b.txt"):
+            self.write(name, euc("漢字\n"))
+        run = ScreenRun(self, ["森鷗外.txt", "한.txt", "a¥b.txt"], rows=5,
+                        unicode=True)
+        self.assertEqual(run.finish(), (0, [[
+            "森鷗外.txt:1", "한.txt    :1", "a¥b.txt   :1", "", ""]]))
+
+    @windows_only(CONSOLE)
     def test_fatal_message(self):
         # The message follows a blank row; the bell only sounds.
         self.install()
@@ -336,7 +423,7 @@ class TextScreenTest(CopiedCommandTestCase):
 
 # The first line of each help page after the first, and whether a blank
 # line comes before it on the same page.
-HELP_PAGE_STARTS = [(sjis("/s  ;[OFF]"), True), (sjis("/i  ;[ON ]"), True),
+HELP_PAGE_STARTS = [(sjis("/u  ;[OFF]"), True), (sjis("/i  ;[ON ]"), True),
                     (sjis("【解説】"), True), (sjis("【注意】"), True),
                     (sjis("・バイナリ検出モード"), False),
                     (sjis("【設定ファイル】"), True), (sjis("【使用例】"), True)]
@@ -357,6 +444,20 @@ class HelpScreenTest(CopiedCommandTestCase):
                       if line.startswith(start))
             ends.append(at - 1 if after_blank else at)
         return lines, ends
+
+    @windows_only(CONSOLE)
+    def test_pages_on_a_utf8_console_and_shift_a(self):
+        # The help reads right on a console of code page 65001, and Shift+A
+        # at its prompt shows all the rest.
+        self.install()
+        lines, ends = self.help_lines()
+        run = ScreenRun(self, ["/?"], command=self.path(self.copy),
+                        code_page=65001)
+        run.expect(PAGE_PROMPT)
+        run.send(shifted("A"))
+        self.assertEqual(run.finish(), (1, [
+            window(lines[:ends[0]] + [PAGE_PROMPT], 25),
+            window(lines + [b""], 25)]))
 
     @windows_only(CONSOLE)
     def test_pages_and_their_keys(self):

@@ -33,9 +33,9 @@ TEST(CommandName, FileNamePartWithoutExe) {
       {"C:\\tools\\morvelin.com", "morvelin.com"},
       {"exe", "exe"},
       {"", ""},
-      // 0x95 0x5C: the second byte is no separator.
-      {"C:\\\x95\\\\morvelin.exe", "morvelin"},
-      {"C:\\tools\\x\x95\\.exe", "x\x95\\"},
+      // Names are UTF-8: ¥ is a character, no separator.
+      {"C:\\\xC2\xA5\\morvelin.exe", "morvelin"},
+      {"C:\\tools\\x\xC2\xA5.exe", "x\xC2\xA5"},
       {"\\\\server\\share\\m.exe", "m"},
   };
   for (const Case& c : cases) {
@@ -316,7 +316,7 @@ TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
       u8"           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
       u8"           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
   const std::string long_options = cp932(
-      u8"--help     ;/? と同じ\n"
+      u8"--help     ;/? と同じ（終了コード 0）\n"
       u8"--version  ;名前と版数を表示して終了（終了コード 0）\n"
       u8"--         ;これより後の引数はすべてファイル名\n");
   const std::string exit_codes = cp932(u8"\n【終了コード】\n");

@@ -104,9 +104,9 @@ TEST_F(EntryTest, WithoutFileArgumentsTheHelpEndsTheRun) {
   EXPECT_EQ(kEuc, read_file("a.txt"));
 }
 
-// Where the system's commands take them, "--help" is "/?", "--version"
-// prints one line and ends with 0, and after "--" every argument is a file
-// name; elsewhere all three are file names.
+// Where the system's commands take them, "--help" shows the help of "/?"
+// but ends with 0, "--version" prints one line and ends with 0, and after
+// "--" every argument is a file name; elsewhere all three are file names.
 TEST_F(EntryTest, LongOptions) {
   struct Case {
     bool taken;
@@ -115,8 +115,10 @@ TEST_F(EntryTest, LongOptions) {
     const char* out;  // the output in UTF-8; "HELP" for the help screen
     const char* converted;  // the files converted, in order
   } cases[] = {
-      {true, {"morvelin", "a.txt", "--help"}, 1, "HELP", ""},
-      {true, {"morvelin", "--help", "--version"}, 1, "HELP", ""},
+      {true, {"morvelin", "a.txt", "--help"}, 0, "HELP", ""},
+      {true, {"morvelin", "--help", "--version"}, 0, "HELP", ""},
+      {true, {"morvelin", "--help", "/?"}, 0, "HELP", ""},
+      {true, {"morvelin", "/?", "--help"}, 1, "HELP", ""},
       {true, {"morvelin", "--version", "a.txt"}, 0, "VERSION", ""},
       {true, {"morvelin", "--version", "/?"}, 0, "VERSION", ""},
       {true, {"morvelin", "--"}, 1, "HELP", ""},

@@ -27,7 +27,7 @@ class Utf8ColumnTest : public ::testing::Test {
     had_ = old != nullptr;
     if (old) old_ = old;
     set_locale("C.UTF-8");
-    fake.console.utf8 = 1;
+    fake.console.recoded = 1;
   }
   void TearDown() override {
     if (had_)

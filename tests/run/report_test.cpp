@@ -244,13 +244,14 @@ TEST(DisplayName, FitsWhole) {
   EXPECT_EQ("", shown(fake, "", 0));
 }
 
-TEST(DisplayName, TrailByte5CIsNoSeparator) {
+TEST(DisplayName, YenSignIsNoSeparator) {
   FakeSystem fake;
   fake.names.name_syntax = NAMES_WIN32;
-  // 0x95 0x5C is one character: the only real separator lies before the
-  // scan window, so the whole file-name part is shown, longer than 10.
-  const std::string name = "ab\\cd\x95\x5C" "efghijkl";
-  EXPECT_EQ("cd\x95\x5C" "efghijkl", shown(fake, name, 10));
+  // ¥ is a character of its own, never the '\\' a best fit makes of it:
+  // the only separator lies before the tail that fits, so the whole
+  // file-name part is shown, longer than 10.
+  const std::string name = "ab\\cd\xC2\xA5" "efghijkl";
+  EXPECT_EQ("cd\xC2\xA5" "efghijkl", shown(fake, name, 10));
 }
 
 TEST(DisplayName, OnlySlashSeparatesPosixNames) {

@@ -15,9 +15,9 @@ void FakeConsole::write_text(OutputStream stream, const char* text,
                              size_t size) {
   note_timed_text(text, size);
   std::string& captured = stream == OUTPUT_STDOUT ? out : err;
-  if (utf8) captured += "{";
+  if (recoded) captured += "{";
   captured.append(text, size);
-  if (utf8) captured += "}";
+  if (recoded) captured += "}";
 }
 
 void FakeConsole::flush_output(OutputStream) {}

@@ -26,18 +26,18 @@ class FakeConsole : public Console {
   uint32_t tick_count() override;
   void sleep_ms(uint32_t ms) override;
   int text_columns(const char* text, size_t size) override;
-  bool texts_in_utf8() override { return utf8 != 0; }
+  bool texts_recoded() override { return recoded != 0; }
 
   std::string out;  // what went to standard output
   std::string err;  // what went to standard error
 
   // The console a test sets up: the window rows (0: output redirected) and
   // the keys still to be pressed, one byte a press (the end of the input
-  // when none is left); utf8 answers texts_in_utf8, and while it is set the
-  // command's own texts are captured in braces: "{text}".
+  // when none is left); recoded answers texts_recoded, and while it is set
+  // the command's own texts are captured in braces: "{text}".
   int window_rows = 0;
   std::string keys;
-  int utf8 = 0;
+  int recoded = 0;
   // The tick counter: while fake_ticks is set each call returns `ticks` and
   // then adds `tick_step` to it.
   int fake_ticks = 0;

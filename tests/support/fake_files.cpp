@@ -128,6 +128,7 @@ bool FakeFiles::replace_file(const char* target, const char* temp,
   forget(source);
   if (rules_.should_fail(FAKE_REPLACE, temp)) {
     if (source != kNoFile) real_.close(source);
+    if (failed_replace_removes_target) real_.remove_file(target);
     return false;
   }
   return real_.replace_file(target, temp, source);

@@ -46,6 +46,9 @@ class FakeFiles : public Files {
   // (WRITE_BACK_INTERRUPTED) after the first half of the temporary file's
   // bytes were written over its start.
   WriteBack write_back_failure = WRITE_BACK_UNTOUCHED;
+  // While set, a replace_file made to fail has removed the target first,
+  // as ReplaceFileW does when it cannot move the new file in.
+  bool failed_replace_removes_target = false;
 
  protected:
   FakeRules& rules_;

@@ -26,3 +26,8 @@ bool FakeNames::look_up_name(const char* name, FoundName* found) {
 bool FakeNames::slash_argument_is_file(const char* argument) {
   return real_.slash_argument_is_file(argument);
 }
+
+size_t FakeNames::name_from_text(const char* text, char* buffer,
+                                 size_t size) {
+  return real_.name_from_text(text, buffer, size);
+}

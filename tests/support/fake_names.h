@@ -19,6 +19,7 @@ class FakeNames : public Names {
   void find_close(void* search) override;
   bool look_up_name(const char* name, FoundName* found) override;
   bool slash_argument_is_file(const char* argument) override;
+  size_t name_from_text(const char* text, char* buffer, size_t size) override;
 
   // How names are taken apart: the system's unless a test chooses the
   // other, so that both rules can be shown on either system.

@@ -31,12 +31,12 @@ void TempDirTest::TearDown() {
 
 void TempDirTest::write_file(const std::string& name,
                              const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(fs::u8path(name), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string TempDirTest::read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(fs::u8path(name), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -44,19 +44,19 @@ std::string TempDirTest::read_file(const std::string& name) {
 
 bool TempDirTest::exists(const std::string& name) {
   std::error_code ignored;
-  return fs::exists(fs::symlink_status(name, ignored));
+  return fs::exists(fs::symlink_status(fs::u8path(name), ignored));
 }
 
 void TempDirTest::make_read_only(const std::string& name) {
-  fs::permissions(name, fs::perms::owner_write | fs::perms::group_write |
+  fs::permissions(fs::u8path(name), fs::perms::owner_write | fs::perms::group_write |
                             fs::perms::others_write,
                   fs::perm_options::remove);
 }
 
 std::string TempDirTest::list_dir(const std::string& dir) {
   std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
+  for (auto& entry : fs::directory_iterator(fs::u8path(dir)))
+    names.push_back(entry.path().filename().u8string());
   std::sort(names.begin(), names.end());
   std::string joined;
   for (auto& name : names) joined += (joined.empty() ? "" : " ") + name;

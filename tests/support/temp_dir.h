@@ -15,6 +15,8 @@ class TempDirTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Names are UTF-8, as the program's own names are on either system.
+
   /// Writes `bytes` to `name` (relative to the test directory).
   static void write_file(const std::string& name, const std::string& bytes);
   /// The bytes of `name`; empty when it does not exist.

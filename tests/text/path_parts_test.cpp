@@ -43,10 +43,11 @@ TEST(FileNamePart, WindowsNames) {
       {"\\\\server\\share", ""},
       {"\\\\server\\share\\", ""},
       {"\\\\server\\share\\dir\\f.txt", "f.txt"},
-      // 0x5C as the second byte of a two-byte character is no separator.
-      {"\x95\x5C.txt", "\x95\x5C.txt"},
-      {"d\\\x95\x5C" "x", "\x95\x5C" "x"},
-      {"\\\\srv\\sh\x95\x5C", ""},
+      // A character of more than one byte is no separator, ¥ no more
+      // than 表: their bytes are none of '\\', '/' and ':'.
+      {"a\xC2\xA5" "b.txt", "a\xC2\xA5" "b.txt"},
+      {"d\\\xE8\xA1\xA8" "x", "\xE8\xA1\xA8" "x"},
+      {"\\\\srv\\sh\xE8\xA1\xA8", ""},
   };
   expect_parts(rows, fake.names.syntax());
 }
@@ -100,9 +101,9 @@ TEST(DirectoryPart, CutsAfterTheLastSeparator) {
       {"C:a.txt", "C:", true},
       {"C:\\a.txt", "C:\\", true},
       {"\\\\server\\share\\a.txt", "\\\\server\\share\\", true},
-      // 0x95 0x5C is one character; its second byte is no separator.
-      {"d\\\x95\x5C.txt", "d\\", true},
-      {"\x95\x5C.txt", "", false},
+      // A character of more than one byte is no separator.
+      {"d\\\xE9\xB7\x97.txt", "d\\", true},
+      {"a\xC2\xA5" "b.txt", "", false},
       {"a.txt", "", false},
       {"", "", false},
   };
@@ -131,9 +132,9 @@ TEST(JoinPath, AddsASeparatorOnlyWhenNeeded) {
       {"dir\\", "a.txt", "dir\\a.txt"},
       {"dir/", "a.txt", "dir/a.txt"},
       {"C:", "a.txt", "C:a.txt"},
-      // The directory ends in the second byte 0x5C of a character.
-      {"\x95\x5C", "a.txt", "\x95\x5C\\a.txt"},
-      {"x\\\x95\x5C", "a.txt", "x\\\x95\x5C\\a.txt"},
+      // The directory ends in a character of more than one byte.
+      {"\xE8\xA1\xA8", "a.txt", "\xE8\xA1\xA8\\a.txt"},
+      {"x\\\xC2\xA5", "a.txt", "x\\\xC2\xA5\\a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.joined);

@@ -5,30 +5,35 @@
 //   rows N       the console window (and its buffer) gets N rows of 80
 //   stdout PATH  the command's standard output goes to the file PATH
 //                rather than to the console
-//   run LINE     starts the command line LINE (code page 932 bytes) on
-//                this console, with a blank screen and the cursor at the top
-//   expect HEX   waits until the cursor stands right behind these bytes on
-//                its row, then records the screen
+//   codepage N   the console's input and output code page becomes N (as
+//                chcp N sets it)
+//   run LINE     starts the command line LINE (UTF-8) on this console,
+//                with a blank screen and the cursor at the top
+//   expect HEX   waits until the cursor stands right behind this text
+//                (UTF-8 bytes) on its row, then records the screen
 //   key HEX      presses the key of this character byte, sent again until
 //                the screen changes or the command ends (a key sent before
 //                the command reads is thrown away by it)
 //   type HEX     presses the key once and goes on at once
+//   events REC...  once the command has had time to wait for a key, sends
+//                these key records at once, as a keyboard sends them: each
+//                REC is D:VK:CHAR:STATE, D 1 for a key down and 0 for its
+//                release, VK the virtual key, CHAR the UTF-16 character (0
+//                for none) and STATE the control key state, all in hex
 // After the last step it waits for the command to end and records the
 // screen once more.
 //
 // RESULT gets, for each recording, a line "screen N" and the N rows of the
-// window as code page 932 bytes without their trailing spaces, each ended
-// by a line feed; then "exit CODE" with the command's exit code. A wait
-// that does not end within 30 seconds writes "timeout STEP", the screen,
-// ends the command and exits with 3.
+// window in UTF-8 without their trailing spaces, each ended by a line
+// feed; then "exit CODE" with the command's exit code. A wait that does not
+// end within 30 seconds writes "timeout STEP", the screen, ends the command
+// and exits with 3.
 //
 // Keys go to the console's input as KEY_EVENT records, a key down and its
-// key up (WriteConsoleInputA); the screen is read back with
-// ReadConsoleOutputCharacterA. Wine's ReadConsoleOutputCharacterA gives
-// nothing for a run of cells that holds a two-byte character (it keeps such
-// a character in one cell and converts into a buffer as large as the cell
-// count), so such a run is read as UTF-16 and converted to the console's
-// code page here.
+// key up (WriteConsoleInputW, the character byte taken as code page 932);
+// the screen is read back as UTF-16
+// (ReadConsoleOutputCharacterW), so that every character shows as it
+// stands, whatever the console's code page.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -45,32 +50,38 @@ const DWORD kTimeoutMs = 30000;
 const DWORD kKeyAnswerMs = 1000;
 // The time a command takes from writing its prompt to reading the key.
 const DWORD kSettleMs = 50;
+// The time given to a command before records that must reach its wait.
+const DWORD kWaitSettleMs = 300;
 
 HANDLE screen;
 HANDLE keyboard;
 FILE* result;
 PROCESS_INFORMATION child;
 
-// The bytes of `count` cells of row `y` from column 0.
+// `count` cells of row `y` from column 0, in UTF-8.
 std::string read_cells(SHORT y, SHORT count) {
   std::string bytes;
   if (count <= 0) return bytes;
   COORD at = {0, y};
-  std::vector<char> narrow(count);
-  DWORD got = 0;
-  if (ReadConsoleOutputCharacterA(screen, narrow.data(), count, at, &got) &&
-      got == static_cast<DWORD>(count))
-    return std::string(narrow.data(), got);
   std::vector<WCHAR> wide(count);
+  DWORD got = 0;
   if (!ReadConsoleOutputCharacterW(screen, wide.data(), count, at, &got))
     return bytes;
-  UINT code_page = GetConsoleOutputCP();
-  int size = WideCharToMultiByte(code_page, 0, wide.data(), got, nullptr, 0,
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), got, nullptr, 0,
                                  nullptr, nullptr);
   bytes.resize(size);
-  WideCharToMultiByte(code_page, 0, wide.data(), got, &bytes[0], size,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), got, &bytes[0], size, nullptr,
+                      nullptr);
   return bytes;
+}
+
+// `text` (UTF-8) in UTF-16.
+std::wstring widen(const char* text) {
+  int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring wide(size > 0 ? size : 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], size);
+  wide.resize(wcslen(wide.c_str()));
+  return wide;
 }
 
 CONSOLE_SCREEN_BUFFER_INFO screen_info() {
@@ -122,7 +133,25 @@ bool child_ended() {
   exit(3);
 }
 
-// A key down and its key up, carrying the character byte `byte`.
+// A key record: pressed or released, the virtual key, the character and
+// the state of the control keys.
+INPUT_RECORD key_record(bool down, WORD virtual_key, WCHAR character,
+                        DWORD state) {
+  INPUT_RECORD record = {};
+  KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  record.EventType = KEY_EVENT;
+  key.bKeyDown = down;
+  key.wRepeatCount = 1;
+  key.wVirtualKeyCode = virtual_key;
+  key.wVirtualScanCode =
+      static_cast<WORD>(MapVirtualKeyW(virtual_key, 0 /* to scan code */));
+  key.uChar.UnicodeChar = character;
+  key.dwControlKeyState = state;
+  return record;
+}
+
+// A key down and its key up, carrying the character byte `byte` (code
+// page 932; 0 is a function key, which has none).
 void press(unsigned char byte) {
   WORD virtual_key = 0;
   if (byte >= 'a' && byte <= 'z') virtual_key = byte - 'a' + 'A';
@@ -131,20 +160,32 @@ void press(unsigned char byte) {
   else if (byte == 0x1B) virtual_key = VK_ESCAPE;
   else if (byte == '\r') virtual_key = VK_RETURN;
   else if (byte == ' ') virtual_key = VK_SPACE;
-  else if (byte == 0) virtual_key = VK_SHIFT;  // a key without a character
-  INPUT_RECORD records[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    records[i].EventType = KEY_EVENT;
-    key.bKeyDown = i == 0;
-    key.wRepeatCount = 1;
-    key.wVirtualKeyCode = virtual_key;
-    key.wVirtualScanCode =
-        static_cast<WORD>(MapVirtualKeyA(virtual_key, 0 /* to scan code */));
-    key.uChar.AsciiChar = static_cast<CHAR>(byte);
-  }
+  else if (byte == 0) virtual_key = VK_F1;
+  WCHAR character = 0;
+  if (byte != 0)
+    MultiByteToWideChar(932, 0, reinterpret_cast<const char*>(&byte), 1,
+                        &character, 1);
+  INPUT_RECORD records[2] = {key_record(true, virtual_key, character, 0),
+                             key_record(false, virtual_key, character, 0)};
   DWORD written = 0;
-  WriteConsoleInputA(keyboard, records, 2, &written);
+  WriteConsoleInputW(keyboard, records, 2, &written);
+}
+
+// Sends the records of an "events" step, once the command waits.
+void send_events(char* list) {
+  std::vector<INPUT_RECORD> records;
+  for (char* item = strtok(list, " "); item; item = strtok(nullptr, " ")) {
+    unsigned down = 0, virtual_key = 0, character = 0, state = 0;
+    if (sscanf(item, "%x:%x:%x:%x", &down, &virtual_key, &character,
+               &state) != 4)
+      continue;
+    records.push_back(key_record(down != 0, static_cast<WORD>(virtual_key),
+                                 static_cast<WCHAR>(character), state));
+  }
+  Sleep(kWaitSettleMs);
+  DWORD written = 0;
+  WriteConsoleInputW(keyboard, records.data(),
+                     static_cast<DWORD>(records.size()), &written);
 }
 
 // True when the text left of the cursor ends with `text`.
@@ -204,7 +245,7 @@ void size_console(SHORT rows) {
   }
 }
 
-void start(char* line, const char* output) {
+void start(const char* line, const char* output) {
   CONSOLE_SCREEN_BUFFER_INFO info = screen_info();
   COORD top = {0, 0};
   DWORD filled = 0;
@@ -212,7 +253,7 @@ void start(char* line, const char* output) {
                               &filled);
   SetConsoleCursorPosition(screen, top);
   FlushConsoleInputBuffer(keyboard);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = keyboard;
@@ -221,10 +262,11 @@ void start(char* line, const char* output) {
   if (output[0]) {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     startup.hStdOutput =
-        CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(widen(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                    &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  if (!CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr,
+  std::wstring command = widen(line);
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &child)) {
     fprintf(result, "cannot start: error %lu\n", GetLastError());
     fclose(result);
@@ -255,13 +297,18 @@ int main(int argc, char** argv) {
     return 3;
   }
   static char line[32768];
-  static char output[MAX_PATH];
+  static char output[32768];
   while (fgets(line, sizeof line, script)) {
     line[strcspn(line, "\r\n")] = '\0';
     char* argument = strchr(line, ' ');
     if (argument) *argument++ = '\0'; else argument = line + strlen(line);
     if (strcmp(line, "rows") == 0) {
       size_console(static_cast<SHORT>(atoi(argument)));
+    } else if (strcmp(line, "codepage") == 0) {
+      SetConsoleOutputCP(static_cast<UINT>(atoi(argument)));
+      SetConsoleCP(static_cast<UINT>(atoi(argument)));
+    } else if (strcmp(line, "events") == 0) {
+      send_events(argument);
     } else if (strcmp(line, "stdout") == 0) {
       snprintf(output, sizeof output, "%s", argument);
     } else if (strcmp(line, "run") == 0) {
