@@ -151,7 +151,7 @@ PassResult convert_lines(InStream* in, OutStream* out,
                      length, count->line_number);
       end_utf8_line(&count->utf8);
     }
-    if (limits.language_check && count->language.characters < kLanguageSample)
+    if (limits.language_check)
       add_language_line(&count->language,
                         reinterpret_cast<const unsigned char*>(buffer.data),
                         length);
