@@ -97,16 +97,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool made = buffers.allocate(1, memory);
   if (!made || !buffers.line.allocate(line_buffer_size, memory)) abort();
 
+  // The files are the target's own scratch: where one fails as a file (a
+  // full or busy disk), the runs say nothing of the converters, and the
+  // input is passed over, so that a mismatch always means the converters.
   const std::string in = dir + "/in", out = dir + "/out";
-  write_bytes(in, bytes);
+  bool files_failed = !write_bytes(in, bytes);
   const LinesOutcome reference =
       run_lines(in, out, {LINES_ONE_BY_ONE, 0, 0}, options, buffers);
+  files_failed = files_failed || reference.broken != FILES_FINE;
+  const LinesReading readings[] = {small, {LINES_BY_BLOCK, 0, 0}};
   for (const BlockConverter& converter : converters) {
     options.converter = converter;
-    if (!(run_lines(in, out, small, options, buffers) == reference)) abort();
-    if (!(run_lines(in, out, {LINES_BY_BLOCK, 0, 0}, options, buffers) ==
-          reference))
-      abort();
+    for (const LinesReading& reading : readings) {
+      if (files_failed) break;
+      const LinesOutcome fast = run_lines(in, out, reading, options, buffers);
+      files_failed = fast.broken != FILES_FINE;
+      if (!files_failed && !(fast == reference)) abort();
+    }
   }
   remove(in.c_str());
   return 0;

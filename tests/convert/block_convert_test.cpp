@@ -78,7 +78,7 @@ class BlockConvertTest : public RunFixture {
   void expect_same(const std::string& bytes, const LineSettings& s,
                    const std::vector<LinesReading>& readings) {
     apply(s);
-    write_bytes("in", bytes);
+    ASSERT_TRUE(write_bytes("in", bytes));
     const LinesOutcome reference =
         run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
                   options(s.force_convert), buffers);
@@ -382,6 +382,25 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
        refused(PASS_NOT_EUC, 2), ""},
       {"EUC, then UTF-8, /u", a + "\n" + nihon_utf8 + "\n", U,
        refused(PASS_NOT_EUC, 2), ""},
+      // Continuation bytes run from 0x80 to 0xBF; a file of EUC pairs with
+      // a byte just outside after a lead byte is no UTF-8.
+      {"continuation 0x80", "\xE3\x80\x80\n" + cafe + "\n", 0,
+       refused(PASS_UTF8, 1), ""},
+      {"continuation 0xBF", "x\n\xC3\xBF\n\xE3\x81\xBF\n", 0,
+       refused(PASS_UTF8, 2), ""},
+      {"0xC0 after a lead byte", "\xC3\xC0\xC3\xA9\n" + cafe + "\n", 0,
+       converted(2), "\x92\x5F\x92\x48\ncaf\x92\x48\n"},
+      {"0x7F after a lead byte, /bin", "\xC3\x7F\xC3\xA9\n" + cafe + "\n",
+       BIN, refused(PASS_NOT_EUC, 1), ""},
+      {"0x7F after a lead byte, /bin /f",
+       "\xC3\x7F\xC3\xA9\n" + cafe + "\n", BIN | F, converted(2),
+       "\xC3\x7F\x92\x48\ncaf\x92\x48\n"},
+      {"0xC0 after a continuation byte",
+       "\xC3\xA9\xE3\xA1\xC0\xE3\xA1\xA1\n", 0, converted(1),
+       "\x92\x48\xE2\x40\x90\xE1\x81\x40\n"},
+      {"0x7F after a continuation byte, /bin",
+       "\xC3\xA9\xE3\xA1\x7F\xC3\xA9\n", BIN, converted(1),
+       "\x92\x48\xE2\x40\x7F\x92\x48\n"},
       {"Latin-1 für", "f\xFCr\n", 0, refused(PASS_SHIFT_JIS, 1), ""},
       {"Latin-1 für after EUC", a + "\nf\xFCr\n", 0,
        refused(PASS_NOT_EUC, 2), ""},

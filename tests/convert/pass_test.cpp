@@ -37,6 +37,17 @@ struct Case {
 const uint32_t kSize = PassTest::kLineBufferSize;
 const std::string kLongest(kSize - 1, 'x');  // the longest line accepted
 
+// A stray 0x80 in a line before a thousand lines that convert, and what
+// they become.
+const std::string kStray = "x\x80y\n";
+std::string thousand_lines(const std::string& a, const std::string& i) {
+  std::string lines;
+  for (int n = 0; n < 1000; ++n) lines += a + "z" + i + "\n";
+  return lines;
+}
+const std::string kEucLines = thousand_lines(kEucA, kEucI);
+const std::string kSjisLines = thousand_lines(kSjisA, kSjisI);
+
 const Case kCases[] = {
     {"empty file", "", 0, converted(0), "="},
     {"no EUC, last line open", "abc\r\nx", 0, converted(0), "="},
@@ -88,6 +99,15 @@ const Case kCases[] = {
     // Converted up to the end, then judged by the language of the text.
     {"Korean", "x\n"s + kKoreanSentence + "\n", 0, refused(PASS_EUC_KR), "="},
     {"Chinese", "x\n"s + kChineseSentence, 0, refused(PASS_GB2312), "="},
+    // Each line counts once, and refusals name their own line, wherever
+    // the stray byte stands.
+    {"stray 0x80 first, forced", kStray + kEucLines, FORCE, converted(1000),
+     kStray + kSjisLines},
+    {"stray 0x80 first", kStray + kEucLines, 0, refused(PASS_NOT_EUC, 1), "="},
+    {"stray 0x80 after the lines", kEucLines + kStray, 0,
+     refused(PASS_NOT_EUC, 1001), "="},
+    {"stray 0x80 first, forced, binary byte last",
+     kStray + kEucLines + "\x01\n", FORCE, refused(PASS_BINARY, 1002), "="},
     {"longest line accepted", kEucA + kLongest.substr(2) + "\n", 0,
      converted(1), kSjisA + kLongest.substr(2) + "\n"},
     {"one byte more is too long", kEucA + "\n" + kLongest + "x\n", 0,

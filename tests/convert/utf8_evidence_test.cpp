@@ -30,6 +30,17 @@ TEST(Utf8Evidence, WellFormedOnlyAsUnicodeDefinesIt) {
       {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
       {"\xED\x9F\xBF", true},       // U+D7FF
       {"\xE0\xA0\x80", true},       // U+0800
+      // Continuation bytes are 0x80-0xBF, in every place of a character.
+      {"\xC2\x80", true},           // U+0080
+      {"\xC3\xBF", true},           // ÿ
+      {"\xE3\x80\x80", true},       // the ideographic space
+      {"\xE3\x81\xBF", true},       // み
+      {"\xC3\x7F", false},
+      {"\xC3\xC0", false},
+      {"\xE3\x7F\x80", false},
+      {"\xE3\x80\x7F", false},
+      {"\xE3\xC0\x80", false},
+      {"\xE3\x81\xC0", false},
       {"\xC0\xAF", false},          // overlong '/'
       {"\xE0\x9F\xBF", false},      // overlong
       {"\xF0\x8F\xBF\xBF", false},  // overlong

@@ -151,6 +151,43 @@ class ConfigTest(CopiedCommandTestCase):
                       ("Z:" + home.replace("/", "\\")).encode() +
                       b"\\morvelin.cfg" + sjis("\n・現在設定=/v=a\n"), out)
 
+    @posix_only("wine finds programs along its own PATH")
+    def test_the_file_beside_the_running_copy_not_another_on_path(self):
+        # Another copy along PATH has a configuration file; the copy that
+        # runs has none, and the built-in settings hold.
+        self.install()
+        self.mkdir("other")
+        shutil.copy2(CONFIG.exe, self.path("other/morvelin"))
+        self.write("other/morvelin.cfg", b"skip=txt\n")
+        env = {"PATH": self.path("other") + os.pathsep
+               + os.environ.get("PATH", "")}
+        self.assertEqual(self.run_copy(["a.txt"], env=env),
+                         (0, b"a.txt:1\n", b""))
+
+    @posix_only("a Windows module name keeps to 260 bytes")
+    def test_the_file_beside_a_path_at_the_module_buffer_size(self):
+        # The running module's path is taken into 260 bytes with its NUL:
+        # a path of 259 bytes fits, the longer ones are found another way;
+        # the configuration file beside each applies.
+        self.write("work/a.txt", euc("変換\n"))
+        for length in (259, 260, 261):
+            with self.subTest(length=length):
+                home = os.path.join(os.path.realpath(self.dir), str(length))
+                while len(home) < length - len("/morvelin"):
+                    room = length - len("/morvelin") - len(home) - 1
+                    name = min(room, 200)
+                    if room - name == 1:
+                        name -= 1  # no room would be left for "/" and a name
+                    home = os.path.join(home, "d" * name)
+                os.makedirs(home)
+                copy = os.path.join(home, "morvelin")
+                self.assertEqual(len(copy), length)
+                shutil.copy2(CONFIG.exe, copy)
+                with open(copy + ".cfg", "wb") as f:
+                    f.write(b"skip=txt\n/v=a\n")
+                self.assertEqual(self.run_in_work([copy, "a.txt"]),
+                                 (0, b"a.txt:" + SKIPPED + b"\n", b""))
+
     def test_switch_character_governs_the_lines_below_it(self):
         self.write("morvelin.cfg", b"skip=txt\n-s\nswitch=   -\n-v=a\n")
         # "-s" above the switch line was no switch; "-v=a" below it was.

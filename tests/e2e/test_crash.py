@@ -333,6 +333,111 @@ class CrashTest(E2ETestCase):
         code, out = self.command(path, switches=["/r"])
         self.assertEqual((code, out), (0, path.encode() + b":9000\n"))
 
+    @posix_only("strace traces Linux system calls")
+    def test_interrupted_calls_are_retried_and_failing_ones_end(self):
+        # A call that a signal interrupted (EINTR), or that asks for a
+        # larger buffer (ERANGE), is made again, and the file converts as
+        # in a normal run; one that keeps failing ends the file, within the
+        # time limit, as a failure of its own, with no temporary file left;
+        # a thread that cannot start leaves its work to the caller. The
+        # source carries two extended attributes, for the calls that copy
+        # them. -P binds each injection to the calls on one file.
+        path = os.path.join(self.data, "data.txt")
+        temp = os.path.join(self.data, "morvelin0.$$$")
+        src, tmp = ["-P", path], ["-P", temp]
+        attributes = {"user.origin": b"euc-jp", "user.note": b"x" * 300}
+        converted = (0, path.encode() + b":9000\n", b"")
+        large = (0, path.encode() + b":%d\n" % LARGE_LINES, b"")
+        stopped = (1, b"", b"\n\a" + sjis("処理停止:") + path.encode()
+                   + sjis(":作業用一時ファイル出力失敗") + b"\n")
+        unreadable = (2, path.encode() + b":" + sjis("アクセス不能") + b"\n",
+                      b"")
+        not_written = (2, path.encode() + b":" + sjis("書込失敗") + b"\n", b"")
+        # An unchanged start, a second link, a file the writer threads write.
+        START, LINKED, LARGE = 1, 2, 4
+        cases = [
+            ("read interrupted",
+             src + ["-e", "inject=read:error=EINTR:when=2"], 0, converted),
+            ("reads failing", src + ["-e", "inject=read:error=EIO:when=2+"],
+             0, unreadable),
+            ("write interrupted",
+             tmp + ["-e", "inject=write:error=EINTR:when=1"], 0, converted),
+            ("a full disk", tmp + ["-e", "inject=write:error=ENOSPC:when=1+"],
+             0, stopped),
+            ("copy interrupted",
+             tmp + ["-e", "inject=copy_file_range:error=EINTR:when=1"],
+             START, converted),
+            ("copies failing, reads and writes do it",
+             tmp + ["-e", "inject=copy_file_range:error=EIO:when=1+"],
+             START, converted),
+            ("copies failing, a read interrupted",
+             src + ["-e", "inject=copy_file_range:error=EIO:when=1+",
+                    "-e", "inject=pread64:error=EINTR:when=1"],
+             START, converted),
+            ("copies and reads failing",
+             src + ["-e", "inject=copy_file_range:error=EIO:when=1+",
+                    "-e", "inject=pread64:error=EIO:when=1+"],
+             START, unreadable),
+            ("write back interrupted",
+             src + ["-e", "inject=write:error=EINTR:when=1"], LINKED,
+             converted),
+            ("read of the write back interrupted",
+             tmp + ["-e", "inject=read:error=EINTR:when=1"], LINKED,
+             converted),
+            ("write back on a full disk",
+             src + ["-e", "inject=write:error=ENOSPC:when=1+"], LINKED,
+             not_written),
+            ("attribute names grew",
+             src + ["-e", "inject=listxattr:error=ERANGE:when=2"], 0,
+             converted),
+            ("attribute names unreadable",
+             src + ["-e", "inject=listxattr:error=EIO:when=1"], 0, stopped),
+            ("attribute grew",
+             src + ["-e", "inject=getxattr:error=ERANGE:when=2"], 0,
+             converted),
+            ("attribute size unreadable",
+             src + ["-e", "inject=getxattr:error=EIO:when=1"], 0, stopped),
+            ("attribute unreadable",
+             src + ["-e", "inject=getxattr:error=EIO:when=2"], 0, stopped),
+            ("second attribute unreadable",
+             src + ["-e", "inject=getxattr:error=EIO:when=4"], 0, stopped),
+            ("attribute not taken",
+             tmp + ["-e", "inject=setxattr:error=ENOSPC:when=1"], 0, stopped),
+            ("no thread starts",
+             ["-e", "inject=clone,clone3:error=EAGAIN"], LARGE, large),
+        ]
+        for what, options, kind, expected in cases:
+            with self.subTest(what):
+                for name in os.listdir(self.data):
+                    os.remove(os.path.join(self.data, name))
+                old = (PLAIN if kind & START else b"") + (
+                    LARGE_OLD if kind & LARGE else OLD)
+                new = (PLAIN if kind & START else b"") + (
+                    LARGE_NEW if kind & LARGE else NEW)
+                with open(path, "wb") as f:
+                    f.write(old)
+                for name, value in attributes.items():
+                    os.setxattr(path, name, value)
+                if kind & LINKED:
+                    os.link(path, os.path.join(self.data, "link.txt"))
+                prefix = ["strace", "-qq", "-o", os.devnull] + options
+                done = subprocess.run(prefix + [CONFIG.exe, path],
+                                      cwd=self.work, stdin=subprocess.DEVNULL,
+                                      capture_output=True,
+                                      env=command_environment(), timeout=30)
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 expected)
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(),
+                                     new if expected[0] == 0 else old)
+                self.assertEqual({name: os.getxattr(path, name)
+                                  for name in attributes}, attributes)
+                self.assertEqual(self.folder_names(self.data),
+                                 ["data.txt", "link.txt"] if kind & LINKED
+                                 else ["data.txt"])
+                self.assertEqual([n for n in os.listdir(self.data)
+                                  if n.startswith("morvelin")], [])
+
     def other_file_system(self):
         """A new folder on another file system than the work folder: a
         tmpfs mounted for the test when it runs as root, else /dev/shm."""

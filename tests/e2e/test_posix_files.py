@@ -4,6 +4,7 @@ than the current directory, links, modes, extended attributes, owners, and
 another process that writes while the file converts."""
 
 import os
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -36,6 +37,29 @@ class PosixFilesTest(E2ETestCase):
                 self.assertEqual(result, (2, name.encode() + b":"
                                           + sjis("アクセス不能") + b"\n", b""))
                 self.assert_no_temp_files()
+
+    @posix_only("FIFOs and descriptor limits are POSIX")
+    def test_entries_never_opened_leave_no_descriptor_open(self):
+        # Each FIFO is opened, without blocking, only to learn what it is:
+        # with twenty descriptors in all, forty of them still leave enough
+        # for the file after them.
+        names = ["pipe%02d.txt" % i for i in range(40)]
+        for name in names:
+            os.mkfifo(self.path(name))
+        self.write("z.txt", euc("最後\n"))
+
+        def limit_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (20, 20))
+
+        done = subprocess.run([CONFIG.exe, "/c"] + names + ["z.txt"],
+                              cwd=self.dir, stdin=subprocess.DEVNULL,
+                              capture_output=True, env=command_environment(),
+                              preexec_fn=limit_descriptors, timeout=30)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (
+            2, b"".join(name.encode() + b":" + sjis("アクセス不能") + b"\n"
+                        for name in names) + b"z.txt     :1\n", b""))
+        self.assertEqual(self.read("z.txt"), sjis("最後\n"))
+        self.assert_no_temp_files()
 
     @posix_only("needs two file systems; the temporary file is made beside "
                 "the file it replaces")

@@ -53,6 +53,26 @@ class SwitchesTest(E2ETestCase):
                 self.assertEqual(self.read("a.txt"),
                                  sjis("続行\n") if converted else euc("続行\n"))
 
+    def test_l_sets_the_longest_line_taken(self):
+        # (switches, the longest line taken): a line of that many bytes
+        # converts, one byte more is refused with the size it needs.
+        cases = [
+            (["/l30000", "/l0"], 204800),
+            (["/l5-0M"], 5242880),
+            (["/l10.0009765631K"], 10241),
+            (["/l1.4095M"], 1477967),
+        ]
+        for switches, longest in cases:
+            with self.subTest(switches):
+                self.write("at.txt", euc("字") + b"x" * (longest - 2) + b"\n")
+                self.write("over.txt", euc("字") + b"x" * (longest - 1)
+                           + b"\n")
+                result = self.run_command(switches
+                                          + ["at.txt", "over.txt", "/c"])
+                self.assertEqual(result, (2, b"at.txt  :1\nover.txt:"
+                                          + sjis("要/l%d" % (longest + 1))
+                                          + b"\n", b""))
+
     def test_v_selects_the_results_shown(self):
         converted = b"conv.txt:1\n"
         unchanged = b"same.txt:0\n"

@@ -182,11 +182,21 @@ TEST(ParseSize, Table) {
       {"/l-99999999999", INT32_MIN, 2147483649u},
       {"/l0.25G", 214748364, 214748365},
       {"/l1.123456789123K", 1150, 10241},
+      {"/l0", 0, 204801},
+      // A sign and digits after the first byte are passed over.
+      {"/l5-0M", 5242880, 5242881},
+      // The ninth significant digit of a fraction is the last one read.
+      {"/l10.0009765631K", 10241, 10242},
+      // N * 2^20 at its largest within 32 bits.
+      {"/l1.4095M", 1477967, 1477968},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_size(c.text + 2), c.size);
+    // Each switch replaces the size an earlier one set; 0 gives the
+    // default back.
     settings = RunSettings();
+    apply_switches(settings, "/l30000");
     apply_switches(settings, c.text);
     EXPECT_EQ(settings.line_buffer_size, c.buffer);
   }

@@ -256,15 +256,40 @@ TEST_F(ProcessFileTest, ReadOnlyOnlyReportedKeepsItsAttributes) {
   EXPECT_FALSE(owner_writable("ro.txt"));
 }
 
+// Removes the file before its attributes are put back: the system's own
+// call then meets no file.
+class GoneBeforeRestore : public AttributeLog {
+ public:
+  using AttributeLog::AttributeLog;
+  bool set_file_attributes(const char* path, uint32_t attributes) override {
+    if (!set_calls.empty()) std::filesystem::remove(path);
+    return AttributeLog::set_file_attributes(path, attributes);
+  }
+};
+
 TEST_F(ProcessFileTest, RestoreFailure) {
-  write_file("ro.txt", kEuc);
-  make_read_only("ro.txt");
   settings.process_read_only = true;
-  fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on: the restore
-  EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
-  EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.console.out);
-  EXPECT_EQ(kSjis, read_file("ro.txt"));
-  EXPECT_TRUE(owner_writable("ro.txt"));
+  {
+    SCOPED_TRACE("the restore fails");
+    write_file("ro.txt", kEuc);
+    make_read_only("ro.txt");
+    fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on
+    EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
+    EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"),
+              fake.console.out);
+    EXPECT_EQ(kSjis, read_file("ro.txt"));
+    EXPECT_TRUE(owner_writable("ro.txt"));
+  }
+  {
+    SCOPED_TRACE("the file is gone before the restore");
+    write_file("gone.txt", kEuc);
+    make_read_only("gone.txt");
+    FakeSystemWith<GoneBeforeRestore> gone;
+    EXPECT_EQ(OUTCOME_FAILED, process(gone.platform, "gone.txt", 8));
+    EXPECT_EQ(cp932(u8"gone.txt:1\ngone.txt:属性復帰失敗\n"),
+              gone.console.out);
+    EXPECT_FALSE(exists("gone.txt"));
+  }
 }
 
 TEST_F(ProcessFileTest, PassResults) {
@@ -289,6 +314,19 @@ TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {
   EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
   EXPECT_EQ("", fake.console.out);
   EXPECT_EQ(kSjis, read_file("a.txt"));
+}
+
+// A failure that stops the run while the file is written names the file,
+// padded to the column, as the entry prints it.
+TEST_F(ProcessFileTest, StopInThePassNamesTheFile) {
+  write_file("a.txt", kEuc);
+  fake.fail(FAKE_WRITE, 0, -1, "morvelin");
+  EXPECT_EQ(OUTCOME_STOPPED, process(fake.platform, "a.txt", 8));
+  EXPECT_EQ("", fake.console.out);
+  EXPECT_EQ(cp932(u8"\n\a処理停止:a.txt   :作業用一時ファイル出力失敗\n"),
+            fake.console.err);
+  EXPECT_EQ(kEuc, read_file("a.txt"));
+  EXPECT_EQ("a.txt", list_dir());
 }
 
 TEST_F(ProcessFileTest, NoMemoryForTheDisplayNameIsFatal) {

@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -174,6 +176,49 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
     EXPECT_TRUE(out.close());
     EXPECT_EQ(expected, read_file("out" + std::to_string(slots)));
   }
+}
+
+// Writes slowly on every thread but the one that made it, as a busy disk
+// keeps the writer thread waiting.
+class SlowBehindFiles : public FakeFiles {
+ public:
+  using FakeFiles::FakeFiles;
+  bool write(FileHandle file, const void* data, unsigned long size) override {
+    if (std::this_thread::get_id() != owner_)
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return FakeFiles::write(file, data, size);
+  }
+
+ private:
+  const std::thread::id owner_ = std::this_thread::get_id();
+};
+
+// A piece larger than a buffer goes to the file directly, but only after
+// the buffers handed to the writer thread before it, however long that
+// thread takes, and before the buffers filled after it.
+TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
+  const size_t kSlot = 4 * kPageSize;
+  std::vector<char> storage(3 * kSlot);
+  FakeSystemWith<SlowBehindFiles> fake;
+  OutStream out(fake.files);
+  out.use_storage(storage.data(), kSlot, 3);
+  bool exists = false;
+  ASSERT_TRUE(out.create("out", &exists));
+  std::string expected;
+  const std::string large = pattern(kSlot + 1);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 10; ++i) {
+      char* room = out.reserve(kPageSize);
+      ASSERT_NE(nullptr, room);
+      memset(room, 'a' + i + round, kPageSize);
+      out.commit(kPageSize);
+      expected.append(kPageSize, static_cast<char>('a' + i + round));
+    }
+    out.write(large.data(), large.size());
+    expected += large;
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(expected, read_file("out"));
 }
 
 // A write that fails on the second thread is reported by close(), and

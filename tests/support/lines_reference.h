@@ -25,6 +25,8 @@ enum LinesFiles {
   FILES_FINE = 0,        // opened, created and closed
   FILES_NOT_OPENED = 1,  // the input could not be opened or the output made
   FILES_NOT_CLOSED = 2,  // the output could not be closed
+  FILES_NOT_READ = 3,    // a read of the input, or of the output afterwards,
+                         // failed
 };
 
 /// What the loop made of a file.
@@ -48,22 +50,27 @@ struct LinesReading {
   size_t carry;
 };
 
-inline void write_bytes(const std::string& name, const std::string& bytes) {
+/// Writes `bytes` to the file `name`; true when all of them went out.
+inline bool write_bytes(const std::string& name, const std::string& bytes) {
   FILE* f = fopen(name.c_str(), "wb");
-  if (!f) return;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  if (!f) return false;
+  const bool written =
+      fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && written;
 }
 
-inline std::string read_bytes(const std::string& name) {
-  std::string bytes;
+/// Reads the whole file `name` into *bytes; true unless a read failed.
+inline bool read_bytes(const std::string& name, std::string* bytes) {
+  bytes->clear();
   FILE* f = fopen(name.c_str(), "rb");
-  if (!f) return bytes;
+  if (!f) return false;
   char chunk[65536];
   size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, got);
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes->append(chunk, got);
+  const bool read = !ferror(f);
   fclose(f);
-  return bytes;
+  return read;
 }
 
 /// Runs convert_lines on the file `in_name` into a new file `out_name`
@@ -101,9 +108,11 @@ inline LinesOutcome run_lines(const std::string& in_name,
         convert_lines(&in, &out, options, buffers.line, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
     outcome.language = count.language;
+    if (in.error()) outcome.broken = FILES_NOT_READ;
     if (!out.close()) outcome.broken = FILES_NOT_CLOSED;
   }
-  outcome.bytes = read_bytes(out_name);
+  if (!read_bytes(out_name, &outcome.bytes) && outcome.broken == FILES_FINE)
+    outcome.broken = FILES_NOT_READ;
   remove(out_name.c_str());
   return outcome;
 }
