@@ -1,6 +1,7 @@
 // Converts arbitrary files by blocks, with every instruction set of the
 // block converter and reads small enough to cut lines anywhere, and one
-// line at a time: bytes, results, report numbers and euc_seen must agree.
+// line at a time: bytes, results, report numbers, euc_seen and the scores
+// of the language test must agree.
 // The first two bytes choose the settings and the reads, and whether the
 // rest is taken as it is or spelt as mostly well-formed UTF-8, so that the
 // decision on UTF-8 files is met as often as EUC text.

@@ -13,6 +13,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "convert/language_evidence.h"
 #include "convert/utf8_evidence.h"
 #include "stream/newline.h"
 
@@ -25,6 +26,9 @@ struct LineCount {
   long converted = 0;        // the lines that had a character converted
   bool euc_seen = false;     // an EUC character was met, or force_convert
   Utf8Evidence utf8;         // what the lines showed of UTF-8
+  // The scores of the lines' first characters, while the language test is
+  // on (the lines of the file up to the line taken last, as for the rest).
+  LanguageEvidence language;
 };
 
 /// The settings that decide which lines the block converter may take.
@@ -32,6 +36,7 @@ struct BlockLimits {
   uint32_t line_buffer_size;  // a line of this many bytes or more is too long
   bool newline_check;         // another newline kind than the last stops
   bool only_euc;              // a high byte outside an EUC character stops
+  bool language_check;        // the characters are scored for the language
 };
 
 /// Why a block converter stopped before the end of its input.
@@ -59,8 +64,9 @@ const size_t kBlockSlack = 64;
 /// of 0x80 or above while count->euc_seen is clear or the file may still be
 /// UTF-8 (count->utf8.well_formed: the Shift JIS test and the UTF-8
 /// evidence go line by line). Updates `count` for the lines taken as the
-/// line-by-line path would. Reads euc_seen and the UTF-8 evidence, never
-/// sets them. Every instruction set's converter does this alike.
+/// line-by-line path would, the language evidence of the lines taken
+/// included. Reads euc_seen and the UTF-8 evidence, never sets them. Every
+/// instruction set's converter does this alike.
 typedef BlockDone (*ConvertBlock)(const unsigned char* in, size_t size,
                                   unsigned char* out,
                                   const BlockLimits& limits, LineCount* count);

@@ -33,6 +33,7 @@
 
 #include "convert/block_convert.h"
 #include "convert/jis_tables.h"
+#include "convert/language_evidence.h"
 #include "convert/line_reader.h"
 #include "convert/word_masks.h"
 #include "text/byte_class.h"
@@ -67,6 +68,12 @@ struct BlockState {
   unsigned trail;
   unsigned cr_before;
   size_t by_word_until;    // the words before this go one at a time
+  // The characters are scored into count->language while the language
+  // test is on and its judgement is not settled by the lines taken; the
+  // scores as they stood after the last line taken are kept, as the lines
+  // after it are the line-by-line path's.
+  bool gathering;
+  LanguageEvidence language_taken;
 };
 
 /// The place after the last line feed of the `size` bytes at `in`, 0 when
@@ -82,6 +89,53 @@ inline size_t whole_lines_end(const unsigned char* in, size_t size) {
 inline bool newline_kind_allowed(const BlockState& s, NewlineKind kind) {
   return !s.limits->newline_check || s.count->remembered == NL_UNSEEN ||
          s.count->remembered == kind;
+}
+
+/// Scores the characters whose first bytes are the set bits of `firsts`
+/// among the 64 bytes at p into `*e`, as long as the judgement is not
+/// settled: characters whose bytes are both 0xA1-0xFE, the trail of one at
+/// place 63 at p[64]. The sums are kept apart from *e while the loop runs,
+/// as its stores could otherwise change the bytes at p.
+inline void add_language_word(LanguageEvidence* e, const unsigned char* p,
+                              uint64_t firsts) {
+  while (firsts) {
+    uint32_t room = language_room(*e);
+    if (!room) return;
+    uint32_t characters = e->characters;
+    int32_t korean = e->korean, chinese = e->chinese;
+    for (; firsts && room; firsts &= firsts - 1, --room) {
+      const unsigned i = static_cast<unsigned>(__builtin_ctzll(firsts));
+      const CellScores s = cell_scores(p[i], p[i + 1]);
+      ++characters;
+      korean += s.korean;
+      chinese += s.chinese;
+    }
+    e->characters = characters;
+    e->korean = korean;
+    e->chinese = chinese;
+  }
+}
+
+/// A line is taken: the scores so far are those of the lines taken, and
+/// they may settle the judgement.
+inline void take_line_language(BlockState& s) {
+  s.language_taken = s.count->language;
+  s.gathering = language_room(s.language_taken) != 0;
+}
+
+/// Scores the characters whose first bytes `kanji_firsts` names in the 64
+/// bytes at p (as add_language_word). Those before place `taken_end` (0
+/// when no line that ends in the word is taken) belong to lines taken; the
+/// others to the line that goes on.
+inline void gather_language(BlockState& s, const unsigned char* p,
+                            uint64_t kanji_firsts, unsigned taken_end) {
+  if (taken_end) {
+    add_language_word(&s.count->language, p,
+                      kanji_firsts & bits_between(0, taken_end));
+    take_line_language(s);
+  }
+  add_language_word(&s.count->language, p,
+                    kanji_firsts & bits_between(taken_end, 64));
 }
 
 /// What a look over a run of whole words found.
@@ -154,7 +208,24 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
   }
   if (any_lf && s.line_pairs) ++s.count->converted;
   if (any_lf) s.line_pairs = 0;
+  if (any_lf && s.gathering) take_line_language(s);
   return any_lf;
+}
+
+/// Scores the characters of an ordinary run with high bytes, found as
+/// take_kanji_run finds them, before it moves s.trail on. Its high bytes
+/// are all 0xA1-0xFE, and the trail of a character that ends past the run
+/// is the byte after it.
+inline void gather_kanji_run(BlockState& s, const RunSurvey& r) {
+  unsigned trail = s.trail;
+  for (size_t k = 0; k < r.words && s.gathering; ++k) {
+    const uint64_t pairs =
+        kanji_firsts(r.highs[k], trail, r.highs[k + 1] & 1);
+    trail = static_cast<unsigned>(pairs >> 63);
+    const uint64_t lf = r.lfs[k];
+    gather_language(s, s.in + s.base + 64 * k, pairs,
+                    lf ? 64 - static_cast<unsigned>(__builtin_clzll(lf)) : 0);
+  }
 }
 
 /// Converts and counts an ordinary run with high bytes, its output
@@ -168,6 +239,7 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
                                size_t dropped, uint64_t* alone) {
   uint64_t any_lf = 0;
   uint64_t any_alone = 0;
+  if (s.gathering) gather_kanji_run(s, r);
   // The first byte of the run ends a character that is converted, unless
   // that is a half-width katakana; later words follow words of the run,
   // which hold no 0x8E.
@@ -400,17 +472,19 @@ inline bool take_lines_one_by_one(BlockState& s, const WordMasks& m,
 template <class W>
 inline bool take_word(BlockState& s) {
   // The first and the last word are copied, so that the byte before a
-  // word and all its 64 bytes can be read; spaces fill the last one.
-  unsigned char edge[1 + 64];
+  // word, all its 64 bytes and the byte after it can be read; spaces fill
+  // the last one.
+  unsigned char edge[1 + 64 + 1];
   const size_t length = s.end - s.base < 64 ? s.end - s.base : 64;
   const unsigned char* p = s.in + s.base;
+  const int next = s.base + 64 < s.end ? s.in[s.base + 64] : -1;
   if (s.base == 0 || length < 64) {
     edge[0] = s.base > 0 ? s.in[s.base - 1] : 0;
     memcpy(edge + 1, s.in + s.base, length);
     memset(edge + 1 + length, ' ', 64 - length);
+    edge[1 + 64] = static_cast<unsigned char>(next);
     p = edge + 1;
   }
-  const int next = s.base + 64 < s.end ? s.in[s.base + 64] : -1;
   WordMasks m = W::classify(p);
   const WordPairs w = convert_word<W>(s, p, next, &m, s.out + s.written);
   s.trail = w.trail_out;
@@ -421,13 +495,27 @@ inline bool take_word(BlockState& s) {
   const uint64_t stops = m.stop | (m.cr & ~cr_lf);
   unsigned from =
       s.line_start > s.base ? static_cast<unsigned>(s.line_start - s.base) : 0;
+  const unsigned first = from;
+  bool all_taken = true;
   if (m.lf) {
     const unsigned after_last = take_lines_at_once<W>(s, m, w, cr_lf, stops);
     if (after_last)
       from = after_last;
-    else if (!take_lines_one_by_one<W>(s, m, w, cr_lf, stops, &from))
-      return false;
+    else
+      all_taken = take_lines_one_by_one<W>(s, m, w, cr_lf, stops, &from);
   }
+  // The lines taken keep their characters' scores, also when a later line
+  // of the word is for the line-by-line path. Only characters whose bytes
+  // are both 0xA1-0xFE are scored.
+  if (s.gathering) {
+    const uint64_t kanji_trails =
+        (m.kanji >> 1) |
+        (static_cast<uint64_t>(next >= 0xA1 && next <= 0xFE) << 63);
+    gather_language(s, p, w.pairs & m.kanji & kanji_trails &
+                              bits_between(first, 64),
+                    from != first ? from : 0);
+  }
+  if (!all_taken) return false;
   const uint64_t rest = bits_between(from, 64);
   s.line_stops |= stops & rest;
   s.line_high |= m.high & rest;
@@ -456,6 +544,8 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
   s.line_stops = s.line_high = s.line_pairs = 0;
   s.trail = s.cr_before = 0;
   s.by_word_until = 0;
+  s.gathering = limits.language_check && language_room(count->language) != 0;
+  s.language_taken = count->language;
   while (s.base < s.end) {
     // A run of whole words after the first is looked over first, and
     // taken without a branch per word when none of it needs a look.
@@ -467,6 +557,8 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
       break;
     }
   }
+  // The scores of the line that is not taken are the line-by-line path's.
+  count->language = s.language_taken;
   return s.done;
 }
 

@@ -2,6 +2,7 @@
 
 #include "convert/block_convert.h"
 #include "convert/convert_line.h"
+#include "convert/language_evidence.h"
 #include "convert/line_reader.h"
 
 namespace {
@@ -114,8 +115,10 @@ PassResult convert_lines(InStream* in, OutStream* out,
                          LineCount* count, LinePath path, OutputStart* start) {
   LineReader reader =
       options.binary_check ? read_line_checked : read_line_plain;
+  // What force_convert forces: the bytes outside EUC characters are left
+  // as they are, and the language is not judged.
   const BlockLimits limits = {buffer.size, options.newline_check,
-                              !options.force_convert};
+                              !options.force_convert, !options.force_convert};
   Output output = {out, start, start == nullptr};
   for (;;) {
     if (path == LINES_BY_BLOCK) {
@@ -148,6 +151,10 @@ PassResult convert_lines(InStream* in, OutStream* out,
                      length, count->line_number);
       end_utf8_line(&count->utf8);
     }
+    if (limits.language_check)
+      add_language_line(&count->language,
+                        reinterpret_cast<const unsigned char*>(buffer.data),
+                        length);
     LineConvResult converted = convert_euc_line(
         buffer.data, &length, &count->euc_seen, limits.only_euc);
     if (converted == LINE_SHIFT_JIS)
@@ -170,6 +177,13 @@ PassResult convert_lines(InStream* in, OutStream* out,
   // force_convert: what they were converted to is garbage.
   if (is_utf8_text(count->utf8))
     return refused(PASS_UTF8, count->utf8.first_line);
+  if (limits.language_check) {
+    switch (judged_language(count->language)) {
+      case LANGUAGE_KOREAN: return refused(PASS_EUC_KR, 0);
+      case LANGUAGE_CHINESE: return refused(PASS_GB2312, 0);
+      case LANGUAGE_JAPANESE: break;
+    }
+  }
   PassResult done;
   done.converted = count->converted;
   return done;

@@ -41,7 +41,10 @@ LineCount start_count(const PassOptions& options);
 /// and checks of `options`, by its block converter, each line one by one
 /// through `buffer`, until the end of
 /// the file or the first refusal; returns the count of converted lines or
-/// the refusal as run_conversion_pass does. `count` is the file's own, made
+/// the refusal as run_conversion_pass does. A file read to its end is
+/// refused as UTF-8 when it is UTF-8 text, else, without force_convert, as
+/// Korean or Chinese when its characters are judged so (judged_language).
+/// `count` is the file's own, made
 /// by the pass with euc_seen seeded; it holds what the lines showed
 /// afterwards. Both paths give the same bytes and results. With `start`,
 /// nothing is written to `out` before the first line that changes, and

@@ -25,6 +25,11 @@ enum PassStatus {
   PASS_NOT_EUC,     // a byte outside an EUC character, unless force_convert
   PASS_UTF8,        // UTF-8 text, with or without force_convert, unless
                     // utf8_check is off
+  // Text that passed every other test and whose characters are far
+  // likelier Korean in EUC-KR, or Chinese in GB2312, than Japanese, unless
+  // force_convert.
+  PASS_EUC_KR,
+  PASS_GB2312,
   PASS_IN_USE,  // another process changed the file while it converted
   PASS_WRITE_BACK_FAILED,  // the file could not be written; it is untouched
   // The run cannot go on: what is left of the temporary file is named in

@@ -74,6 +74,8 @@ static const char* row_format(ReportRow row, const PassResult& result) {
     case PASS_THREE_BYTE: return kResultThreeByte;
     case PASS_NOT_EUC: return kResultNotEuc;
     case PASS_UTF8: return kResultUtf8;
+    case PASS_EUC_KR: return kResultEucKr;
+    case PASS_GB2312: return kResultGb2312;
     case PASS_IN_USE: return kResultInUse;
     case PASS_WRITE_BACK_FAILED: return kResultWriteBackFailed;
     default: break;  // the failures that end the run get no result line

@@ -12,6 +12,7 @@
 #include "convert/line_reader.h"
 #include "gtest/gtest.h"
 #include "support/iconv_pairs.h"
+#include "support/language_samples.h"
 #include "support/lines_reference.h"
 #include "support/run_fixture.h"
 
@@ -95,6 +96,12 @@ class BlockConvertTest : public RunFixture {
                       << reference.result << ", broken " << fast.broken
                       << " / " << reference.broken << ", euc_seen "
                       << fast.euc_seen << " / " << reference.euc_seen
+                      << ", language " << fast.language.characters << ","
+                      << fast.language.korean << ","
+                      << fast.language.chinese << " / "
+                      << reference.language.characters << ","
+                      << reference.language.korean << ","
+                      << reference.language.chinese
                       << "\n  out: " << hex(fast.bytes)
                       << "\n  ref: " << hex(reference.bytes);
         return;
@@ -177,6 +184,72 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
   }
   // The files are UTF-8 often enough that the decision is what is compared.
   EXPECT_GT(utf8_files, 100);
+}
+
+// Files of lines in one language and then, maybe, in another, long enough
+// that the language test's sample ends anywhere: both paths score the same
+// characters and judge the file alike, Korean and Chinese text refused as
+// such unless forced, whatever comes after the sample.
+TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnTheLanguageOfFiles) {
+  const std::string sentences[] = {kKoreanSentence, kChineseSentence,
+                                   kJapaneseSentence};
+  const std::vector<std::string> pieces = {
+      " ", "abc", "\t", "\x8E\xB1", std::string(70, 'x'), "\xA4\xA2",
+      std::string(200, 'z')};
+  std::mt19937 random(38);
+  int judged = 0, japanese = 0;
+  for (int file = 0; file < 120; ++file) {
+    const std::string& first = sentences[random() % 3];
+    const std::string& then = sentences[random() % 3];
+    // Some 200 sentences fill the sample.
+    const size_t lines = random() % 400, switch_at = random() % 300;
+    // Mostly one newline, so that runs of lines are taken at once.
+    const char* newline = random() % 2 ? "\n" : "\r\n";
+    std::string bytes;
+    for (size_t i = 0; i < lines; ++i) {
+      bytes += i < switch_at ? first : then;
+      if (random() % 3 == 0) bytes += pieces[random() % pieces.size()];
+      // Now and then a line too long for a small buffer.
+      if (random() % 50 == 0) bytes += std::string(100, 'y');
+      // The last line, maybe without its newline.
+      if (i + 1 < lines || random() % 2)
+        bytes += random() % 100 ? newline : "\r";
+    }
+    const uint32_t sizes[] = {120, 204801};
+    const LineSettings s = {static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 4 == 0),
+                            static_cast<int>(random() % 5 == 0),
+                            sizes[random() % 2 ? 1 : 0]};
+    expect_same(bytes, s, kSmallReads);
+    if (HasFailure()) return;
+    const PassStatus status =
+        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
+                  options(s.force_convert), buffers)
+            .result.status;
+    judged += status == PASS_EUC_KR || status == PASS_GB2312;
+    japanese += status == PASS_DONE && lines > 0;
+  }
+  // Both judgements are met often enough to be what is compared.
+  EXPECT_GT(judged, 10);
+  EXPECT_GT(japanese, 10);
+  // A run of lines taken at once, then a line that goes one by one from
+  // the run's last word on, or the last line of the file without its
+  // newline: the lines of the run keep their scores, also when the run
+  // ends in plain ASCII.
+  const LineSettings plain = {1, 0, 0, 204801};
+  for (int shift = 0; shift < 64; ++shift) {
+    const std::string start = std::string(kKoreanSentence) + "\n" +
+                              std::string(static_cast<size_t>(shift), 'a') +
+                              "\n";
+    std::string bytes = start;
+    for (int i = 0; i < 40; ++i) bytes += std::string(kKoreanSentence) + "\n";
+    bytes.insert(bytes.size() - 1, "\x0C");
+    expect_same(bytes, plain, {{LINES_BY_BLOCK, 0, 0}});
+    bytes = start + kKoreanSentence + std::string(200, 'z') + "\n" +
+            kKoreanSentence;
+    expect_same(bytes, plain, {{LINES_BY_BLOCK, 0, 0}});
+    if (HasFailure()) return;
+  }
 }
 
 // Text that is not two-byte EUC-JP, in small files: three-byte characters
@@ -592,7 +665,8 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       count.utf8.well_formed = c.utf8_possible;
       BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-          out.data(), {c.size, c.newline_check, c.only_euc}, &count);
+          out.data(), {c.size, c.newline_check, c.only_euc, c.only_euc},
+          &count);
       EXPECT_EQ(c.taken, done.taken) << kind << " " << hex(in);
       EXPECT_EQ(c.stop, done.stop) << kind << " " << hex(in);
       EXPECT_EQ(c.lines, count.line_number) << kind << " " << hex(in);
@@ -646,7 +720,7 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
       LineCount count = settled_euc();
       BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-          out.data(), {204801, 1, false}, &count);
+          out.data(), {204801, 1, false, false}, &count);
       EXPECT_EQ(in.size(), done.taken) << kind << " " << hex(row.in);
       EXPECT_EQ(hex(expected, 10000),
                 hex(std::string(out.begin(), out.begin() + done.written),
@@ -686,7 +760,7 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
     LineCount count = settled_euc();
     BlockDone done =
         with.convert(reinterpret_cast<const unsigned char*>(in.data()),
-                      in.size(), out.data(), {204801, 1, false}, &count);
+                      in.size(), out.data(), {204801, 1, false, false}, &count);
     EXPECT_EQ(in.size(), done.taken) << kind;
     EXPECT_TRUE(std::string(out.begin(), out.begin() + done.written) ==
                 expected)

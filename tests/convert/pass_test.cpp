@@ -11,6 +11,7 @@
 #include "stream/file_stream.h"
 #include "support/cp932.h"
 #include "support/fake_system.h"
+#include "support/language_samples.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -95,6 +96,9 @@ const Case kCases[] = {
     // "あ" in UTF-8.
     {"UTF-8 decided at the end", "caf\xC3\xA9\nx\xE3\x81\x82\n", FORCE,
      refused(PASS_UTF8, 1), "="},
+    // Converted up to the end, then judged by the language of the text.
+    {"Korean", "x\n"s + kKoreanSentence + "\n", 0, refused(PASS_EUC_KR), "="},
+    {"Chinese", "x\n"s + kChineseSentence, 0, refused(PASS_GB2312), "="},
     // Each line counts once, and refusals name their own line, wherever
     // the stray byte stands.
     {"stray 0x80 first, forced", kStray + kEucLines, FORCE, converted(1000),

@@ -71,11 +71,12 @@ def euc_to_shift_jis(data):
                     for run in re.split(r"([\x00-\x7f]+)", text) if run)
 
 
-def run_all(test, switches, names):
+def run_all(test, switches, names, timeout=600):
     """Runs the command of `test` on `names` with `switches`, going on after
     failures and showing every result; the text of each name's result line
     by name."""
-    result = test.run_command(["/c", "/v=a"] + switches + names, timeout=600)
+    result = test.run_command(["/c", "/v=a"] + switches + names,
+                              timeout=timeout)
     test.assertEqual(result.stderr, b"")
     results = {}
     for line in result.stdout.splitlines():

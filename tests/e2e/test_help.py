@@ -13,6 +13,7 @@ morvelin Ver 1.06  DATE
 {name} ［△ オプション群］□ ファイル名…
 
 /f  ;[ON ] 強制変換モード  Forced conversion
+    ;シフトJIS、EUC以外のコード、EUC-KR・GB2312 を検出せず変換
 /f- ;[OFF](既定)
 
 /t  ;[OFF]  ファイル日時保持モード  Time
@@ -141,7 +142,10 @@ class HelpTest(CopiedCommandTestCase):
         self.assertTrue(text.startswith(sjis(pages_1_to_3("morvelin"))), text[:400].decode("cp932"))
         self.assertTrue(text.endswith(sjis(PAGE_8.format(name="morvelin"))))
         # Pages 4 to 7 in order; page 6 follows page 5 without a blank line.
+        # The language test among the notes; /f turns it off.
         headings = [sjis(h) for h in ("\n【解説】\n", "\n【注意】\n",
+                                      "（EUC-KR検出、GB2312検出）。判別がつかない\n"
+                                      "　場合は変換します。/f ではこの判別をしません。\n",
                                       "上書きしてから一時ファイルを削除してください。\n"
                                       "・バイナリ検出モード",
                                       "\n【設定ファイル】\n", "\n【使用例】\n")]

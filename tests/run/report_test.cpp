@@ -63,6 +63,8 @@ const RowCase kRows[] = {
      u8"第4294967295行シフトJIS検出", true},
     {REPORT_PASS, refused(PASS_THREE_BYTE, 12), u8"第12行3バイト文字検出", true},
     {REPORT_PASS, refused(PASS_UTF8, 1), u8"第1行UTF-8検出", true},
+    {REPORT_PASS, refused(PASS_EUC_KR), u8"EUC-KR検出", true},
+    {REPORT_PASS, refused(PASS_GB2312), u8"GB2312検出", true},
     {REPORT_PASS, refused(PASS_IN_USE), u8"オープン中", true},
     {REPORT_RESTORE_FAILED, PassResult(), u8"属性復帰失敗", true},
 };
@@ -192,6 +194,8 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
       {REPORT_PASS, refused(PASS_SHIFT_JIS, 5), 1 + 19},
       {REPORT_PASS, refused(PASS_THREE_BYTE, 44), 2 + 21},
       {REPORT_PASS, refused(PASS_UTF8, 3), 1 + 15},
+      {REPORT_PASS, refused(PASS_EUC_KR), 12},
+      {REPORT_PASS, refused(PASS_GB2312), 12},
       {REPORT_RESTORE_FAILED, PassResult(), 14},
   };
   show_all();

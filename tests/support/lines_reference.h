@@ -14,6 +14,7 @@
 #include "convert/block_convert.h"
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
+#include "convert/language_evidence.h"
 #include "convert/pass_buffers.h"
 #include "convert/pass_options.h"
 #include "platform/platform.h"
@@ -32,11 +33,12 @@ enum LinesFiles {
 struct LinesOutcome {
   PassResult result;
   bool euc_seen = false;
+  LanguageEvidence language;  // the scores of the lines read
   std::string bytes;  // what went to the output file
   LinesFiles broken = FILES_FINE;
   bool operator==(const LinesOutcome& o) const {
-    return result == o.result && euc_seen == o.euc_seen && bytes == o.bytes &&
-           broken == o.broken;
+    return result == o.result && euc_seen == o.euc_seen &&
+           language == o.language && bytes == o.bytes && broken == o.broken;
   }
 };
 
@@ -105,6 +107,7 @@ inline LinesOutcome run_lines(const std::string& in_name,
     outcome.result =
         convert_lines(&in, &out, options, buffers.line, &count, reading.path);
     outcome.euc_seen = count.euc_seen;
+    outcome.language = count.language;
     if (in.error()) outcome.broken = FILES_NOT_READ;
     if (!out.close()) outcome.broken = FILES_NOT_CLOSED;
   }
