@@ -9,8 +9,8 @@
 #include "convert/block_convert.h"
 #include "stream/file_stream.h"
 #include "convert/line_buffer.h"
-#include "convert/pass.h"
 #include "convert/pass_options.h"
+#include "convert/pass_result.h"
 
 /// How convert_lines takes the lines.
 enum LinePath {

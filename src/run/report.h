@@ -4,7 +4,7 @@
 #define MORVELIN_RUN_REPORT_H_
 
 #include "console/pager_prompt.h"
-#include "convert/pass.h"
+#include "convert/pass_result.h"
 #include "options/settings.h"
 #include "platform/console.h"
 #include "platform/platform_types.h"
