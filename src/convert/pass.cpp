@@ -73,6 +73,16 @@ PassResult failure(PassStatus status) {
   return result;
 }
 
+// A pass that ended with `status` and left the temporary file `temp_name`,
+// which the run's message names: the name is kept in `buffers`.
+PassResult failure_leaving(PassStatus status, const char* temp_name,
+                           PassBuffers& buffers) {
+  PassResult result = failure(status);
+  strcpy(buffers.temp_left, temp_name);
+  result.temp_left = buffers.temp_left;
+  return result;
+}
+
 // The temporary file, made when the first line that changes is found: the
 // unchanged bytes before that line come from the open source. Under
 // report_only it is only found: the file to replace and a name beside it,
@@ -128,17 +138,16 @@ class TempOutput : public OutputStart {
 
 PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                PassBuffers& buffers, Files& files,
-                               NameSyntax syntax, FileHandle opened,
-                               const FileState* opened_state,
-                               char* temp_left) {
+                               NameSyntax syntax,
+                               const OpenedSource* opened) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in(files);
   FileState start;
   use_pass_storage(&in, buffers);
-  if (opened != kNoFile) {
-    start = *opened_state;
-    in.adopt(opened, start);
+  if (opened) {
+    start = opened->state;
+    in.adopt(opened->handle, start);
   } else if (!in.open(path, &start)) {
     return failure(PASS_OPEN_FAILED);
   }
@@ -204,8 +213,8 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
         // moment before: it keeps what it made.
         return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
       case REPLACEMENT_NOT_UNDONE:
-        if (temp_left) strcpy(temp_left, temp_name);
-        return failure(PASS_REPLACEMENT_NOT_UNDONE);
+        return failure_leaving(PASS_REPLACEMENT_NOT_UNDONE, temp_name,
+                               buffers);
       case REPLACEMENT_OLD_LEFT:
         return failure(PASS_TEMP_REMOVE_FAILED);
       case REPLACEMENT_FAILED:
@@ -213,11 +222,11 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     }
     // Should the source be gone after all, the temporary file holds the
     // only copy of the text and stays, and the message names it.
-    if (files.get_file_attributes(target) != kInvalidAttributes)
+    if (files.get_file_attributes(target) != kInvalidAttributes) {
       files.remove_file(temp_name);
-    else if (temp_left)
-      strcpy(temp_left, temp_name);
-    return failure(PASS_RENAME_FAILED);
+      return failure(PASS_RENAME_FAILED);
+    }
+    return failure_leaving(PASS_RENAME_FAILED, temp_name, buffers);
   }
 
   // Written back into the source itself, which keeps its links and owner,
@@ -234,10 +243,8 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
   if (back == WRITE_BACK_UNTOUCHED)
     return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED), files);
-  if (back == WRITE_BACK_INTERRUPTED) {
-    if (temp_left) strcpy(temp_left, temp_name);
-    return failure(PASS_WRITE_BACK_INTERRUPTED);
-  }
+  if (back == WRITE_BACK_INTERRUPTED)
+    return failure_leaving(PASS_WRITE_BACK_INTERRUPTED, temp_name, buffers);
   if (options.keep_file_time) files.set_file_times(target, start);
   result.file = file_id_of(start);
   return remove_temp_file(temp_name, result, files);

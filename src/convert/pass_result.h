@@ -60,6 +60,11 @@ struct PassResult {
   // now (only reporting, the file read); an inode of 0 when that cannot
   // be told.
   FileId file;
+  // The name of the temporary file that PASS_WRITE_BACK_INTERRUPTED or
+  // PASS_REPLACEMENT_NOT_UNDONE leaves, and one PASS_RENAME_FAILED leaves
+  // with the source gone, else empty: in the pass's buffers, until the
+  // next pass.
+  const char* temp_left = "";
 };
 
 #endif  // MORVELIN_CONVERT_PASS_RESULT_H_

@@ -112,10 +112,9 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // inquiry nor making a read-only file writable), the pass reads through
   // the handle the check opened.
   const bool keep = !run.inquiring && !(attributes & kAttributeReadOnly);
-  FileHandle opened = kNoFile;
-  FileState opened_state;
-  if (is_in_use(argument, system.files, keep ? &opened : nullptr,
-                &opened_state)) {
+  OpenedSource opened;
+  if (is_in_use(argument, system.files, keep ? &opened.handle : nullptr,
+                &opened.state)) {
     return unless_quit(
         report_outcome(console, settings, run, REPORT_IN_USE, shown.text),
         OUTCOME_FAILED);
@@ -150,16 +149,16 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   // Opened here where the in-use check did not keep it open, so that the
   // file is known before it is read: one converted earlier in the run (by
   // another name, a link, a pattern) needs no change now.
-  if (opened == kNoFile)
-    opened = system.files.open_read(long_name.text, &opened_state);
+  if (opened.handle == kNoFile)
+    opened.handle = system.files.open_read(long_name.text, &opened.state);
   PassResult result;
-  if (opened == kNoFile) {
+  if (opened.handle == kNoFile) {
     result.status = PASS_OPEN_FAILED;
-  } else if (run.converted.contains(file_id_of(opened_state))) {
-    system.files.close(opened);
+  } else if (run.converted.contains(file_id_of(opened.state))) {
+    system.files.close(opened.handle);
   } else {
     result = run_conversion_pass(long_name.text, pass, buffers, system.files,
-                                 syntax, opened, &opened_state, stop->temp);
+                                 syntax, &opened);
   }
   const bool ends_run = pass_ends_run(result.status);
   PagerKey key = PAGER_CONTINUE;
@@ -179,6 +178,7 @@ FileOutcome process_file(const char* argument, bool file_name_only,
   }
   if (ends_run) {
     stop->pass = result.status;
+    strcpy(stop->temp, result.temp_left);
     stop->path = std::move(long_name);
     return OUTCOME_STOPPED;
   }
