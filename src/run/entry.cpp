@@ -13,6 +13,7 @@
 #include "options/settings.h"
 #include "options/switches.h"
 #include "platform/platform.h"
+#include "run/file_run.h"
 #include "run/inquiry.h"
 #include "run/pass_setup.h"
 #include "run/process_file.h"
@@ -163,12 +164,13 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
   if (run.name_column_width > kMaxNameColumn)
     run.name_column_width = kMaxNameColumn;
 
+  // Every file is handed the same parts, made above once.
+  FileRun file_run{settings, pass, buffers, system, run};
   bool failed = false;
   for (int i = 1; i < argc; ++i) {
     if (scan.kinds[i] != ARGUMENT_FILE) continue;
     FileStop stop;
-    FileOutcome outcome =
-        process_file(argv[i], settings, pass, run, buffers, system, &stop);
+    FileOutcome outcome = process_file(argv[i], file_run, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return kExitDone;

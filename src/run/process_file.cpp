@@ -31,6 +31,14 @@ bool on_skip_list(const RunSettings& settings, const char* long_name,
   return false;
 }
 
+// Prints the result line of `row` for `name` as report_outcome does, in
+// the run's console and state.
+PagerKey report(FileRun& run, ReportRow row, const char* name,
+                const PassResult& result = PassResult()) {
+  return report_outcome(run.system.console, run.settings, run.state, row,
+                        name, result);
+}
+
 // `outcome`, unless `key`, from the pager's prompt after a result line, is
 // Quit: that ends the run.
 FileOutcome unless_quit(PagerKey key, FileOutcome outcome) {
@@ -53,13 +61,13 @@ bool skip_list_as_names(SkipList& list, Names& names, Memory& memory) {
   return true;
 }
 
-FileOutcome process_file(const char* argument, const RunSettings& settings,
-                         const PassOptions& pass, RunState& run,
-                         PassBuffers& buffers, Platform& system,
-                         FileStop* stop) {
+FileOutcome process_file(const char* argument, FileRun& run, FileStop* stop) {
+  const RunSettings& settings = run.settings;
+  Platform& system = run.system;
+  RunState& state = run.state;
   Console& console = system.console;
   const NameSyntax syntax = system.names.syntax();
-  const int name_column_width = run.name_column_width;
+  const int name_column_width = state.name_column_width;
 
   uint32_t attributes = kInvalidAttributes;
   OwnedString long_name(resolve_long_name(argument, system.names, system.files,
@@ -67,9 +75,7 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   if (!long_name.text) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_NOT_FOUND, argument),
-        OUTCOME_FAILED);
+    return unless_quit(report(run, REPORT_NOT_FOUND, argument), OUTCOME_FAILED);
   }
 
   if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory))
@@ -85,27 +91,23 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
                syntax);
 
   if (attributes == kInvalidAttributes) {
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_NOT_FOUND, shown.text),
-        OUTCOME_FAILED);
+    return unless_quit(report(run, REPORT_NOT_FOUND, shown.text),
+                       OUTCOME_FAILED);
   }
 
   if (on_skip_list(settings, long_name.text, syntax)) {
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_SKIPPED, shown.text),
-        OUTCOME_NOT_PROCESSED);
+    return unless_quit(report(run, REPORT_SKIPPED, shown.text),
+                       OUTCOME_NOT_PROCESSED);
   }
 
   // Where nothing comes between the in-use check and the pass (neither the
   // inquiry nor making a read-only file writable), the pass reads through
   // the handle the check opened.
-  const bool keep = !run.inquiring && !(attributes & kAttributeReadOnly);
+  const bool keep = !state.inquiring && !(attributes & kAttributeReadOnly);
   OpenedSource opened;
   if (is_in_use(argument, system.files, keep ? &opened.handle : nullptr,
                 &opened.state)) {
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_IN_USE, shown.text),
-        OUTCOME_FAILED);
+    return unless_quit(report(run, REPORT_IN_USE, shown.text), OUTCOME_FAILED);
   }
 
   // A read-only file is converted only with process_read_only, and then
@@ -114,21 +116,21 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   bool marked = false;
   if (attributes & kAttributeReadOnly) {
     if (!settings.process_read_only) {
-      return unless_quit(
-          report_outcome(console, settings, run, REPORT_READ_ONLY, shown.text),
-          OUTCOME_FAILED);
+      return unless_quit(report(run, REPORT_READ_ONLY, shown.text),
+                         OUTCOME_FAILED);
     }
     marked = !settings.report_only;
   }
 
-  if (run.inquiring) {
+  if (state.inquiring) {
     InquiryAnswer answer =
-        ask_inquiry(shown.text, name_column_width, run.inquiry_timer, console);
+        ask_inquiry(shown.text, name_column_width, state.inquiry_timer,
+                    console);
     if (answer == ANSWER_QUIT) return OUTCOME_QUIT;
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and
     // their results take the full form.
-    if (answer == ANSWER_ALL) run.inquiring = false;
+    if (answer == ANSWER_ALL) state.inquiring = false;
   }
 
   // When clearing fails the pass meets the file as it is and reports it.
@@ -142,17 +144,16 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   PassResult result;
   if (opened.handle == kNoFile) {
     result.status = PASS_OPEN_FAILED;
-  } else if (run.converted.contains(file_id_of(opened.state))) {
+  } else if (state.converted.contains(file_id_of(opened.state))) {
     system.files.close(opened.handle);
   } else {
-    result = run_conversion_pass(long_name.text, pass, buffers, system.files,
-                                 syntax, &opened);
+    result = run_conversion_pass(long_name.text, run.pass, run.buffers,
+                                 system.files, syntax, &opened);
   }
   const bool ends_run = pass_ends_run(result.status);
   PagerKey key = PAGER_CONTINUE;
   if (!ends_run)
-    key = report_outcome(console, settings, run, REPORT_PASS, shown.text,
-                         result);
+    key = report(run, REPORT_PASS, shown.text, result);
 
   // The attribute is put back on every way out, also when the pass ends
   // the run or Quit follows the result line; only its failure's line is
@@ -160,8 +161,7 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   bool failed = result.status != PASS_DONE;
   if (marked && !system.files.set_file_attributes(argument, attributes)) {
     if (key != PAGER_QUIT && !ends_run)
-      key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED,
-                           shown.text);
+      key = report(run, REPORT_RESTORE_FAILED, shown.text);
     failed = true;
   }
   if (ends_run) {
@@ -172,7 +172,7 @@ FileOutcome process_file(const char* argument, const RunSettings& settings,
   }
   if (key == PAGER_QUIT) return OUTCOME_PAGER_QUIT;
   if (result.status == PASS_DONE && result.converted > 0 &&
-      !run.converted.add(result.file, system.memory)) {
+      !state.converted.add(result.file, system.memory)) {
     stop->no_memory = true;
     return OUTCOME_STOPPED;
   }
