@@ -1,4 +1,4 @@
-// The timer that spaces prompts, against a tick counter the test drives.
+// The timer that spaces prompts, against a clock the test drives.
 
 #include "console/tick_timer.h"
 
@@ -18,7 +18,7 @@ struct WaitCase {
   std::vector<uint32_t> sleeps;
 };
 
-// The counter moves only while the wait sleeps, or the caller works: a
+// The clock moves only while the wait sleeps, or the caller works: a
 // wait that read it in a loop would never end.
 TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   const WaitCase cases[] = {
@@ -35,38 +35,35 @@ TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeSystem fake;
-    fake.console.fake_ticks = 1;
-    fake.console.tick_step = 0;
-    fake.console.ticks = c.reset_at;
-    fake.console.sleep_short = c.short_by;
+    FakeClock& clock =
+        fake.console.use_clock(FakeClock::standing_at(c.reset_at));
+    clock.wake_early(c.short_by);
     TickTimer timer;
     timer.wait(fake.console, TICK_RESET);
     EXPECT_EQ(timer.start_tick, c.reset_at);
-    fake.console.ticks += c.busy;
+    clock.pass(c.busy);
     timer.wait(fake.console, 500);
     // The wait restarts the timer at the tick it ended on.
     EXPECT_EQ(timer.start_tick, c.ends_at);
-    EXPECT_EQ(fake.console.sleeps, c.sleeps);
+    EXPECT_EQ(clock.sleeps(), c.sleeps);
   }
 }
 
 TEST(TickTimer, ResetRestartsWithoutWaiting) {
   FakeSystem fake;
-  fake.console.fake_ticks = 1;
-  fake.console.ticks = 42;
+  FakeClock& clock = fake.console.use_clock(FakeClock::standing_at(42));
   TickTimer timer;
   EXPECT_TRUE(timer.pending);
   timer.wait(fake.console, TICK_RESET);
   EXPECT_FALSE(timer.pending);
   EXPECT_EQ(timer.start_tick, 42u);
-  EXPECT_EQ(fake.console.ticks, 43u);  // one read of the counter
+  EXPECT_EQ(clock.now(), 42u);
+  EXPECT_TRUE(clock.sleeps().empty());
 }
 
 TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
   FakeSystem fake;
-  fake.console.fake_ticks = 1;
-  fake.console.tick_step = 0;
-  fake.console.ticks = 5000;
+  fake.console.use_clock(FakeClock::standing_at(5000));
   TickTimer timer;
   timer.wait(fake.console, 500);
   EXPECT_FALSE(timer.pending);
@@ -75,16 +72,15 @@ TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
 
 TEST(TickTimer, WaitEndsAtOnceWhenTheTimeHasPassed) {
   FakeSystem fake;
-  fake.console.fake_ticks = 1;
+  FakeClock& clock = fake.console.use_clock(FakeClock::standing_at(0));
   TickTimer timer;
   timer.wait(fake.console, TICK_RESET);  // at 0
-  fake.console.ticks = 2000;       // the output in between took two seconds
+  clock.pass(2000);  // the output in between took two seconds
   timer.wait(fake.console, 500);
   EXPECT_EQ(timer.start_tick, 2000u);
-  EXPECT_EQ(fake.console.ticks, 2001u);
-  EXPECT_TRUE(fake.console.sleeps.empty());
+  EXPECT_EQ(clock.now(), 2000u);
+  EXPECT_TRUE(clock.sleeps().empty());
   // The next wait counts from the end of this one.
-  fake.console.tick_step = 0;
   timer.wait(fake.console, 500);
   EXPECT_EQ(timer.start_tick, 2501u);
 }
