@@ -21,13 +21,13 @@ struct WaitCase {
   Sleeps sleeps;
 };
 
-// The clock stands while nobody sleeps: a wait that read it in a loop
-// would never end.
+// The clock moves only while the wait sleeps, or the caller works: a
+// wait that read it in a loop would never end.
 TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   const WaitCase cases[] = {
-      // 500 ms exactly is not enough: the wait ends on the next tick.
       {"all the time left", 1000, 0, 0, 1501, {501}},
-      {"exactly the time taken before", 1000, 500, 0, 1501, {1}},
+      // 500 ms exactly is not enough: the wait ends on the next tick.
+      {"exactly its time gone before", 1000, 500, 0, 1501, {1}},
       {"what the work before left", 1000, 120, 0, 1501, {381}},
       {"woken early, the rest", 1000, 0, 200, 1501, {501, 200}},
       // Started 100 ms before the counter wraps, the wait still lasts the
