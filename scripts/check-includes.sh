@@ -21,9 +21,10 @@ declare -A allowed=(
   [run]="options convert console text $values platform/platform.h
          platform/memory.h platform/files.h platform/names.h
          platform/console.h platform/process.h"
-  # The help screen prints through the console.
+  # The help screen prints through the console; the argument scan asks the
+  # names whether an argument beginning with '/' names a file.
   [options]="console stream text $values platform/memory.h platform/files.h
-             platform/process.h platform/console.h"
+             platform/names.h platform/process.h platform/console.h"
   [convert]="stream text $values platform/memory.h platform/files.h"
   [console]="text $values platform/console.h"
   [stream]="$values platform/files.h"

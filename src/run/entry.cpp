@@ -1,7 +1,6 @@
 #include "run/entry.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 #include "console/pager_prompt.h"
 #include "console/report_pager.h"
@@ -9,6 +8,7 @@
 #include "convert/block_convert.h"
 #include "convert/pass_buffers.h"
 #include "options/config.h"
+#include "options/arguments.h"
 #include "options/help.h"
 #include "options/settings.h"
 #include "options/switches.h"
@@ -112,39 +112,32 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
     print_no_memory(console);
     return kExitStopped;
   }
-  // Where the system's commands take them, "--help" shows the help as "/?"
-  // does but ends with 0, as a help that was asked for succeeded,
-  // "--version" prints the version line, and "--" ends the switches: it
-  // names no file, and every argument after it is a file name. A name that
-  // a pattern matched is a file name whatever it reads.
-  const bool long_options = system.process.long_options();
-  int switches_end = argc;  // the index of "--", or argc
-  int file_arguments = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (long_options && !(matched && matched[i])) {
-      if (strcmp(argv[i], "--") == 0) {
-        switches_end = i;
-        file_arguments += argc - 1 - i;
-        break;
-      }
-      if (strcmp(argv[i], "--help") == 0)
-        return help(program_path.text, settings, console, config_system,
-                    kExitDone);
-      if (strcmp(argv[i], "--version") == 0) {
-        print_version(console);
-        return kExitDone;
-      }
-    }
-    if (is_switch_argument(argv[i], settings.switch_char, system.names)) {
-      if (argv[i][1] == '?')
-        return help(program_path.text, settings, console, config_system);
-      apply_switches(settings, argv[i]);
-    } else {
-      ++file_arguments;
-    }
+  // What each argument is, decided once: the switches before the one that
+  // asked for the help or the version are applied, wherever they stand
+  // among the names. Where the system's commands take them, "--help" shows
+  // the help as "/?" does but ends with 0, as a help that was asked for
+  // succeeded, and "--version" prints the version line.
+  ArgumentScan scan;
+  if (!scan_arguments(argc, argv, matched, settings.switch_char,
+                      system.process.long_options(), system.names,
+                      system.memory, &scan)) {
+    print_no_memory(console);
+    return kExitStopped;
   }
-  if (file_arguments == 0)
-    return help(program_path.text, settings, console, config_system);
+  for (int i = 1; i < scan.scanned; ++i)
+    if (scan.kinds[i] == ARGUMENT_SWITCH) apply_switches(settings, argv[i]);
+  switch (scan.action) {
+    case ACTION_CONVERT:
+      break;
+    case ACTION_HELP:
+      return help(program_path.text, settings, console, config_system);
+    case ACTION_HELP_ASKED:
+      return help(program_path.text, settings, console, config_system,
+                  kExitDone);
+    case ACTION_VERSION:
+      print_version(console);
+      return kExitDone;
+  }
 
   RunState run;
   run.inquiring = settings.inquire;
@@ -172,10 +165,10 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
 
   bool failed = false;
   for (int i = 1; i < argc; ++i) {
-    if (i == switches_end) continue;
+    if (scan.kinds[i] != ARGUMENT_FILE) continue;
     FileStop stop;
-    FileOutcome outcome = process_file(argv[i], i > switches_end, settings,
-                                       pass, run, buffers, system, &stop);
+    FileOutcome outcome =
+        process_file(argv[i], settings, pass, run, buffers, system, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return kExitDone;

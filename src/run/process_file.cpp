@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "convert/pass.h"
+#include "options/arguments.h"
 #include "platform/platform.h"
 #include "platform/platform_types.h"
 #include "run/file_checks.h"
@@ -52,23 +53,10 @@ bool skip_list_as_names(SkipList& list, Names& names, Memory& memory) {
   return true;
 }
 
-bool is_switch_argument(const char* argument, unsigned char switch_char,
-                        Names& names) {
-  unsigned char first = static_cast<unsigned char>(argument[0]);
-  // Where the system writes absolute paths with '/', an argument naming an
-  // existing file that way is a file, even while '/' is also switch_char.
-  if (first == '/' && names.slash_argument_is_file(argument)) return false;
-  if (first == '/') return true;
-  return switch_char != '\0' && first == switch_char;
-}
-
-FileOutcome process_file(const char* argument, bool file_name_only,
-                         const RunSettings& settings, const PassOptions& pass,
-                         RunState& run, PassBuffers& buffers, Platform& system,
+FileOutcome process_file(const char* argument, const RunSettings& settings,
+                         const PassOptions& pass, RunState& run,
+                         PassBuffers& buffers, Platform& system,
                          FileStop* stop) {
-  if (!file_name_only &&
-      is_switch_argument(argument, settings.switch_char, system.names))
-    return OUTCOME_NOT_PROCESSED;
   Console& console = system.console;
   const NameSyntax syntax = system.names.syntax();
   const int name_column_width = run.name_column_width;
@@ -195,11 +183,7 @@ int measure_name_column(int argc, char** argv, Platform& system) {
   int widest = 0;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    // '-' and '/' arguments do not count, whatever switch_char is; a '/'
-    // argument that names a file counts as the file it is.
-    if (argument[0] == '-') continue;
-    if (argument[0] == '/' && !system.names.slash_argument_is_file(argument))
-      continue;
+    if (!counts_in_name_column(argument, system.names)) continue;
     // Where names compare exactly, a name without wildcards is its own long
     // name, found or not: only other names are looked up.
     int length;

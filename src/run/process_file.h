@@ -26,12 +26,6 @@ enum FileOutcome {
   OUTCOME_PAGER_QUIT,
 };
 
-/// True when `argument` is a switch argument: it begins with '/' or with
-/// `switch_char` when that is set (and is not a file `names` names with a
-/// leading '/').
-bool is_switch_argument(const char* argument, unsigned char switch_char,
-                        Names& names);
-
 /// Writes each extension of `list`, code page 932 text of the
 /// configuration file, as a name of `names` is written, so that it
 /// compares with the extensions of the names; the new items come from
@@ -41,16 +35,16 @@ bool skip_list_as_names(SkipList& list, Names& names, Memory& memory);
 
 /// Checks, converts and reports one argument as `settings` say, its pass
 /// run with `pass` (made of the same settings) through `buffers`, all
-/// through the interfaces of `system`. A switch argument is passed over,
-/// unless `file_name_only` (an argument after "--"): the argument is then a
-/// file name whatever it begins with. For OUTCOME_STOPPED, `stop` says why.
-FileOutcome process_file(const char* argument, bool file_name_only,
-                         const RunSettings& settings, const PassOptions& pass,
-                         RunState& run, PassBuffers& buffers, Platform& system,
+/// through the interfaces of `system`. The argument is a file name
+/// (scan_arguments), whatever it begins with. For OUTCOME_STOPPED, `stop`
+/// says why.
+FileOutcome process_file(const char* argument, const RunSettings& settings,
+                         const PassOptions& pass, RunState& run,
+                         PassBuffers& buffers, Platform& system,
                          FileStop* stop);
 
-/// The longest resolved name among arguments 1 to argc - 1 (those beginning
-/// with '-' or '/' not counted), 0 when there is none: in the columns of
+/// The longest resolved name among arguments 1 to argc - 1 (those that
+/// counts_in_name_column leaves out not counted), 0 when there is none: in the columns of
 /// `system`'s console, the names resolved through its names and files.
 int measure_name_column(int argc, char** argv, Platform& system);
 

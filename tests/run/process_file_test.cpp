@@ -65,33 +65,11 @@ class ProcessFileTest : public RunFixture {
   AttributeLogSystem fake;
 };
 
-TEST_F(ProcessFileTest, SwitchArguments) {
-  const std::string absolute = (dir_ / "a.txt").string();
-  write_file("a.txt", kEuc);
-  struct Case {
-    std::string argument;
-    unsigned char switch_char;
-    int is_switch;
-  } cases[] = {
-      {"/v", '/', 1},   {"/", '/', 1},    {"-v", '/', 0},
-      {"-v", '-', 1},   {"/v", '-', 1},   {"/v", 0, 1},
-      {"", 0, 0},       {"", '/', 0},     {"/named-file", '/', 0},
-      {"/named-file", 0, 0},  {"/named-filex", '/', 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.argument << " with " << c.switch_char);
-    settings.switch_char = c.switch_char;
-    EXPECT_EQ(c.is_switch,
-              is_switch_argument(c.argument.c_str(), settings.switch_char,
-                                 fake.names));
-    if (c.is_switch) {
-      EXPECT_EQ(OUTCOME_NOT_PROCESSED,
-                process(fake.platform, c.argument.c_str(), 8));
-      EXPECT_EQ("", fake.console.out);
-    }
-  }
+TEST_F(ProcessFileTest, AbsolutePathIsConverted) {
   // An absolute path that names a file is converted, whatever its first
   // byte is on this system.
+  const std::string absolute = (dir_ / "a.txt").string();
+  write_file("a.txt", kEuc);
   settings.switch_char = '/';
   EXPECT_EQ(OUTCOME_DONE, process(fake.platform, absolute.c_str(), 0));
   EXPECT_EQ(kSjis, read_file("a.txt"));
@@ -200,7 +178,7 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
     EXPECT_EQ(row.outcome,
-              process_file("a.txt", false, settings, pass(), run, buffers,
+              process_file("a.txt", settings, pass(), run, buffers,
                            row_fake.platform, &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.console.out.find(row.shown));
@@ -357,7 +335,7 @@ TEST_F(ProcessFileTest, FileReachedAgainNeedsNoChange) {
     for (int reach = 0; reach < 2; ++reach) {
       FileStop stop;
       EXPECT_EQ(OUTCOME_DONE,
-                process_file("a.txt", false, settings, pass(), run, buffers,
+                process_file("a.txt", settings, pass(), run, buffers,
                              row_fake.platform, &stop));
     }
     EXPECT_EQ("a.txt:1\na.txt:0\n", row_fake.console.out);

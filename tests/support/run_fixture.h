@@ -45,7 +45,7 @@ class RunFixture : public TempDirTest {
     RunState run;
     run.name_column_width = width;
     FileStop stop;
-    FileOutcome outcome = process_file(argument, false, settings, pass(), run,
+    FileOutcome outcome = process_file(argument, settings, pass(), run,
                                        buffers, system, &stop);
     if (outcome == OUTCOME_STOPPED)
       print_file_stop(stop, width, system.console);
