@@ -118,7 +118,11 @@ def tree_files(root):
 def result_name(line):
     """The name of a result line with its padding gone, written with '/'."""
     name, _, text = line.partition(b":")
-    return name.rstrip(b" ").replace(b"\\", b"/"), text
+    name = name.rstrip(b" ")
+    if on_wine():
+        # Code page 932 names, whose second bytes may be 0x5C.
+        name = name.decode("cp932").replace("\\", "/").encode("utf-8")
+    return name, text
 
 
 class GeneratedTreeTest(E2ETestCase):
@@ -227,7 +231,8 @@ class WalkArgumentsTest(CopiedCommandTestCase):
         self.write("other/c.txt", b"plain\n")
 
     def sep(self, path):
-        return path.replace("/", "\\") if on_wine() else path
+        """`path` with each '|' the separator the walk puts in."""
+        return path.replace("|", "\\" if on_wine() else "/")
 
     def lines(self, *rows):
         width = max(len(name) for name, _ in rows)
@@ -237,13 +242,13 @@ class WalkArgumentsTest(CopiedCommandTestCase):
     def test_what_each_argument_stands_for(self):
         cases = [
             # A folder stands for every file in it and below it.
-            (["sub", "/d"], 0, [("sub/a.txt", b"1"), ("sub/b.dat", b"1"),
-                                ("sub/deep/a.txt", b"1")]),
+            (["sub", "/d"], 0, [("sub|a.txt", b"1"), ("sub|b.dat", b"1"),
+                                ("sub|deep|a.txt", b"1")]),
             # A plain name is looked for in every folder, as dir /s does.
-            (["a.txt", "/d"], 0, [("a.txt", b"1"), ("sub/a.txt", b"1"),
-                                  ("sub/deep/a.txt", b"1")]),
+            (["a.txt", "/d"], 0, [("a.txt", b"1"), ("sub|a.txt", b"1"),
+                                  ("sub|deep|a.txt", b"1")]),
             (["sub/*.txt", "/d"], 0, [("sub/a.txt", b"1"),
-                                      ("sub/deep/a.txt", b"1")]),
+                                      ("sub/deep|a.txt", b"1")]),
             # A pattern matched nowhere stays as typed.
             (["*.zz", "/d"], 2, [("*.zz", sjis("存在せず"))]),
             # The last setting wins: /d- is the flat run.
@@ -264,8 +269,8 @@ class WalkArgumentsTest(CopiedCommandTestCase):
         self.install()
         self.write("morvelin.cfg", b"/d\n")
         self.assertEqual(self.run_copy(["*.txt"]), (0, self.lines(
-            ("a.txt", b"1"), ("sub/a.txt", b"1"),
-            ("sub/deep/a.txt", b"1")), b""))
+            ("a.txt", b"1"), ("sub|a.txt", b"1"),
+            ("sub|deep|a.txt", b"1")), b""))
 
     def test_temporary_files_are_never_reached(self):
         # Every file of the folder is converted through a temporary file
@@ -275,5 +280,5 @@ class WalkArgumentsTest(CopiedCommandTestCase):
         code, out, err = self.run_copy(["many", "/d", "/v=a"])
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(out, self.lines(
-            *[("many/f%d.txt" % i, b"20000") for i in range(5)]))
+            *[("many|f%d.txt" % i, b"20000") for i in range(5)]))
         self.assertEqual(os.listdir(self.path("many")).__len__(), 5)
