@@ -218,8 +218,10 @@ WalkResult walk_argument(const char* typed, WalkedNames& walked,
       }
     }
     names.find_close(search);
-    char** vector = walked.vector();
-    std::sort(vector + matches, vector + walked.count(), sorts_before);
+    if (walked.count() - matches > 1) {
+      char** vector = walked.vector();
+      std::sort(vector + matches, vector + walked.count(), sorts_before);
+    }
 
     // Its subfolders, entered next in name order. A folder that cannot be
     // listed (or not to its end) is a name of its own.
