@@ -185,7 +185,7 @@ WalkResult walk_argument(const char* typed, WalkedNames& walked,
   char* root;
   if (*typed && is_folder(typed, files)) {
     pattern = "*";
-    root = walked.store(typed, strlen(typed), separator_after(typed, syntax));
+    root = walked.store(typed, strlen(typed), "");
   } else {
     pattern = file_name_part(typed, syntax);
     if (*pattern == '\0') return WALK_NOTHING;
@@ -198,20 +198,23 @@ WalkResult walk_argument(const char* typed, WalkedNames& walked,
   if (!pending.push(root)) return WALK_NO_MEMORY;
   const int first = walked.count();
   char found[kMaxName];
-  std::string search_path;
+  std::string prefix, search_path;
   while (!pending.empty()) {
+    // Folders wait without the separator that a name in them follows, so
+    // that they sort by their names alone.
     char* folder = pending.pop();
-    const size_t folder_length = strlen(folder);
+    prefix.assign(folder).append(separator_after(folder, syntax));
+    const size_t folder_length = prefix.size();
 
     // The folder's matches, found as the flat run finds a pattern's, each
     // behind the folder as the walk reached it, sorted.
     const int matches = walked.count();
-    search_path.assign(folder).append(pattern);
+    search_path.assign(prefix).append(pattern);
     void* search = names.find_first(search_path.c_str(), found);
     for (bool more = search != nullptr; more;
          more = names.find_next(search, found)) {
       if (is_dot_entry(found)) continue;
-      char* name = walked.store(folder, folder_length, found);
+      char* name = walked.store(prefix.c_str(), folder_length, found);
       if (!name || !walked.add(name)) {
         names.find_close(search);
         return WALK_NO_MEMORY;
@@ -236,8 +239,7 @@ WalkResult walk_argument(const char* typed, WalkedNames& walked,
         break;
       }
       if (entry != FOLDER_SUBFOLDER) continue;
-      char* subfolder = walked.store(folder, folder_length, found,
-                                     separator_after(found, syntax));
+      char* subfolder = walked.store(prefix.c_str(), folder_length, found);
       if (!subfolder || !pending.push(subfolder)) {
         names.close_folder(listing);
         return WALK_NO_MEMORY;
