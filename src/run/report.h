@@ -18,6 +18,7 @@ enum ReportRow {
   REPORT_READ_ONLY,        // read-only, not allowed
   REPORT_PASS,             // the PassResult of a conversion that may go on
   REPORT_RESTORE_FAILED,   // read-only attribute not restored
+  REPORT_FOLDER_UNREADABLE,  // a folder of a walked tree that cannot be listed
 };
 
 /// The display columns `name` takes on `console`: its bytes, except on a
