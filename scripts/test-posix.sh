@@ -38,7 +38,7 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 echo "== release build: end-to-end tests"
 configure_and_build release "${RELEASE_OPTIONS[@]}" -DMORVELIN_TESTS=ON
-ctest --test-dir "$BUILD/release" --output-on-failure -R '^e2e$'
+ctest --test-dir "$BUILD/release" --output-on-failure -R '^e2e_' -j "$JOBS"
 
 # The same sources built by clang, optimised: its warnings fail the build
 # too, and its command must print the texts as the same bytes (the

@@ -4,6 +4,10 @@
     run.py --exe build/debug/morvelin
     run.py --exe build/windows/morvelin.exe --wine wine
     run.py --exe build/asan/morvelin --sanitized
+    run.py --exe build/debug/morvelin --shard 3/8
+
+With --shard K/N only every Nth test from the Kth on runs (in the order
+of their names), so that N runs side by side share the tests out.
 
 With --wine the command is a Windows executable run under wine; one wine
 prefix, in the executable's build folder, serves the whole run.
@@ -46,6 +50,16 @@ def prepare_wine_prefix(wine, exe):
     return prefix
 
 
+def flatten(suite):
+    """The tests of `suite`, its nested suites taken apart; a module that
+    failed to load is a test of its own that reports it."""
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from flatten(test)
+        else:
+            yield test
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True, help="the command to test")
@@ -54,8 +68,18 @@ def main():
                         help="the command is built with the sanitizers")
     parser.add_argument("-k", dest="patterns", action="append", default=[],
                         help="only run tests whose name matches (fnmatch)")
+    parser.add_argument("--shard", metavar="K/N",
+                        help="run only the Kth of N shares of the tests")
     parser.add_argument("-v", "--verbose", action="store_true")
     args = parser.parse_args()
+    shard = None
+    if args.shard:
+        try:
+            shard = tuple(int(n) for n in args.shard.split("/"))
+            if len(shard) != 2 or not 0 <= shard[0] < shard[1]:
+                raise ValueError
+        except ValueError:
+            parser.error("--shard takes K/N with 0 <= K < N: " + args.shard)
 
     if not os.path.isfile(args.exe):
         parser.error("no such executable: " + args.exe)
@@ -68,6 +92,9 @@ def main():
             p if any(c in p for c in "*?[") else "*" + p + "*"
             for p in args.patterns]
     suite = loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE)
+    if shard:
+        tests = sorted(flatten(suite), key=lambda test: test.id())
+        suite = unittest.TestSuite(tests[shard[0]::shard[1]])
     result = unittest.TextTestRunner(verbosity=2 if args.verbose else 1).run(
         suite)
     return 0 if result.wasSuccessful() else 1

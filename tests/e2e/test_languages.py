@@ -28,6 +28,8 @@ REFUSAL = {"ja": None, "ko": sjis("EUC-KR検出"), "zh_CN": sjis("GB2312検出")
 LANGUAGE_REFUSALS = (REFUSAL["ko"], REFUSAL["zh_CN"])
 # The fewest two-byte characters that a file is judged on, and the most.
 MINIMUM, SAMPLE = 16, 1024
+# The dictionaries' lines are judged in this many tests.
+DICTIONARY_SHARES = 4
 # The characters as the command finds them: a high byte begins a character
 # with a trail byte after it, 0x8F one of three bytes; others stand alone.
 CHARACTER = re.compile(rb"\x8f[\xa1-\xfe][\xa1-\xfe]|"
@@ -199,12 +201,7 @@ class LanguageTest(E2ETestCase):
 
     def test_lines_with_enough_characters_taken_as_files(self):
         pages = {l: manual_pages(l, c) for l, c in CODES.items()}
-        words = []
-        for path in euc_dictionaries():
-            with open(path, "rb") as f:
-                words.append(f.read())
         sources = {("ja", "manual pages"): pages["ja"].values(),
-                   ("ja", "dictionaries"): words,
                    ("ko", "manual pages"): pages["ko"].values(),
                    ("zh_CN", "manual pages"): pages["zh_CN"].values()}
         if all(glob.glob("%s/%s/LC_MESSAGES/*.mo" % (LOCALE, language))
@@ -212,15 +209,25 @@ class LanguageTest(E2ETestCase):
             for language, code in CODES.items():
                 sources[language, "catalogs"] = catalogs(language,
                                                          code).values()
+        for (language, source), texts in sorted(sources.items()):
+            with self.subTest(language=language, source=source):
+                self.check_lines(language, source, judged_lines(texts))
+
+    def check_dictionary_share(self, share):
+        """The dictionaries' lines as files, the `share`th of
+        DICTIONARY_SHARES: half a million files are too many for one test
+        that the others would wait for."""
+        words = []
+        for path in euc_dictionaries():
+            with open(path, "rb") as f:
+                words.append(f.read())
         # Hundreds of thousands of files: under wine and the sanitizers,
         # every 25th of the dictionaries' lines.
         sample = 25 if on_wine() or CONFIG.sanitized else 1
-        for (language, source), texts in sorted(sources.items()):
-            lines = judged_lines(texts)
-            if source == "dictionaries":
-                lines = lines[::sample]
-            with self.subTest(language=language, source=source):
-                self.check_lines(language, source, lines)
+        lines = judged_lines(words)[::sample][share::DICTIONARY_SHARES]
+        self.check_lines("ja", "dictionaries %d/%d" % (share + 1,
+                                                      DICTIONARY_SHARES),
+                         lines)
 
     def check_lines(self, language, source, lines):
         """Runs the command on each line as a file of its own, reporting
@@ -245,3 +252,10 @@ class LanguageTest(E2ETestCase):
         self.assertEqual([lines[int(n[1:7])] for n in wrong], [])
         if REFUSAL[language]:
             self.assertGreaterEqual(refused, len(lines) * 19 // 20)
+
+
+# One test for each share of the dictionaries' lines, so that the shares
+# can run side by side.
+for _share in range(DICTIONARY_SHARES):
+    setattr(LanguageTest, "test_dictionary_lines_taken_as_files_%d" % _share,
+            lambda self, share=_share: self.check_dictionary_share(share))
