@@ -133,9 +133,8 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                char* temp_left) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
-  InStream in(files);
+  InStream in(files, buffers.input_storage());
   FileState start;
-  use_pass_storage(&in, buffers);
   if (opened != kNoFile) {
     start = *opened_state;
     in.adopt(opened, start);
@@ -143,8 +142,7 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return failure(PASS_OPEN_FAILED);
   }
 
-  OutStream out(files);
-  use_pass_storage(&out, buffers);
+  OutStream out(files, buffers.output_storage());
   TempOutput temp(path, &in, &out, options.report_only, files, syntax);
   LineCount count = start_count(options);
   PassResult result =

@@ -28,14 +28,14 @@ struct PassBuffers {
   /// false when memory is exhausted (the buffers are then empty).
   bool allocate(uint32_t line_bytes, Memory& memory);
 
+  /// The storage a stream of the pass reads or writes through.
+  InStorage input_storage() const;
+  OutStorage output_storage() const;
+
  private:
   void release();
   void* input_block_ = nullptr;   // as allocated, before the alignment
   void* output_block_ = nullptr;
 };
-
-/// Makes a stream of the pass read or write through `buffers`.
-void use_pass_storage(InStream* in, PassBuffers& buffers);
-void use_pass_storage(OutStream* out, PassBuffers& buffers);
 
 #endif  // MORVELIN_CONVERT_PASS_BUFFERS_H_

@@ -4,14 +4,6 @@
 
 #include <system_error>
 
-void InStream::use_storage(unsigned char* storage, size_t carry,
-                           size_t block) {
-  close();
-  storage_ = storage;
-  carry_ = carry;
-  block_ = block;
-}
-
 bool InStream::open(const char* path, FileState* state) {
   close();
   error_ = false;
@@ -95,14 +87,18 @@ FileHandle InStream::release() {
   return file;
 }
 
-void OutStream::use_storage(char* storage, size_t size, int slots) {
-  close();
-  storage_ = storage;
-  buffer_ = storage;
-  size_ = size;
-  slots_ = slots < 1 ? 1 : slots > kMaxOutSlots ? kMaxOutSlots : slots;
-  slot_ = 0;
+namespace {
+
+// `slots` within 1 to kMaxOutSlots.
+int slots_within_bounds(int slots) {
+  return slots < 1 ? 1 : slots > kMaxOutSlots ? kMaxOutSlots : slots;
 }
+
+}  // namespace
+
+OutStream::OutStream(Files& files, const OutStorage& storage)
+    : files_(files), storage_(storage.bytes), size_(storage.size),
+      slots_(slots_within_bounds(storage.slots)), buffer_(storage.bytes) {}
 
 bool OutStream::create(const char* path, bool* exists) {
   close();

@@ -1,6 +1,6 @@
 // Buffered byte streams over the handles of the Files they are given: the
 // readers take one byte at a time, the disk is read and written a block at a
-// time.
+// time, through storage the caller gives.
 
 #ifndef MORVELIN_STREAM_FILE_STREAM_H_
 #define MORVELIN_STREAM_FILE_STREAM_H_
@@ -20,23 +20,30 @@
 /// of it, so that every write but the last starts and ends on a page.
 const size_t kPageSize = 4096;
 
+/// What an InStream reads into, the caller's and outliving the stream:
+/// `carry` bytes of room for the unfinished end of a block, then a block of
+/// `block` bytes, at `bytes`. With `bytes` 64-byte aligned and `carry` a
+/// multiple of 64, every read lands on an aligned address, which the
+/// system copies to fastest.
+struct InStorage {
+  unsigned char* bytes;
+  size_t carry;
+  size_t block;
+};
+
 /// A file opened for binary reading, with one byte of push-back and an
 /// error flag that a failed read sets. Where the file's state as it opened
 /// is known, nothing past the size it had then is read.
 class InStream {
  public:
-  /// A stream that opens and reads its file through `files`.
-  explicit InStream(Files& files) : files_(files) {}
+  /// A stream that opens and reads its file through `files`, into
+  /// `storage`.
+  InStream(Files& files, const InStorage& storage)
+      : files_(files), storage_(storage.bytes), carry_(storage.carry),
+        block_(storage.block) {}
   ~InStream() { close(); }
   InStream(const InStream&) = delete;
   InStream& operator=(const InStream&) = delete;
-
-  /// Reads through `storage` instead of the stream's own block: `carry`
-  /// bytes for the unfinished end of a block, then blocks of `block` bytes.
-  /// The storage stays the caller's and must outlive the stream; with
-  /// `storage` 64-byte aligned and `carry` a multiple of 64, every read
-  /// lands on an aligned address, which the system copies to fastest.
-  void use_storage(unsigned char* storage, size_t carry, size_t block);
 
   /// True when `path` was opened. With `state`, the file's state as it
   /// opened goes there too.
@@ -105,20 +112,28 @@ class InStream {
   FileHandle handle_ = kNoFile;
   // The storage, its carry room and the read block after it; pos_ and end_
   // count from the start of the storage.
-  unsigned char* storage_ = own_;
-  size_t carry_ = 0;
-  size_t block_ = kFileBlock;
+  unsigned char* const storage_;
+  const size_t carry_;
+  const size_t block_;
   size_t pos_ = 0;
   size_t end_ = 0;
   uint64_t read_total_ = 0;  // bytes read from the file
   uint64_t size_ = UINT64_MAX;  // the file's size when it opened, if known
   bool error_ = false;
   bool at_end_ = false;
-  unsigned char own_[kFileBlock + 1];
 };
 
 /// The most buffers an OutStream writes through.
 const int kMaxOutSlots = 4;
+
+/// What an OutStream writes through, the caller's and outliving the
+/// stream: `slots` buffers (1 to kMaxOutSlots) of `size` bytes each, one
+/// after the other, at `bytes`.
+struct OutStorage {
+  char* bytes;
+  size_t size;
+  int slots;
+};
 
 /// How much the writer thread of an OutStream writes before it has the
 /// system start writing that part out to the disk.
@@ -136,16 +151,12 @@ const uint64_t kWriteBehindStep = 4u << 20;
 /// kWriteBehindStep bytes at a time or more.
 class OutStream {
  public:
-  /// A stream that creates and writes its file through `files`.
-  explicit OutStream(Files& files) : files_(files) {}
+  /// A stream that creates and writes its file through `files`, through
+  /// `storage`.
+  OutStream(Files& files, const OutStorage& storage);
   ~OutStream() { close(); }
   OutStream(const OutStream&) = delete;
   OutStream& operator=(const OutStream&) = delete;
-
-  /// Writes through `storage`: `slots` buffers of `size` bytes each, one
-  /// after the other, the caller's and outliving the stream, instead of the
-  /// stream's own block.
-  void use_storage(char* storage, size_t size, int slots = 1);
 
   /// Creates `path` exclusively; true on success. On failure *exists is
   /// set to true when the name was taken.
@@ -199,11 +210,11 @@ class OutStream {
 
   Files& files_;
   FileHandle handle_ = kNoFile;
-  char* storage_ = own_;  // the first buffer
-  int slots_ = 1;
+  char* const storage_;  // the first buffer
+  const size_t size_;    // the size of each buffer
+  const int slots_;
   int slot_ = 0;  // the buffer being filled
-  char* buffer_ = own_;
-  size_t size_ = kFileBlock;
+  char* buffer_;
   size_t pos_ = 0;
   // Set by whichever thread saw a write fail.
   std::atomic<bool> failed_{false};
@@ -212,7 +223,6 @@ class OutStream {
   uint64_t written_ = 0;
   uint64_t flushed_ = 0;
   FileHandle source_ = kNoFile;  // whose cache goes with the write-out
-  char own_[kFileBlock];
 
   // The buffers handed to the writer thread and not written yet: `queued`
   // of them, in order from `next_written`, with their byte counts.

@@ -10,6 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "support/fake_system.h"
+#include "support/stream_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 class FileStreamTest : public TempDirTest {
  protected:
   FakeSystem fake;
+  InBlock in_block;
+  OutBlock out_block;  // for the streams of one buffer
 };
 
 // Bytes 0-255 over and over, so that a byte out of place shows.
@@ -32,7 +35,7 @@ const size_t kBlock = kFileBlock;  // the streams' block size
 TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
   const std::string bytes = pattern(2 * kBlock + 100);
   write_file("in", bytes);
-  InStream in(fake.files);
+  InStream in(fake.files, in_block.storage());
   ASSERT_TRUE(in.open("in"));
   std::string got;
   for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
@@ -44,7 +47,7 @@ TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
 TEST_F(FileStreamTest, PushBack) {
   const std::string bytes = pattern(kBlock + 2);
   write_file("in", bytes);
-  InStream in(fake.files);
+  InStream in(fake.files, in_block.storage());
   ASSERT_TRUE(in.open("in"));
   for (size_t i = 0; i < kBlock; ++i) in.get();
   // The byte after a block boundary comes from a new block.
@@ -59,7 +62,7 @@ TEST_F(FileStreamTest, PushBack) {
 }
 
 TEST_F(FileStreamTest, OpenFailure) {
-  InStream in(fake.files);
+  InStream in(fake.files, in_block.storage());
   EXPECT_FALSE(in.open("missing"));
   EXPECT_EQ(-1, in.get());
   EXPECT_FALSE(in.error());
@@ -70,7 +73,7 @@ TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
   write_file("in", bytes);
   FakeSystem fake;
   fake.fail(FAKE_READ, 1);
-  InStream in(fake.files);
+  InStream in(fake.files, in_block.storage());
   ASSERT_TRUE(in.open("in"));
   std::string got;
   for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
@@ -82,7 +85,7 @@ TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
 
 TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   const std::string large = pattern(kBlock + 5);
-  OutStream out(fake.files);
+  OutStream out(fake.files, out_block.storage());
   bool exists = true;
   ASSERT_TRUE(out.create("out", &exists));
   EXPECT_FALSE(exists);
@@ -100,7 +103,7 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
 
 TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
   write_file("out", "keep");
-  OutStream out(fake.files);
+  OutStream out(fake.files, out_block.storage());
   bool exists = false;
   EXPECT_FALSE(out.create("out", &exists));
   EXPECT_TRUE(exists);
@@ -127,7 +130,7 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
     SCOPED_TRACE(row.what);
     FakeSystem fake;
     fake.fail(row.op, row.skip);
-    OutStream out(fake.files);
+    OutStream out(fake.files, out_block.storage());
     bool exists = false;
     ASSERT_TRUE(out.create(row.what, &exists));
     for (char c : bytes) out.put(c);
@@ -149,11 +152,10 @@ TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
   for (int slots : {1, 2, 3}) {
     SCOPED_TRACE(slots);
     std::vector<char> storage(slots * kSlot);
-    OutStream out(fake.files);
-    out.use_storage(storage.data(), kSlot, slots);
+    OutStream out(fake.files, {storage.data(), kSlot, slots});
     bool exists = false;
     ASSERT_TRUE(out.create(("out" + std::to_string(slots)).c_str(), &exists));
-    InStream source(fake.files);
+    InStream source(fake.files, in_block.storage());
     ASSERT_TRUE(source.open("start"));
     ASSERT_TRUE(out.copy_start(source.handle(), start.size()));
     std::string expected = start;
@@ -200,8 +202,7 @@ TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
   FakeSystemWith<SlowBehindFiles> fake;
-  OutStream out(fake.files);
-  out.use_storage(storage.data(), kSlot, 3);
+  OutStream out(fake.files, {storage.data(), kSlot, 3});
   bool exists = false;
   ASSERT_TRUE(out.create("out", &exists));
   std::string expected;
@@ -228,8 +229,7 @@ TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
   std::vector<char> storage(3 * kSlot);
   FakeSystem fake;
   fake.fail(FAKE_WRITE, 2);
-  OutStream out(fake.files);
-  out.use_storage(storage.data(), kSlot, 3);
+  OutStream out(fake.files, {storage.data(), kSlot, 3});
   bool exists = false;
   ASSERT_TRUE(out.create("out", &exists));
   for (int i = 0; i < 40; ++i) {
@@ -287,11 +287,10 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     FakeSystemWith<FlushFiles> fake;
     if (row.fail) fake.fail(FAKE_START_FLUSH);
     std::vector<char> storage(row.slots * kSlot);
-    OutStream out(fake.files);
-    out.use_storage(storage.data(), kSlot, row.slots);
+    OutStream out(fake.files, {storage.data(), kSlot, row.slots});
     bool exists = false;
     ASSERT_TRUE(out.create("out", &exists));
-    InStream source(fake.files);
+    InStream source(fake.files, in_block.storage());
     ASSERT_TRUE(source.open("start"));
     ASSERT_TRUE(out.copy_start(source.handle(), start.size()));
     out.drop_behind(source.handle());
