@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
 #include "options/config.h"
 #include "options/config_file.h"
 #include "options/config_line.h"

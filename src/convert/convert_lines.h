@@ -7,7 +7,8 @@
 #include <stdint.h>
 
 #include "convert/block_convert.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 #include "convert/line_buffer.h"
 #include "convert/pass.h"
 #include "convert/pass_options.h"

@@ -5,7 +5,8 @@
 
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 #include "convert/line_reader.h"
 #include "convert/temp_name.h"
 #include "platform/files.h"

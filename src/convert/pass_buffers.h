@@ -8,7 +8,8 @@
 
 #include "convert/line_buffer.h"
 #include "platform/memory.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 
 /// The line buffer, and the storage of the streams: 256 KiB reads into a
 /// 64-byte aligned block with room below it for the unfinished line;

@@ -11,7 +11,7 @@
 #include "platform/platform_types.h"
 #include "platform/process.h"
 #include "options/config_line.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
 #include "stream/newline.h"
 
 /// What reading a configuration file needs of the system: the file, the

@@ -1,4 +1,4 @@
-#include "stream/file_stream.h"
+#include "stream/out_stream.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -9,81 +9,23 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "stream/in_stream.h"
 #include "support/fake_system.h"
 #include "support/stream_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class FileStreamTest : public TempDirTest {
+class OutStreamTest : public TempDirTest {
  protected:
   FakeSystem fake;
-  InBlock in_block;
+  InBlock in_block;    // for the sources read
   OutBlock out_block;  // for the streams of one buffer
 };
 
-// Bytes 0-255 over and over, so that a byte out of place shows.
-std::string pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-  return bytes;
-}
-
 const size_t kBlock = kFileBlock;  // the streams' block size
 
-TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
-  const std::string bytes = pattern(2 * kBlock + 100);
-  write_file("in", bytes);
-  InStream in(fake.files, in_block.storage());
-  ASSERT_TRUE(in.open("in"));
-  std::string got;
-  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
-  EXPECT_EQ(bytes, got);
-  EXPECT_EQ(-1, in.get());  // the end stays the end
-  EXPECT_FALSE(in.error());
-}
-
-TEST_F(FileStreamTest, PushBack) {
-  const std::string bytes = pattern(kBlock + 2);
-  write_file("in", bytes);
-  InStream in(fake.files, in_block.storage());
-  ASSERT_TRUE(in.open("in"));
-  for (size_t i = 0; i < kBlock; ++i) in.get();
-  // The byte after a block boundary comes from a new block.
-  int first = in.get();
-  EXPECT_EQ(static_cast<unsigned char>(bytes[kBlock]), first);
-  in.unget(first);
-  EXPECT_EQ(first, in.get());
-  EXPECT_EQ(static_cast<unsigned char>(bytes[kBlock + 1]), in.get());
-  EXPECT_EQ(-1, in.get());
-  in.unget(-1);  // the end is not a byte to push back
-  EXPECT_EQ(-1, in.get());
-}
-
-TEST_F(FileStreamTest, OpenFailure) {
-  InStream in(fake.files, in_block.storage());
-  EXPECT_FALSE(in.open("missing"));
-  EXPECT_EQ(-1, in.get());
-  EXPECT_FALSE(in.error());
-}
-
-TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
-  const std::string bytes = pattern(kBlock + 10);
-  write_file("in", bytes);
-  FakeSystem fake;
-  fake.fail(FAKE_READ, 1);
-  InStream in(fake.files, in_block.storage());
-  ASSERT_TRUE(in.open("in"));
-  std::string got;
-  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
-  EXPECT_EQ(bytes.substr(0, kBlock), got);
-  EXPECT_TRUE(in.error());
-  EXPECT_EQ(-1, in.get());
-  EXPECT_EQ(2, fake.calls(FAKE_READ));  // no read after the failed one
-}
-
-TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
+TEST_F(OutStreamTest, WritesSmallAndLargePieces) {
   const std::string large = pattern(kBlock + 5);
   OutStream out(fake.files, out_block.storage());
   bool exists = true;
@@ -101,7 +43,7 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   EXPECT_TRUE(out.close());  // closing again: nothing open
 }
 
-TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
+TEST_F(OutStreamTest, CreateNeverOpensAnExistingName) {
   write_file("out", "keep");
   OutStream out(fake.files, out_block.storage());
   bool exists = false;
@@ -114,7 +56,7 @@ TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
   EXPECT_FALSE(exists);
 }
 
-TEST_F(FileStreamTest, CloseReportsFailures) {
+TEST_F(OutStreamTest, CloseReportsFailures) {
   struct Row {
     const char* what;
     FakeOp op;
@@ -145,7 +87,7 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
 // The pass's way of writing: room reserved and filled, through one buffer
 // or through several, the full ones written by a second thread, with
 // direct writes and a copy of a file's start in between.
-TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
+TEST_F(OutStreamTest, WritesThroughSeveralBuffersInOrder) {
   const size_t kSlot = 8 * kPageSize;
   const std::string start = pattern(3000);
   write_file("start", start);
@@ -198,7 +140,7 @@ class SlowBehindFiles : public FakeFiles {
 // A piece larger than a buffer goes to the file directly, but only after
 // the buffers handed to the writer thread before it, however long that
 // thread takes, and before the buffers filled after it.
-TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
+TEST_F(OutStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
   FakeSystemWith<SlowBehindFiles> fake;
@@ -224,7 +166,7 @@ TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
 
 // A write that fails on the second thread is reported by close(), and
 // nothing is written after it.
-TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
+TEST_F(OutStreamTest, FailureOfABufferWrittenBehindIsReported) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
   FakeSystem fake;
@@ -270,7 +212,7 @@ class FlushFiles : public FakeFiles {
 // whether that fails changes nothing. The source named to drop_behind()
 // loses its cache range for range. The caller alone, writing a file
 // through one buffer, leaves it to the system.
-TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
+TEST_F(OutStreamTest, WriteBehindInStepsOfTheWrittenFile) {
   const size_t kSlot = 16 * kPageSize;
   const std::string start = pattern(3000);
   write_file("start", start);
