@@ -49,7 +49,7 @@ struct BlockState {
   size_t end;  // the bytes up to the last line feed: only they hold lines
   unsigned char* out;
   const BlockLimits* limits;
-  LineCount* count;
+  FileFindings* findings;
   // Lines with high bytes are taken only once the file is settled as EUC:
   // past the Shift JIS test and no longer possibly UTF-8. Neither changes
   // here, as such lines are left to the line-by-line path until then.
@@ -68,7 +68,7 @@ struct BlockState {
   unsigned trail;
   unsigned cr_before;
   size_t by_word_until;    // the words before this go one at a time
-  // The characters are scored into count->language while the language
+  // The characters are scored into findings->language while the language
   // test is on and its judgement is not settled by the lines taken; the
   // scores as they stood after the last line taken are kept, as the lines
   // after it are the line-by-line path's.
@@ -95,8 +95,9 @@ inline bool lines_may_be_taken(const BlockState& s, uint64_t stops,
                                bool one_kind, NewlineKind kind, size_t length,
                                uint64_t high) {
   return !stops && one_kind &&
-         (!s.limits->newline_check || s.count->remembered == NL_UNSEEN ||
-          s.count->remembered == kind) &&
+         (!s.limits->newline_check ||
+          s.findings->last_newline == NL_UNSEEN ||
+          s.findings->last_newline == kind) &&
          length < s.limits->line_buffer_size && (s.high_settled || !high);
 }
 
@@ -108,9 +109,9 @@ template <class W>
 inline void take_lines_before(BlockState& s, uint32_t lines, long converted,
                               NewlineKind kind, unsigned after,
                               uint64_t drops) {
-  s.count->line_number += lines;
-  s.count->remembered = kind;
-  s.count->converted += converted;
+  s.findings->line_number += lines;
+  s.findings->last_newline = kind;
+  s.findings->converted += converted;
   s.line_start = s.base + after;
   s.done.taken = s.line_start;
   s.done.written =
@@ -146,7 +147,7 @@ inline void add_language_word(LanguageEvidence* e, const unsigned char* p,
 /// A line is taken: the scores so far are those of the lines taken, and
 /// they may settle the judgement.
 inline void take_line_language(BlockState& s) {
-  s.language_taken = s.count->language;
+  s.language_taken = s.findings->language;
   s.gathering = language_room(s.language_taken) != 0;
 }
 
@@ -157,11 +158,11 @@ inline void take_line_language(BlockState& s) {
 inline void gather_language(BlockState& s, const unsigned char* p,
                             uint64_t kanji_firsts, unsigned taken_end) {
   if (taken_end) {
-    add_language_word(&s.count->language, p,
+    add_language_word(&s.findings->language, p,
                       kanji_firsts & bits_between(0, taken_end));
     take_line_language(s);
   }
-  add_language_word(&s.count->language, p,
+  add_language_word(&s.findings->language, p,
                     kanji_firsts & bits_between(taken_end, 64));
 }
 
@@ -227,13 +228,13 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
   memcpy(s.out + s.written, s.in + s.base, r.run_end - s.base);
   for (size_t k = 0; k < r.words; ++k) {
     const uint64_t lf = r.lfs[k];
-    s.count->line_number += static_cast<uint32_t>(W::count(lf));
+    s.findings->line_number += static_cast<uint32_t>(W::count(lf));
     s.line_start = lf ? s.base + 64 * k + 64 -
                             static_cast<unsigned>(__builtin_clzll(lf))
                       : s.line_start;
     any_lf |= lf;
   }
-  if (any_lf && s.line_pairs) ++s.count->converted;
+  if (any_lf && s.line_pairs) ++s.findings->converted;
   if (any_lf) s.line_pairs = 0;
   if (any_lf && s.gathering) take_line_language(s);
   return any_lf;
@@ -282,8 +283,8 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
                s.out + at - dropped);
     s.trail = static_cast<unsigned>(pairs >> 63);
     trail_converts = s.trail;
-    s.count->line_number += static_cast<uint32_t>(W::count(lf));
-    s.count->converted +=
+    s.findings->line_number += static_cast<uint32_t>(W::count(lf));
+    s.findings->converted +=
         W::count(converted_line_ends(lf, pairs, s.line_pairs != 0));
     // What the line after the last line feed holds so far.
     const uint64_t through_last_lf =
@@ -298,8 +299,8 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
 }
 
 /// Takes the run of whole words at s.base at once when it is ordinary, and
-/// moves s.base past it: true. Otherwise its words are marked for a look
-/// one at a time: false.
+/// moves s.base past it: true. Otherwise its words are left to take_word,
+/// one at a time (s.by_word_until): false.
 template <class W>
 inline bool take_run(BlockState& s) {
   RunSurvey r;
@@ -318,12 +319,12 @@ inline bool take_run(BlockState& s) {
     // output so far) and its words are looked at one at a time, which
     // stops at that byte's line.
     const BlockState before = s;
-    const LineCount count_before = *s.count;
+    const FileFindings findings_before = *s.findings;
     uint64_t alone;
     any_lf = take_kanji_run<W>(s, r, dropped, &alone);
     if (alone && s.limits->only_euc) {
       s = before;
-      *s.count = count_before;
+      *s.findings = findings_before;
       s.by_word_until = r.run_end;
       return false;
     }
@@ -331,7 +332,7 @@ inline bool take_run(BlockState& s) {
     any_lf = take_ascii_run<W>(s, r);
   }
   if (any_lf) {
-    s.count->remembered = r.kind;
+    s.findings->last_newline = r.kind;
     s.done.taken = s.line_start;
     s.done.written = s.line_start - dropped;
   }
@@ -542,21 +543,22 @@ inline bool take_word(BlockState& s) {
 template <class W>
 inline BlockDone block_loop(const unsigned char* in, size_t size,
                             unsigned char* out, const BlockLimits& limits,
-                            LineCount* count) {
+                            FileFindings* findings) {
   BlockState s;
   s.in = in;
   s.end = whole_lines_end(in, size);
   s.out = out;
   s.limits = &limits;
-  s.count = count;
-  s.high_settled = count->euc_seen && !count->utf8.well_formed;
+  s.findings = findings;
+  s.high_settled = findings->euc_seen && !findings->utf8.well_formed;
   s.done = {0, 0, BLOCK_UNFINISHED};
   s.base = s.line_start = s.written = 0;
   s.line_stops = s.line_high = s.line_pairs = 0;
   s.trail = s.cr_before = 0;
   s.by_word_until = 0;
-  s.gathering = limits.language_check && language_room(count->language) != 0;
-  s.language_taken = count->language;
+  s.gathering =
+      limits.language_check && language_room(findings->language) != 0;
+  s.language_taken = findings->language;
   while (s.base < s.end) {
     // A run of whole words after the first is looked over first, and
     // taken without a branch per word when none of it needs a look.
@@ -569,7 +571,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
     }
   }
   // The scores of the line that is not taken are the line-by-line path's.
-  count->language = s.language_taken;
+  findings->language = s.language_taken;
   return s.done;
 }
 

@@ -145,9 +145,9 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
 
   OutStream out(files, buffers.output_storage());
   TempOutput temp(path, &in, &out, options.report_only, files, syntax);
-  LineCount count = start_count(options);
+  FileFindings findings = start_findings(options);
   PassResult result =
-      convert_lines(&in, &out, options, buffers.line, &count, LINES_BY_BLOCK,
+      convert_lines(&in, &out, options, buffers.line, &findings, LINES_BY_BLOCK,
                     &temp);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.

@@ -102,11 +102,12 @@ inline LinesOutcome run_lines(const std::string& in_name,
       outcome.broken = FILES_NOT_OPENED;
       return outcome;
     }
-    LineCount count = start_count(options);
+    FileFindings findings = start_findings(options);
     outcome.result =
-        convert_lines(&in, &out, options, buffers.line, &count, reading.path);
-    outcome.euc_seen = count.euc_seen;
-    outcome.language = count.language;
+        convert_lines(&in, &out, options, buffers.line, &findings,
+                      reading.path);
+    outcome.euc_seen = findings.euc_seen;
+    outcome.language = findings.language;
     if (in.error()) outcome.broken = FILES_NOT_READ;
     if (!out.close()) outcome.broken = FILES_NOT_CLOSED;
   }
