@@ -1,6 +1,6 @@
 #!/bin/bash
 # Checks that the folders of src/ include each other one way only:
-#   main -> cmdline, run -> options, convert, console -> stream, text
+#   main -> cmdline, run -> options -> convert, console -> stream, text
 #   -> platform (its interfaces, each folder those it is handed)
 # An include of a folder (or header) that the including folder may not use
 # fails the check.

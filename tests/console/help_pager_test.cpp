@@ -14,8 +14,7 @@ const char kPrompt[] = "(Continue,/All/Quit)";
 class HelpPagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake.console.fake_ticks = 1;
-    fake.console.tick_step = 1000;
+    fake.console.use_clock(FakeClock::racing());
   }
   FakeSystem fake;
   HelpPager help_pager;

@@ -23,8 +23,7 @@ class ReportPagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Every read of the counter moves it a second on: waits end at once.
-    fake.console.fake_ticks = 1;
-    fake.console.tick_step = 1000;
+    fake.console.use_clock(FakeClock::racing());
   }
 
   // Sets the pager up as the entry does, prints `results` one-line results
@@ -210,9 +209,7 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   ReportPager report_pager;
   FakeSystem fake;
   fake.console.timed_text = kPrompt;
-  fake.console.fake_ticks = 1;
-  fake.console.tick_step = 0;
-  fake.console.ticks = 7000;
+  FakeClock& clock = fake.console.use_clock(FakeClock::standing_at(7000));
   fake.console.window_rows = 3;
   fake.console.keys = "cc";
   report_pager_setup(fake.console, report_pager, true);  // reads 7000
@@ -224,7 +221,7 @@ TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   // tick more than 500 ms later. After its key the timer restarts at 7501,
   // and the next prompt again waits for more than 500 ms, sleeping.
   EXPECT_EQ(fake.console.text_ticks, (std::vector<uint32_t>{7501, 8002}));
-  EXPECT_EQ(fake.console.sleeps, (std::vector<uint32_t>{501, 501}));
+  EXPECT_EQ(clock.sleeps(), (std::vector<uint32_t>{501, 501}));
 }
 
 }  // namespace

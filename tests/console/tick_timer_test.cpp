@@ -1,4 +1,5 @@
-// The timer that spaces prompts, against a tick counter the test drives.
+// The timer that spaces prompts, seen from outside: when each wait ends
+// on a clock the test drives, and how long it sleeps on the way.
 
 #include "console/tick_timer.h"
 
@@ -9,21 +10,24 @@
 
 namespace {
 
+typedef std::vector<uint32_t> Sleeps;
+
 struct WaitCase {
   const char* name;
-  uint32_t reset_at;   // the counter when the timer is reset
+  uint32_t reset_at;   // the clock when the timer is reset
   uint32_t busy;       // the time taken before the wait
   uint32_t short_by;   // how early the first sleep ends
-  uint32_t ends_at;    // the counter value the wait ends on
-  std::vector<uint32_t> sleeps;
+  uint32_t ends_at;    // the clock when the wait ends
+  Sleeps sleeps;
 };
 
-// The counter moves only while the wait sleeps, or the caller works: a
+// The clock moves only while the wait sleeps, or the caller works: a
 // wait that read it in a loop would never end.
 TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   const WaitCase cases[] = {
-      // 500 ms exactly is not enough: the wait ends on the next tick.
       {"all the time left", 1000, 0, 0, 1501, {501}},
+      // 500 ms exactly is not enough: the wait ends on the next tick.
+      {"exactly its time gone before", 1000, 500, 0, 1501, {1}},
       {"what the work before left", 1000, 120, 0, 1501, {381}},
       {"woken early, the rest", 1000, 0, 200, 1501, {501, 200}},
       // Started 100 ms before the counter wraps, the wait still lasts the
@@ -35,58 +39,46 @@ TEST(TickTimer, WaitSleepsUntilMoreThanItsTimeSinceTheReset) {
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeSystem fake;
-    fake.console.fake_ticks = 1;
-    fake.console.tick_step = 0;
-    fake.console.ticks = c.reset_at;
-    fake.console.sleep_short = c.short_by;
+    FakeClock& clock =
+        fake.console.use_clock(FakeClock::standing_at(c.reset_at));
     TickTimer timer;
     timer.wait(fake.console, TICK_RESET);
-    EXPECT_EQ(timer.start_tick, c.reset_at);
-    fake.console.ticks += c.busy;
+    clock.pass(c.busy);
+    clock.wake_early(c.short_by);
     timer.wait(fake.console, 500);
-    // The wait restarts the timer at the tick it ended on.
-    EXPECT_EQ(timer.start_tick, c.ends_at);
-    EXPECT_EQ(fake.console.sleeps, c.sleeps);
+    EXPECT_EQ(clock.now(), c.ends_at);
+    EXPECT_EQ(clock.sleeps(), c.sleeps);
+    // The next wait counts from the end of this one: straight after it,
+    // it takes the full time.
+    timer.wait(fake.console, 500);
+    EXPECT_EQ(clock.now(), static_cast<uint32_t>(c.ends_at + 501));
   }
 }
 
 TEST(TickTimer, ResetRestartsWithoutWaiting) {
   FakeSystem fake;
-  fake.console.fake_ticks = 1;
-  fake.console.ticks = 42;
+  FakeClock& clock = fake.console.use_clock(FakeClock::standing_at(1000));
   TickTimer timer;
-  EXPECT_TRUE(timer.pending);
   timer.wait(fake.console, TICK_RESET);
-  EXPECT_FALSE(timer.pending);
-  EXPECT_EQ(timer.start_tick, 42u);
-  EXPECT_EQ(fake.console.ticks, 43u);  // one read of the counter
+  clock.pass(400);
+  timer.wait(fake.console, TICK_RESET);
+  EXPECT_EQ(clock.now(), 1400u);
+  EXPECT_EQ(clock.sleeps(), Sleeps{});
+  // The wait counts from the second reset, not the first.
+  timer.wait(fake.console, 500);
+  EXPECT_EQ(clock.now(), 1901u);
+  EXPECT_EQ(clock.sleeps(), Sleeps{501});
 }
 
-TEST(TickTimer, FirstWaitOfANewTimerStartsItFirst) {
+TEST(TickTimer, FirstWaitOfANewTimerTakesTheFullTime) {
+  // The clock is long past 500 ms, but a timer never started counts from
+  // its first wait.
   FakeSystem fake;
-  fake.console.fake_ticks = 1;
-  fake.console.tick_step = 0;
-  fake.console.ticks = 5000;
+  FakeClock& clock = fake.console.use_clock(FakeClock::standing_at(5000));
   TickTimer timer;
   timer.wait(fake.console, 500);
-  EXPECT_FALSE(timer.pending);
-  EXPECT_EQ(timer.start_tick, 5501u);
-}
-
-TEST(TickTimer, WaitEndsAtOnceWhenTheTimeHasPassed) {
-  FakeSystem fake;
-  fake.console.fake_ticks = 1;
-  TickTimer timer;
-  timer.wait(fake.console, TICK_RESET);  // at 0
-  fake.console.ticks = 2000;       // the output in between took two seconds
-  timer.wait(fake.console, 500);
-  EXPECT_EQ(timer.start_tick, 2000u);
-  EXPECT_EQ(fake.console.ticks, 2001u);
-  EXPECT_TRUE(fake.console.sleeps.empty());
-  // The next wait counts from the end of this one.
-  fake.console.tick_step = 0;
-  timer.wait(fake.console, 500);
-  EXPECT_EQ(timer.start_tick, 2501u);
+  EXPECT_EQ(clock.now(), 5501u);
+  EXPECT_EQ(clock.sleeps(), Sleeps{501});
 }
 
 }  // namespace

@@ -8,19 +8,10 @@ shown the same cases on its own console by test_windows_console.py. What
 happens when standard input is no terminal is shown for both builds.
 """
 
-import os
-import select
-import subprocess
 import time
 
-from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
-                          posix_only, sjis)
-
-if os.name == "posix":
-    import fcntl
-    import struct
-    import termios
-    import tty
+from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
+from pty_run import PtyRun
 
 NO_PTY = ("a pseudo-terminal shows wine's drawing of the console; "
           "test_windows_console.py reads the Windows console's rows")
@@ -36,102 +27,6 @@ INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
 KANA_Q = "ﾀ".encode("utf-8")
 KANA_A = "ﾁ".encode("utf-8")
 KANA_N = "ﾐ".encode("utf-8")
-
-
-class PtyRun:
-    """One run of the command on a pseudo-terminal of `rows` rows and 80
-    columns. The terminal is raw: no echo of the keys sent, and line feeds
-    reach the test as they were written. Standard output goes to the file
-    `stdout` when one is given. Every wait has a deadline: a run that does
-    not answer is killed and the test fails."""
-
-    def __init__(self, test, args, rows=25, stdout=None, timeout=30,
-                 env=None):
-        self.test = test
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ,
-                    struct.pack("HHHH", rows, 80, 0, 0))
-        tty.setraw(slave)
-        try:
-            self.process = subprocess.Popen(
-                [CONFIG.exe] + list(args), cwd=test.dir, stdin=slave,
-                stdout=slave if stdout is None else stdout, stderr=slave,
-                env=command_environment(env), start_new_session=True)
-        finally:
-            os.close(slave)
-        test.addCleanup(self._close)
-        self.deadline = time.monotonic() + timeout
-        self.output = b""
-        self.seen = 0   # how much of the output the test has looked at
-        self.ended = False
-
-    def _close(self):
-        self._end_process()
-        os.close(self.master)
-
-    def _end_process(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def _fail(self, what):
-        self._end_process()
-        self.test.fail("%s; output so far: %r" % (what, self.output))
-
-    def _read(self, seconds):
-        """Reads what arrives within `seconds` (at most until the deadline);
-        False once the terminal has no writer left."""
-        if self.ended:
-            return False
-        left = self.deadline - time.monotonic()
-        if left <= 0:
-            self._fail("the command did not finish in time")
-        ready, _, _ = select.select([self.master], [], [], min(seconds, left))
-        if ready:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:  # EIO: every copy of the terminal is closed
-                data = b""
-            if not data:
-                self.ended = True
-                return False
-            self.output += data
-        return True
-
-    def expect(self, data):
-        """Waits until `data` follows what was seen; returns what came
-        before it."""
-        while True:
-            at = self.output.find(data, self.seen)
-            if at >= 0:
-                before = self.output[self.seen:at]
-                self.seen = at + len(data)
-                return before
-            if not self._read(0.1):
-                self._fail("the command ended without writing %r" % data)
-
-    def press(self, key):
-        """Sends one key press once the command is waiting for it. Keys that
-        arrive before it reads are discarded, so the key is sent again until
-        the command answers with output or by ending."""
-        while True:
-            os.write(self.master, key)
-            until = time.monotonic() + 0.3
-            while time.monotonic() < until:
-                if len(self.output) > self.seen or self.ended:
-                    return
-                self._read(0.05)
-
-    def finish(self):
-        """Reads to the end; returns the exit code and the whole output."""
-        while self._read(0.1):
-            pass
-        left = max(self.deadline - time.monotonic(), 1)
-        try:
-            code = self.process.wait(timeout=left)
-        except subprocess.TimeoutExpired:
-            self._fail("the command did not end")
-        return code, self.output
 
 
 class PagerTest(E2ETestCase):
@@ -277,10 +172,10 @@ class InquiryTest(E2ETestCase):
             run = PtyRun(self, ["/i", "a.txt"])
             run.expect(b"a.txt")
             seen = time.monotonic()
-            os.write(run.master, b"q")
+            run.send(b"q")
             if time.monotonic() - seen < 0.4:
                 break
-            run._end_process()
+            run.kill()
         self.assertEqual(run.expect(INQUIRY_PROMPT), b"")
         run.press(b"y")
         self.assertEqual(run.finish(), (0, b"a.txt" + INQUIRY_PROMPT + b"1\n"))

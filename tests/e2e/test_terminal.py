@@ -4,20 +4,24 @@ the echo back; and the time between prompts, which the command sleeps."""
 
 import os
 import signal
-import subprocess
 import sys
 import time
 
-from morvelin_e2e import (CONFIG, E2ETestCase, command_environment, euc,
-                          posix_only, sjis)
+from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
+from pty_run import PtyRun
 
 NO_PTY = "a terminal's echo and a pseudo-terminal's bytes are POSIX; " \
     "test_windows_console.py reads the Windows console's rows"
 INQUIRY_PROMPT = b"(Yes,/Not/All/Quit):"
 
 if os.name == "posix":
-    import select
     import termios
+
+
+def echo_and_lines(run):
+    """True when the terminal of `run` echoes keys and reads lines."""
+    lflag = run.local_modes()
+    return bool(lflag & termios.ECHO and lflag & termios.ICANON)
 
 
 class TerminalTest(E2ETestCase):
@@ -25,28 +29,14 @@ class TerminalTest(E2ETestCase):
     @posix_only("a terminal's echo is a POSIX setting")
     def test_interrupt_at_the_prompt_restores_the_echo(self):
         self.write("a.txt", euc("漢字\n"))
-        master, slave = os.openpty()
-        self.addCleanup(os.close, master)
-        process = subprocess.Popen([CONFIG.exe, "/i", "a.txt"], cwd=self.dir,
-                                   stdin=slave, stdout=slave, stderr=slave,
-                                   env=command_environment(),
-                                   start_new_session=True)
-        os.close(slave)
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        output = b""
-        deadline = time.monotonic() + 20
-        while b"(Yes,/Not/All/Quit):" not in output:
-            self.assertLess(time.monotonic(), deadline, output)
-            if select.select([master], [], [], 0.1)[0]:
-                output += os.read(master, 4096)
+        run = PtyRun(self, ["/i", "a.txt"], raw=False, timeout=20)
+        run.expect(INQUIRY_PROMPT)
         # The prompt is written just before the key is awaited.
-        while termios.tcgetattr(master)[3] & termios.ECHO:
-            self.assertLess(time.monotonic(), deadline, "echo stayed on")
-            time.sleep(0.02)
-        process.send_signal(signal.SIGINT)
-        self.assertEqual(process.wait(timeout=20), -signal.SIGINT)
-        lflag = termios.tcgetattr(master)[3]
-        self.assertTrue(lflag & termios.ECHO and lflag & termios.ICANON)
+        run.wait_until(lambda: not run.local_modes() & termios.ECHO,
+                       "echo stayed on")
+        run.process.send_signal(signal.SIGINT)
+        self.assertEqual(run.process.wait(timeout=20), -signal.SIGINT)
+        self.assertTrue(echo_and_lines(run))
         self.assertEqual(self.read("a.txt"), euc("漢字\n"))
 
 
@@ -77,90 +67,42 @@ class QuietKeysTest(E2ETestCase):
 
     def start(self, args, as_a_job=False, stdout=None):
         """Starts the command on a new terminal; `as_a_job` as a job of a
-        shell with job control (JOB_SHELL, whose process is returned);
-        with `stdout`, its standard output goes there."""
-        master, slave = os.openpty()
-        self.addCleanup(os.close, master)
-        command = [CONFIG.exe] + args
-        if as_a_job:
-            command = [sys.executable, "-c", JOB_SHELL] + command
-        process = subprocess.Popen(command, cwd=self.dir,
-                                   stdin=slave,
-                                   stdout=slave if stdout is None else stdout,
-                                   stderr=slave, env=command_environment(),
-                                   start_new_session=True)
-        os.close(slave)
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        self.master = master
-        self.output = b""
-        self.deadline = time.monotonic() + 30
-        return process
+        shell with job control (JOB_SHELL, which is then the run's
+        process); with `stdout`, its standard output goes there."""
+        launcher = [sys.executable, "-c", JOB_SHELL] if as_a_job else []
+        return PtyRun(self, args, stdout=stdout, raw=False,
+                      launcher=launcher)
 
-    def read_until(self, data, count=1):
-        """Reads until `data` was written `count` times in all."""
-        while self.output.count(data) < count:
-            self.assertLess(time.monotonic(), self.deadline, self.output)
-            if select.select([self.master], [], [], 0.05)[0]:
-                self.output += os.read(self.master, 4096)
+    def answer(self, run, key):
+        """Answers the next prompt once it is there."""
+        run.expect(INQUIRY_PROMPT)
+        run.press(key)
 
-    def answer(self, key, count):
-        """Answers the `count`-th prompt once it is there: a key that comes
-        before the command reads is discarded, so it is sent again until
-        output follows the prompt."""
-        self.read_until(INQUIRY_PROMPT, count)
-        seen = len(self.output)
-        while len(self.output) == seen:
-            self.assertLess(time.monotonic(), self.deadline, self.output)
-            os.write(self.master, key)
-            until = time.monotonic() + 0.3
-            while len(self.output) == seen and time.monotonic() < until:
-                if select.select([self.master], [], [], 0.05)[0]:
-                    self.output += os.read(self.master, 4096)
-
-    def finish(self, process):
-        """Reads to the end; the exit code and the processor time used."""
-        while True:
-            self.assertLess(time.monotonic(), self.deadline, self.output)
-            if select.select([self.master], [], [], 0.05)[0]:
-                try:
-                    data = os.read(self.master, 4096)
-                except OSError:  # EIO: the command has closed the terminal
-                    data = b""
-                if not data:
-                    break
-                self.output += data
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
-        return process.returncode, usage.ru_utime + usage.ru_stime
-
-    def wait_for_state(self, pid, stopped):
+    def wait_for_state(self, run, pid, stopped):
         """Waits until process `pid` is stopped, or runs (or sleeps)."""
-        while True:
-            self.assertLess(time.monotonic(), self.deadline, "never stopped"
-                            if stopped else "never went on")
+        def state_is_stopped():
             with open("/proc/%d/stat" % pid) as f:
                 state = f.read().rsplit(")", 1)[1].split()[0]
-            if (state == "T") == stopped:
-                return
-            time.sleep(0.01)
+            return state == "T"
+        run.wait_until(lambda: state_is_stopped() == stopped,
+                       "never stopped" if stopped else "never went on")
 
-    def assert_echo_restored(self):
-        lflag = termios.tcgetattr(self.master)[3]
-        self.assertTrue(lflag & termios.ECHO and lflag & termios.ICANON)
+    def assert_echo_restored(self, run):
+        self.assertTrue(echo_and_lines(run))
 
     @posix_only(NO_PTY)
     def test_prompts_wait_without_using_the_processor(self):
         names = ["f%d.txt" % i for i in range(1, 5)]
         for name in names:
             self.write(name, euc("待つ\n"))
-        process = self.start(["/i"] + names)
+        run = self.start(["/i"] + names)
         # Each prompt comes half a second after the key before it.
-        for count in range(1, len(names) + 1):
-            self.answer(b"y", count)
-        code, cpu = self.finish(process)
+        for _ in names:
+            self.answer(run, b"y")
+        code, _ = run.finish()
         self.assertEqual(code, 0)
-        self.assertLess(cpu, 0.1, "seconds of processor time for 2 s of "
-                        "prompt spacing")
+        self.assertLess(run.processor_time, 0.1, "seconds of processor time "
+                        "for 2 s of prompt spacing")
         for name in names:
             self.assertEqual(self.read(name), sjis("待つ\n"))
 
@@ -173,21 +115,21 @@ class QuietKeysTest(E2ETestCase):
         for _ in range(5):
             for name in ("a.txt", "b.txt"):
                 self.write(name, euc("先打ち\n"))
-            process = self.start(["/i", "a.txt", "b.txt"])
-            self.answer(b"y", 1)
-            self.read_until(b"b.txt")
+            run = self.start(["/i", "a.txt", "b.txt"])
+            self.answer(run, b"y")
+            run.expect(b"b.txt")
             seen = time.monotonic()
-            os.write(self.master, b"n")
+            run.send(b"n")
             if time.monotonic() - seen < 0.4:
                 break
-            process.kill()
-            process.wait()
-        self.answer(b"y", 2)
-        self.assertEqual(self.finish(process)[0], 0)
-        self.assertEqual(self.output, b"a.txt" + INQUIRY_PROMPT + b"1\r\n"
+            run.kill()
+        self.answer(run, b"y")
+        code, output = run.finish()
+        self.assertEqual(code, 0)
+        self.assertEqual(output, b"a.txt" + INQUIRY_PROMPT + b"1\r\n"
                          + b"b.txt" + INQUIRY_PROMPT + b"1\r\n")
         self.assertEqual(self.read("b.txt"), sjis("先打ち\n"))
-        self.assert_echo_restored()
+        self.assert_echo_restored(run)
 
     @posix_only(NO_PTY)
     def test_a_closed_pipe_ends_the_run_with_the_echo_back(self):
@@ -198,24 +140,16 @@ class QuietKeysTest(E2ETestCase):
         for name in ("a.txt", "b.txt"):
             self.write(name, euc("管\n"))
         reader, writer = os.pipe()
-        process = self.start(["/i", "a.txt", "b.txt"], stdout=writer)
+        run = self.start(["/i", "a.txt", "b.txt"], stdout=writer)
         os.close(writer)
         self.assertEqual(os.read(reader, 5), b"a.txt")
         os.close(reader)
-        self.answer(b"y", 1)
-        self.read_until(INQUIRY_PROMPT, 2)
+        self.answer(run, b"y")
         # Nothing follows the last answer on the terminal: the key is sent
         # again until the command has gone, in case it came too early.
-        while process.poll() is None:
-            self.assertLess(time.monotonic(), self.deadline, self.output)
-            os.write(self.master, b"y")
-            try:
-                process.wait(timeout=0.3)
-            except subprocess.TimeoutExpired:
-                pass
-        self.assertEqual(process.returncode, 1)
-        self.assertEqual(self.output, INQUIRY_PROMPT * 2)
-        self.assert_echo_restored()
+        self.answer(run, b"y")
+        self.assertEqual(run.finish(), (1, INQUIRY_PROMPT * 2))
+        self.assert_echo_restored(run)
         for name in ("a.txt", "b.txt"):
             self.assertEqual(self.read(name), sjis("管\n"))
 
@@ -227,26 +161,24 @@ class QuietKeysTest(E2ETestCase):
         for name in ("a.txt", "b.txt"):
             self.write(name, euc("止める\n"))
         job = self.start(["/i", "a.txt", "b.txt"], as_a_job=True)
-        self.answer(b"y", 1)
-        self.read_until(INQUIRY_PROMPT, 2)
-        with open("/proc/%d/task/%d/children" % (job.pid, job.pid)) as f:
+        self.answer(job, b"y")
+        job.expect(INQUIRY_PROMPT)
+        with open("/proc/%d/task/%d/children" % (job.process.pid,
+                                                 job.process.pid)) as f:
             command = int(f.read().split()[0])
-        while termios.tcgetattr(self.master)[3] & termios.ICANON:
-            self.assertLess(time.monotonic(), self.deadline, "no key awaited")
-            time.sleep(0.01)
-        os.write(self.master, b"\x1a")
-        self.wait_for_state(command, stopped=True)
-        self.assert_echo_restored()
+        job.wait_until(lambda: not job.local_modes() & termios.ICANON,
+                       "no key awaited")
+        job.send(b"\x1a")
+        self.wait_for_state(job, command, stopped=True)
+        self.assert_echo_restored(job)
         os.kill(command, signal.SIGCONT)
-        self.wait_for_state(command, stopped=False)
-        while termios.tcgetattr(self.master)[3] & (termios.ECHO |
-                                                   termios.ICANON):
-            self.assertLess(time.monotonic(), self.deadline,
-                            "the terminal not taken again")
-            time.sleep(0.01)
-        self.answer(b"y", 2)
-        self.assertEqual(self.finish(job)[0], 0)
-        self.assert_echo_restored()
+        self.wait_for_state(job, command, stopped=False)
+        job.wait_until(lambda: not job.local_modes() & (termios.ECHO |
+                                                        termios.ICANON),
+                       "the terminal not taken again")
+        job.press(b"y")
+        self.assertEqual(job.finish()[0], 0)
+        self.assert_echo_restored(job)
         for name in ("a.txt", "b.txt"):
             self.assertEqual(self.read(name), sjis("止める\n"))
 
@@ -261,22 +193,21 @@ class QuietKeysTest(E2ETestCase):
                 for name in ("a.txt", "b.txt"):
                     self.write(name, euc("戻す\n"))
                 args = ["/i", "/c", "a.txt", "gone.txt", "b.txt"]
-                process = self.start(args)
+                run = self.start(args)
                 if way == "quit":
-                    self.answer(b"q", 1)
+                    self.answer(run, b"q")
                 elif way == "end":
-                    self.answer(b"y", 1)
-                    self.answer(b"y", 2)
+                    self.answer(run, b"y")
+                    self.answer(run, b"y")
                 else:
-                    self.answer(b"y", 1)
-                    self.read_until(b"b.txt")
-                    self.assertFalse(termios.tcgetattr(self.master)[3]
-                                     & termios.ECHO, "echo on between prompts")
-                    process.send_signal(getattr(signal, way))
-                    self.assertEqual(process.wait(timeout=20),
+                    self.answer(run, b"y")
+                    run.expect(b"b.txt")
+                    self.assertFalse(run.local_modes() & termios.ECHO,
+                                     "echo on between prompts")
+                    run.process.send_signal(getattr(signal, way))
+                    self.assertEqual(run.process.wait(timeout=20),
                                      -getattr(signal, way))
-                    self.assert_echo_restored()
+                    self.assert_echo_restored(run)
                     continue
-                self.assertEqual(self.finish(process)[0],
-                                 0 if way == "quit" else 2)
-                self.assert_echo_restored()
+                self.assertEqual(run.finish()[0], 0 if way == "quit" else 2)
+                self.assert_echo_restored(run)

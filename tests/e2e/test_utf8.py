@@ -5,8 +5,9 @@ import os
 
 from morvelin_e2e import E2ETestCase, euc, posix_only, sjis
 from test_config import CopiedCommandTestCase
-from test_console import (INQUIRY_PROMPT, KANA_A, KANA_N, KANA_Q, PAGE_PROMPT,
-                          PtyRun)
+from pty_run import PtyRun
+from test_console import (INQUIRY_PROMPT, KANA_A, KANA_N, KANA_Q,
+                          PAGE_PROMPT)
 
 UTF8 = {"LC_ALL": "C.UTF-8"}
 

@@ -83,8 +83,7 @@ class HelpTest : public TempDirTest {
     TempDirTest::SetUp();
     program_ = (dir_ / "morvelin").string();
     // Time runs fast, so the pause between two prompts takes none.
-    fake.console.fake_ticks = 1;
-    fake.console.tick_step = 1000;
+    fake.console.use_clock(FakeClock::racing());
   }
   // Shows the help as the entry does: it prints what stopped the help,
   // if anything, and ends with 1. Returns the fault show_help gave.

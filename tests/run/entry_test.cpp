@@ -175,8 +175,7 @@ TEST_F(EntryTest, LongOptions) {
 TEST_F(EntryTest, QuitAtAPagerPromptEndsWithOne) {
   const std::string prompt =
       "(Continue,/All/Quit)\r" + std::string(20, ' ') + "\r";
-  fake.console.fake_ticks = 1;
-  fake.console.tick_step = 1000;
+  fake.console.use_clock(FakeClock::racing());
   fake.console.window_rows = 25;
   fake.console.keys = "q";
   EXPECT_EQ(1, run({"morvelin"}));

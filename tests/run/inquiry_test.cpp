@@ -16,8 +16,7 @@ const char kPrompt[] = "(Yes,/Not/All/Quit):";
 class InquiryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake.console.fake_ticks = 1;
-    fake.console.tick_step = 1000;
+    fake.console.use_clock(FakeClock::racing());
   }
   FakeSystem fake;
   TickTimer inquiry_timer;
@@ -66,10 +65,10 @@ TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   TickTimer inquiry_timer;
   FakeSystem fake;
   fake.console.timed_text = kPrompt;
-  // The counter moves only while the wait sleeps or the test says so.
-  fake.console.fake_ticks = 1;
-  fake.console.tick_step = 0;
-  fake.console.ticks = 0xFFFFFF00u;  // the counter wraps between the prompts
+  // The counter moves only while the wait sleeps or the test says so; it
+  // wraps between the prompts.
+  FakeClock& clock =
+      fake.console.use_clock(FakeClock::standing_at(0xFFFFFF00u));
   fake.console.keys = "yy";
   inquiry_timer.wait(fake.console, TICK_RESET);  // reads 0xFFFFFF00
   EXPECT_EQ(ask_inquiry("a.txt", 5, inquiry_timer, fake.console), ANSWER_YES);
@@ -77,7 +76,7 @@ TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   EXPECT_EQ(ask_inquiry("b.txt", 5, inquiry_timer, fake.console), ANSWER_YES);
   // Restarted at 746; the next file's work takes three seconds, so its
   // prompt comes at once.
-  fake.console.ticks += 3000;
+  clock.pass(3000);
   fake.console.keys = "y";
   EXPECT_EQ(ask_inquiry("c.txt", 5, inquiry_timer, fake.console), ANSWER_YES);
   // Each prompt comes on the first tick more than 500 ms after the
@@ -85,7 +84,7 @@ TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   // 245. The waits sleep for the time that is left.
   EXPECT_EQ(fake.console.text_ticks,
             (std::vector<uint32_t>{245, 245 + 501, 746 + 3000}));
-  EXPECT_EQ(fake.console.sleeps, (std::vector<uint32_t>{501, 501}));
+  EXPECT_EQ(clock.sleeps(), (std::vector<uint32_t>{501, 501}));
 }
 
 }  // namespace

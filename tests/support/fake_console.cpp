@@ -1,8 +1,8 @@
 #include "support/fake_console.h"
 
 void FakeConsole::note_timed_text(const char* data, size_t size) {
-  if (!timed_text.empty() && timed_text == std::string(data, size))
-    text_ticks.push_back(ticks - tick_step);
+  if (clock_ && !timed_text.empty() && timed_text == std::string(data, size))
+    text_ticks.push_back(clock_->last_read());
 }
 
 void FakeConsole::write_output(OutputStream stream, const char* data,
@@ -35,20 +35,14 @@ int FakeConsole::read_key_bytes(unsigned char* bytes, int size) {
 }
 
 uint32_t FakeConsole::tick_count() {
-  if (!fake_ticks) return real_.tick_count();
-  uint32_t now = ticks;
-  ticks += tick_step;
-  return now;
+  return clock_ ? clock_->read() : real_.tick_count();
 }
 
 void FakeConsole::sleep_ms(uint32_t ms) {
-  sleeps.push_back(ms);
-  if (!fake_ticks) {
+  if (clock_)
+    clock_->sleep(ms);
+  else
     real_.sleep_ms(ms);
-    return;
-  }
-  ticks += ms - sleep_short;
-  sleep_short = 0;
 }
 
 int FakeConsole::text_columns(const char* text, size_t size) {

@@ -1,19 +1,26 @@
 // A console for tests: captures the standard streams, presses the keys a
-// test lists, and can run a clock of its own.
+// test lists, and can run on a fake clock.
 
 #ifndef MORVELIN_TESTS_SUPPORT_FAKE_CONSOLE_H_
 #define MORVELIN_TESTS_SUPPORT_FAKE_CONSOLE_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "support/fake_clock.h"
 
 class FakeConsole : public Console {
  public:
-  /// Takes the columns of names, and the clock unless fake_ticks is set,
+  /// Takes the columns of names, and the clock until use_clock is called,
   /// from `real`.
   explicit FakeConsole(Console& real) : real_(real) {}
+
+  /// From now on tick_count reads `clock`, and sleep_ms sleeps on it
+  /// rather than for real; returns the console's copy, for the test to
+  /// drive.
+  FakeClock& use_clock(const FakeClock& clock) { return clock_.emplace(clock); }
 
   void write_output(OutputStream stream, const char* data,
                     size_t size) override;
@@ -41,24 +48,14 @@ class FakeConsole : public Console {
   int window_rows = 0;
   std::string keys;
   int recoded = 0;
-  // The tick counter: while fake_ticks is set each call returns `ticks` and
-  // then adds `tick_step` to it.
-  int fake_ticks = 0;
-  uint32_t ticks = 0;
-  uint32_t tick_step = 1;
-  // Every sleep, in ms; while fake_ticks is set a sleep adds its time to
-  // `ticks` instead of sleeping, and the first one ends `sleep_short` ms
-  // early.
-  std::vector<uint32_t> sleeps;
-  uint32_t sleep_short = 0;
   // Once standard output has had `fault_after` bytes, output_fault()
   // answers `fault`.
   size_t fault_after = static_cast<size_t>(-1);
   OutputFault fault = OUTPUT_FAILED;
   int key_reads = 0;  // how often a key was read
   int quiet_calls = 0;  // how often quiet_keys was called
-  // Each time `timed_text` is written, whole, the counter's last reading
-  // (ticks - tick_step) is noted in text_ticks: when a prompt came.
+  // Each time `timed_text` is written, whole, on a fake clock, the clock's
+  // last reading is noted in text_ticks: when a prompt came.
   std::string timed_text;
   std::vector<uint32_t> text_ticks;
 
@@ -66,6 +63,7 @@ class FakeConsole : public Console {
   void note_timed_text(const char* data, size_t size);
 
   Console& real_;
+  std::optional<FakeClock> clock_;
 };
 
 #endif  // MORVELIN_TESTS_SUPPORT_FAKE_CONSOLE_H_
