@@ -373,3 +373,7 @@ if large_mb > 0:
          f"{large:.2f}", large <= 1.3)
     os.remove("large.txt")
 PY
+
+# The walk of folders (/d): its speed against the flat run, and the memory
+# and time of a walk over 1,000,000 files.
+"$REPO/bench/walk.sh"

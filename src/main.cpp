@@ -20,13 +20,15 @@ int main(int argc, char** argv) {
   int count = 0;
   char** arguments = nullptr;
   const bool* matched = nullptr;
+  const char* const* typed = nullptr;
   if (!setup_arguments(argc, argv, &count, &arguments, system.process,
-                       system.names, system.memory, &matched)) {
+                       system.names, system.memory, &matched, &typed)) {
     out_of_argument_space(system.console);
     system.process.exit_process(kExitNoArgumentSpace);
   }
   OwnedString program_path;
-  int code = run_entry(count, arguments, &program_path, system, matched);
+  int code =
+      run_entry(count, arguments, &program_path, system, matched, typed);
   free(arguments);
   system.process.exit_process(code);
 }

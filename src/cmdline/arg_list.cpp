@@ -12,6 +12,7 @@ bool append_argument(ArgList* list, char* text, Memory& memory, bool owned) {
   node->text = text;
   node->next = nullptr;
   node->owned = owned;
+  node->source = 0;
   if (list->tail)
     list->tail->next = node;
   else
@@ -30,21 +31,6 @@ void free_arguments(ArgList* list, bool texts) {
   }
   list->head = nullptr;
   list->tail = nullptr;
-}
-
-int compare_names(const char* a, const char* b) {
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  // The NUL folds to itself and is below every byte, so a name that begins
-  // a longer one comes first.
-  for (;; ++x, ++y) {
-    unsigned fx = fold_lower(*x);
-    unsigned fy = fold_lower(*y);
-    if (fx != fy) return fx < fy ? -1 : 1;
-    if (*x == '\0') break;
-  }
-  int raw = strcmp(a, b);
-  return (raw > 0) - (raw < 0);
 }
 
 namespace {

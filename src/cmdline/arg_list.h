@@ -5,12 +5,14 @@
 #define MORVELIN_CMDLINE_ARG_LIST_H_
 
 #include "platform/memory.h"
+#include "text/case_fold.h"  // compare_names
 
 /// One argument of the list; nodes are only ever appended at the tail.
 struct ArgNode {
   char* text;
   ArgNode* next;
   bool owned;  // text is a match, allocated for it, and belongs to the list
+  int source;  // the argument it came from (expand_wildcards sets it)
 };
 
 /// A list with its head and its tail; empty when head is null.
@@ -27,12 +29,6 @@ bool append_argument(ArgList* list, char* text, Memory& memory,
 /// Frees every node and leaves the list empty; with `texts` set also the
 /// texts the list owns (when the vector is given up).
 void free_arguments(ArgList* list, bool texts = false);
-
-/// Below zero, zero or above zero as `a` sorts before, with or after `b`:
-/// bytes compared as unsigned values with A-Z taken as a-z, a name that
-/// begins a longer one first. Names equal so (which only a case-sensitive
-/// file system can hold side by side) go by their bytes as they are.
-int compare_names(const char* a, const char* b);
 
 /// Sorts the group that runs from `*first` to the end of the list into
 /// ascending order (compare_names); `*first` is the link that holds the

@@ -52,6 +52,14 @@ size_t path_prefix_length(const char* text, NameSyntax syntax) {
              : 0;
 }
 
+// True when `node` is the first of the names one pattern matched, where
+// `*group` is the source of the match before it (-1 for none); updates it.
+bool starts_group(const ArgNode* node, int* group) {
+  const bool first = node->owned && node->source != *group;
+  *group = node->owned ? node->source : -1;
+  return first;
+}
+
 bool is_dot_entry(const char* name) {
   return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
@@ -98,7 +106,8 @@ bool expand_pattern(ArgList* list, char* text, const char* wildcard,
 }
 
 bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
-                      Names& names, Memory& memory, const bool** out_matched) {
+                      Names& names, Memory& memory, const bool** out_matched,
+                      const char* const** out_typed) {
   const NameSyntax syntax = names.syntax();
   ArgList list = {nullptr, nullptr};
   FileSearch search(names, memory);
@@ -115,6 +124,7 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
         protected_text
             ? nullptr
             : first_wildcard(text + path_prefix_length(text, syntax), syntax);
+    ArgNode* before = list.tail;
     bool added =
         wildcard
             ? expand_pattern(&list, text, wildcard, search, memory, syntax)
@@ -123,33 +133,52 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
       free_arguments(&list, true);
       return false;
     }
+    for (ArgNode* node = before ? before->next : list.head; node;
+         node = node->next)
+      node->source = i;
   }
 
-  // The final vector is one block, the pointers followed by whether each
-  // argument is a match and a copy of every text, so that it owns all it
-  // points to: neither the split vector nor a match text has to outlive
-  // it, and one free() releases the whole.
+  // The final vector is one block, the pointers followed by each
+  // argument as typed, whether each is a match and a copy of every text
+  // (and of every pattern that matched), so that it owns all it points to:
+  // neither the split vector nor a match text has to outlive it, and one
+  // free() releases the whole.
   int count = 0;
   size_t bytes = 0;
+  int group = -1;
   for (ArgNode* node = list.head; node; node = node->next) {
     ++count;
     bytes += strlen(node->text) + 1;
+    if (starts_group(node, &group)) bytes += strlen(argv[node->source]) + 1;
   }
   size_t pointers = (static_cast<size_t>(count) + 1) * sizeof(char*);
+  size_t typed_pointers = static_cast<size_t>(count) * sizeof(char*);
   size_t flags = static_cast<size_t>(count) * sizeof(bool);
-  char* block = static_cast<char*>(memory.allocate(pointers + flags + bytes));
+  char* block = static_cast<char*>(
+      memory.allocate(pointers + typed_pointers + flags + bytes));
   if (!block) {
     free_arguments(&list, true);
     return false;
   }
   char** vector = reinterpret_cast<char**>(block);
-  bool* matched = reinterpret_cast<bool*>(block + pointers);
-  char* copy = block + pointers + flags;
+  const char** typed = reinterpret_cast<const char**>(block + pointers);
+  bool* matched =
+      reinterpret_cast<bool*>(block + pointers + typed_pointers);
+  char* copy = block + pointers + typed_pointers + flags;
   int i = 0;
+  const char* pattern = nullptr;
+  group = -1;
   for (ArgNode* node = list.head; node; node = node->next) {
+    if (starts_group(node, &group)) {
+      size_t size = strlen(argv[node->source]) + 1;
+      memcpy(copy, argv[node->source], size);
+      pattern = copy;
+      copy += size;
+    }
     size_t size = strlen(node->text) + 1;
     memcpy(copy, node->text, size);
     matched[i] = node->owned;
+    typed[i] = node->owned ? pattern : copy;
     vector[i++] = copy;
     copy += size;
   }
@@ -158,5 +187,6 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
   *out_argc = count;
   *out_argv = vector;
   if (out_matched) *out_matched = matched;
+  if (out_typed) *out_typed = typed;
   return true;
 }

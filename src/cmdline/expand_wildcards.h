@@ -18,10 +18,13 @@
 /// null-terminated and one block that holds its texts too: it refers to nothing
 /// of `argv`, and free() releases it. With `out_matched`, that block also
 /// holds an array that says for each argument whether it is a name a
-/// pattern matched, and *out_matched points to it.
+/// pattern matched, and *out_matched points to it; with `out_typed`, an
+/// array of each argument as typed: the pattern for a name it matched (one
+/// text for all its names), else the argument itself.
 bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
                       Names& names, Memory& memory,
-                      const bool** out_matched = nullptr);
+                      const bool** out_matched = nullptr,
+                      const char* const** out_typed = nullptr);
 
 /// Appends to `list` the names that `text` matches (its first '*' or '?'
 /// at `wildcard`), each behind the text's prefix and directory part,

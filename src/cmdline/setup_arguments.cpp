@@ -16,7 +16,8 @@ void out_of_argument_space(Console& console) {
 
 bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
                      Process& process, Names& names, Memory& memory,
-                     const bool** out_matched) {
+                     const bool** out_matched,
+                     const char* const** out_typed) {
   // The full path of the running executable, split in place of an empty
   // command line, or the program name of an empty argv. The final vector
   // holds copies of its texts, so the buffer lives only as long as this
@@ -34,7 +35,7 @@ bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
       argv = module_only;
     }
     return expand_wildcards(argc, argv, out_argc, out_argv, names, memory,
-                            out_matched);
+                            out_matched, out_typed);
   }
   if (line[0] == '\0') line = module_path;
 
@@ -47,7 +48,7 @@ bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
   split_command_line(line, split, block + pointers);
 
   bool expanded = expand_wildcards(size.slots - 1, split, out_argc, out_argv,
-                                   names, memory, out_matched);
+                                   names, memory, out_matched, out_typed);
   // The final vector holds copies of the texts it keeps.
   free(block);
   return expanded;

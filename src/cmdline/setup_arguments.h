@@ -14,12 +14,14 @@
 /// wildcards through `names`; sets *out_argc and *out_argv to the final vector,
 /// one block that holds its texts too and that the caller releases with free(),
 /// and with `out_matched` *out_matched to whether each argument is a name
-/// a pattern matched (in the same block).
+/// a pattern matched (in the same block), and with `out_typed` *out_typed to
+/// each argument as typed (expand_wildcards).
 /// Returns false when memory is exhausted: the caller then writes
 /// out_of_argument_space() and ends with exit code 255.
 bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
                      Process& process, Names& names, Memory& memory,
-                     const bool** out_matched = nullptr);
+                     const bool** out_matched = nullptr,
+                     const char* const** out_typed = nullptr);
 
 /// Writes the runtime error R6008 to standard error, byte for byte.
 void out_of_argument_space(Console& console);

@@ -10,8 +10,8 @@
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "convert/line_buffer.h"
-#include "convert/pass.h"
 #include "convert/pass_options.h"
+#include "convert/pass_result.h"
 
 /// How convert_lines takes the lines.
 enum LinePath {

@@ -125,20 +125,132 @@ class TempOutput : public OutputStart {
   NameSyntax syntax_;
 };
 
+// Puts the complete temporary file `temp_name` in the place of `target`,
+// the file the pass read (a symbolic link's target), found with the state
+// `start` before its first byte was read. The name of a temporary file
+// that has to stay is kept in `buffers`.
+class SourceReplacement {
+ public:
+  SourceReplacement(const char* target, const char* temp_name,
+                    const FileState& start, Files& files,
+                    PassBuffers& buffers)
+      : target_(target), temp_name_(temp_name), start_(start), files_(files),
+        buffers_(buffers) {}
+
+  // `converted`, with the file that holds the converted text now, once the
+  // temporary file took the place of the source, still open as `source`;
+  // else what went wrong.
+  PassResult replace(InStream* source, PassResult converted,
+                     bool keep_file_time) {
+    // The converted file takes everything but the text from the source:
+    // its mode, owner and attributes, then its times from before the run.
+    ReplaceMethod method =
+        files_.prepare_replacement(temp_name_, target_, start_);
+    if (method == REPLACE_FAILED) {
+      // A source that was deleted or renamed away meanwhile has nothing
+      // left to give: that is another process's doing, and the file is its.
+      if (files_.file_changed(target_, start_)) return in_use();
+      return temp_file_failed(temp_name_, files_);
+    }
+    if (method == REPLACE_BY_RENAME && keep_file_time)
+      files_.set_file_times(temp_name_, start_);
+
+    // What another process wrote meanwhile is not lost: the file is left
+    // as that process made it and reported as in use.
+    if (files_.file_changed(target_, start_)) return in_use();
+
+    if (method == REPLACE_BY_RENAME) return by_rename(source, converted);
+    return by_write_back(source, converted, keep_file_time);
+  }
+
+ private:
+  PassResult by_rename(InStream* source, PassResult converted) {
+    switch (files_.replace_file(target_, temp_name_, source->release(),
+                                start_)) {
+      case REPLACEMENT_DONE: {
+        // The name holds another file now, which the run must know again.
+        FileState now;
+        if (files_.file_state(target_, &now)) converted.file = file_id_of(now);
+        return converted;
+      }
+      case REPLACEMENT_NAME_TAKEN:
+        // Another process put a file in the name, or wrote to it, in the
+        // moment before: it keeps what it made.
+        return in_use();
+      case REPLACEMENT_NOT_UNDONE:
+        return leaving_temp(PASS_REPLACEMENT_NOT_UNDONE);
+      case REPLACEMENT_OLD_LEFT:
+        return failure(PASS_TEMP_REMOVE_FAILED);
+      case REPLACEMENT_FAILED:
+        break;
+    }
+    // Should the source be gone after all, the temporary file holds the
+    // only copy of the text and stays, and the message names it.
+    if (files_.get_file_attributes(target_) != kInvalidAttributes) {
+      files_.remove_file(temp_name_);
+      return failure(PASS_RENAME_FAILED);
+    }
+    return leaving_temp(PASS_RENAME_FAILED);
+  }
+
+  // Written back into the source itself, which keeps its links and owner,
+  // and only into the file that was read: one that another process put in
+  // its place, changed, deleted or renamed away since the last look is
+  // left to that process. Refused before its first byte changed, the file
+  // is as it was and the temporary file goes; interrupted, the complete
+  // temporary file stays.
+  PassResult by_write_back(InStream* source, PassResult converted,
+                           bool keep_file_time) {
+    source->close();
+    WriteBack back = files_.write_back(target_, temp_name_, start_);
+    FileState now;
+    if (back == WRITE_BACK_CHANGED ||
+        (back == WRITE_BACK_UNTOUCHED && !files_.file_state(target_, &now)))
+      return in_use();
+    if (back == WRITE_BACK_UNTOUCHED)
+      return remove_temp_file(temp_name_, failure(PASS_WRITE_BACK_FAILED),
+                              files_);
+    if (back == WRITE_BACK_INTERRUPTED)
+      return leaving_temp(PASS_WRITE_BACK_INTERRUPTED);
+    if (keep_file_time) files_.set_file_times(target_, start_);
+    converted.file = file_id_of(start_);
+    return remove_temp_file(temp_name_, converted, files_);
+  }
+
+  // The temporary file removed and the file reported as in use.
+  PassResult in_use() {
+    return remove_temp_file(temp_name_, failure(PASS_IN_USE), files_);
+  }
+
+  // A failure with `status` that leaves the temporary file, which the run's
+  // message names: its name is kept in the buffers.
+  PassResult leaving_temp(PassStatus status) {
+    PassResult result = failure(status);
+    strcpy(buffers_.temp_left, temp_name_);
+    result.temp_left = buffers_.temp_left;
+    return result;
+  }
+
+  const char* target_;
+  const char* temp_name_;
+  const FileState& start_;
+  Files& files_;
+  PassBuffers& buffers_;
+};
+
 }  // namespace
 
 PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                PassBuffers& buffers, Files& files,
-                               NameSyntax syntax, FileHandle opened,
-                               const FileState* opened_state,
-                               char* temp_left) {
+                               NameSyntax syntax,
+                               const OpenedSource* opened) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in(files, buffers.input_storage());
   FileState start;
-  if (opened != kNoFile) {
-    start = *opened_state;
-    in.adopt(opened, start);
+  if (opened) {
+    start = opened->state;
+    in.adopt(opened->handle, start);
   } else if (!in.open(path, &start)) {
     return failure(PASS_OPEN_FAILED);
   }
@@ -161,83 +273,15 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   if (options.report_only) result.file = file_id_of(start);
   // Nothing changed before the end or the refusal: nothing was written.
   if (!temp.created) return result;
-  const char* target = temp.target;
-  const char* temp_name = temp.name;
   // The source stays open until the temporary file takes its place, so
   // that on Windows nobody writes to it meanwhile, and so that on POSIX
   // its last close comes after the rename.
-  if (!out.close()) return temp_file_failed(temp_name, files);
+  if (!out.close()) return temp_file_failed(temp.name, files);
 
   if (result.status != PASS_DONE || result.converted == 0)
-    return remove_temp_file(temp_name, result, files);
+    return remove_temp_file(temp.name, result, files);
 
-  // The converted file takes everything but the text from the source: its
-  // mode, owner and attributes, then its times from before the run.
-  ReplaceMethod method =
-      files.prepare_replacement(temp_name, target, start);
-  if (method == REPLACE_FAILED) {
-    // A source that was deleted or renamed away meanwhile has nothing left
-    // to give: that is another process's doing, and the file is its.
-    if (files.file_changed(target, start))
-      return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
-    return temp_file_failed(temp_name, files);
-  }
-  if (method == REPLACE_BY_RENAME && options.keep_file_time)
-    files.set_file_times(temp_name, start);
-
-  // What another process wrote meanwhile is not lost: the file is left as
-  // that process made it and reported as in use.
-  if (files.file_changed(target, start))
-    return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
-
-  if (method == REPLACE_BY_RENAME) {
-    switch (files.replace_file(target, temp_name, in.release(), start)) {
-      case REPLACEMENT_DONE: {
-        // The name holds another file now, which the run must know again.
-        FileState now;
-        if (files.file_state(target, &now)) result.file = file_id_of(now);
-        return result;
-      }
-      case REPLACEMENT_NAME_TAKEN:
-        // Another process put a file in the name, or wrote to it, in the
-        // moment before: it keeps what it made.
-        return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
-      case REPLACEMENT_NOT_UNDONE:
-        if (temp_left) strcpy(temp_left, temp_name);
-        return failure(PASS_REPLACEMENT_NOT_UNDONE);
-      case REPLACEMENT_OLD_LEFT:
-        return failure(PASS_TEMP_REMOVE_FAILED);
-      case REPLACEMENT_FAILED:
-        break;
-    }
-    // Should the source be gone after all, the temporary file holds the
-    // only copy of the text and stays, and the message names it.
-    if (files.get_file_attributes(target) != kInvalidAttributes)
-      files.remove_file(temp_name);
-    else if (temp_left)
-      strcpy(temp_left, temp_name);
-    return failure(PASS_RENAME_FAILED);
-  }
-
-  // Written back into the source itself, which keeps its links and owner,
-  // and only into the file that was read: one that another process put in
-  // its place, changed, deleted or renamed away since the last look is
-  // left to that process. Refused before its first byte changed, the file
-  // is as it was and the temporary file goes; interrupted, the complete
-  // temporary file stays.
-  in.close();
-  WriteBack back = files.write_back(target, temp_name, start);
-  FileState now;
-  if (back == WRITE_BACK_CHANGED ||
-      (back == WRITE_BACK_UNTOUCHED && !files.file_state(target, &now)))
-    return remove_temp_file(temp_name, failure(PASS_IN_USE), files);
-  if (back == WRITE_BACK_UNTOUCHED)
-    return remove_temp_file(temp_name, failure(PASS_WRITE_BACK_FAILED), files);
-  if (back == WRITE_BACK_INTERRUPTED) {
-    if (temp_left) strcpy(temp_left, temp_name);
-    return failure(PASS_WRITE_BACK_INTERRUPTED);
-  }
-  if (options.keep_file_time) files.set_file_times(target, start);
-  result.file = file_id_of(start);
-  return remove_temp_file(temp_name, result, files);
+  SourceReplacement replacement(temp.target, temp.name, start, files,
+                                buffers);
+  return replacement.replace(&in, result, options.keep_file_time);
 }

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "convert/line_buffer.h"
+#include "convert/temp_name.h"
 #include "platform/memory.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
@@ -14,11 +15,13 @@
 /// The line buffer, and the storage of the streams: 256 KiB reads into a
 /// 64-byte aligned block with room below it for the unfinished line;
 /// output room for what a block converts to, written in whole pages, by a
-/// second thread while the next block converts.
+/// second thread while the next block converts. Beside them, the name of
+/// a temporary file a pass had to leave, which its result points to.
 struct PassBuffers {
   LineBuffer line;                // each line the line-by-line path reads
   unsigned char* input = nullptr;  // carry room, then the reads
   char* output = nullptr;          // the output's slots, page aligned
+  char temp_left[kTempNameSize] = {};
 
   PassBuffers() {}
   ~PassBuffers();

@@ -44,6 +44,8 @@ struct RunSettings {
   bool pause = false;
   // Every file looked at as ever, and nothing written.
   bool report_only = false;
+  // Each file argument is matched in its folder and every folder below it.
+  bool walk_directories = false;
   bool show_converted = true;
   bool show_unchanged = false;
   bool show_skipped = false;

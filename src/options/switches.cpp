@@ -80,6 +80,7 @@ const char* apply_one(RunSettings& settings, const char* p) {
     case 'i': settings.inquire = !minus; break;
     case 'p': settings.pause = !minus; break;
     case 'r': settings.report_only = !minus; break;
+    case 'd': settings.walk_directories = !minus; break;
     case 'u': settings.utf8_check = minus; break;
     case 'b':
       if (starts_with_ignore_case(p, "bin-"))

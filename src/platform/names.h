@@ -21,6 +21,15 @@ struct FoundName {
   uint32_t attributes;
 };
 
+/// What the next entry of a folder is, as the folder holds it: a link is
+/// never followed.
+enum FolderEntry {
+  FOLDER_END = 0,      // no further entry
+  FOLDER_FAILED,       // the folder could not be read on
+  FOLDER_SUBFOLDER,    // a folder itself, neither a link nor a junction
+  FOLDER_OTHER,        // anything else: a file, a link, a device
+};
+
 class Names {
  public:
   virtual ~Names() {}
@@ -40,6 +49,20 @@ class Names {
 
   /// Ends a search started by find_first.
   virtual void find_close(void* search) = 0;
+
+  /// Opens the folder `path` (the current one when empty) to list its
+  /// entries; null when it cannot be read. POSIX: opendir, the kind from
+  /// the entry's type or lstat. Windows: FindFirstFileW on its "*", where a
+  /// folder with FILE_ATTRIBUTE_REPARSE_POINT (a junction, a link) is no
+  /// folder.
+  virtual void* open_folder(const char* path) = 0;
+
+  /// Puts the next entry's bare name ("." and ".." left out) into `name`
+  /// (kMaxName bytes) and says what it is; FOLDER_END at the end.
+  virtual FolderEntry next_in_folder(void* folder, char* name) = 0;
+
+  /// Ends a listing started by open_folder.
+  virtual void close_folder(void* folder) = 0;
 
   /// Looks up the one entry that `name` names and puts what it found into
   /// `found`; true when there is one. Windows: FindFirstFileW, which gives

@@ -5,6 +5,8 @@
 #include "platform/posix_names.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -143,4 +145,35 @@ size_t PosixNames::name_from_text(const char* text, char* buffer,
   size_t length = strlen(text);
   if (length < size) memcpy(buffer, text, length + 1);
   return length;
+}
+
+void* PosixNames::open_folder(const char* path) {
+  return opendir(*path ? path : ".");
+}
+
+FolderEntry PosixNames::next_in_folder(void* folder, char* name) {
+  DIR* dir = static_cast<DIR*>(folder);
+  for (;;) {
+    // readdir gives null at the end and on an error alike; errno tells
+    // them apart.
+    errno = 0;
+    struct dirent* entry = readdir(dir);
+    if (!entry) return errno == 0 ? FOLDER_END : FOLDER_FAILED;
+    const char* found = entry->d_name;
+    if (strcmp(found, ".") == 0 || strcmp(found, "..") == 0) continue;
+    put_name(name, found);
+    if (entry->d_type == DT_DIR) return FOLDER_SUBFOLDER;
+    if (entry->d_type != DT_UNKNOWN) return FOLDER_OTHER;
+    // Where the file system keeps no type in the entry, the entry itself
+    // is looked at, never what a link points to.
+    struct stat st;
+    if (fstatat(dirfd(dir), found, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode))
+      return FOLDER_SUBFOLDER;
+    return FOLDER_OTHER;
+  }
+}
+
+void PosixNames::close_folder(void* folder) {
+  if (folder) closedir(static_cast<DIR*>(folder));
 }

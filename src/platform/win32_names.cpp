@@ -69,3 +69,64 @@ size_t Win32Names::name_from_text(const char* text, char* buffer,
   if (name.size() < size) memcpy(buffer, name.c_str(), name.size() + 1);
   return name.size();
 }
+
+namespace {
+
+// An open listing: the search, and the entry it found last, not yet
+// handed out.
+struct FolderListing {
+  HANDLE search;
+  WIN32_FIND_DATAW found;
+  bool pending;
+};
+
+}  // namespace
+
+void* Win32Names::open_folder(const char* path) {
+  std::string pattern(path);
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' &&
+      pattern.back() != ':')
+    pattern += '\\';
+  pattern += '*';
+  FolderListing* listing = new FolderListing;
+  listing->search = FindFirstFileW(wide_path(pattern.c_str()).c_str(),
+                                   &listing->found);
+  listing->pending = listing->search != INVALID_HANDLE_VALUE;
+  // A folder without even "." and ".." (the root of an empty drive) has
+  // no entry, which is no failure.
+  if (!listing->pending && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    delete listing;
+    return nullptr;
+  }
+  return listing;
+}
+
+FolderEntry Win32Names::next_in_folder(void* folder, char* name) {
+  FolderListing* listing = static_cast<FolderListing*>(folder);
+  for (;;) {
+    if (!listing->pending) {
+      if (listing->search == INVALID_HANDLE_VALUE) return FOLDER_END;
+      if (!FindNextFileW(listing->search, &listing->found))
+        return GetLastError() == ERROR_NO_MORE_FILES ? FOLDER_END
+                                                     : FOLDER_FAILED;
+    }
+    listing->pending = false;
+    const wchar_t* found = listing->found.cFileName;
+    if (wcscmp(found, L".") == 0 || wcscmp(found, L"..") == 0) continue;
+    put_name(name, listing->found);
+    const DWORD attributes = listing->found.dwFileAttributes;
+    // A junction or a symbolic link to a folder is a reparse point: it is
+    // never entered, so that no walk can run in a loop.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      return FOLDER_SUBFOLDER;
+    return FOLDER_OTHER;
+  }
+}
+
+void Win32Names::close_folder(void* folder) {
+  FolderListing* listing = static_cast<FolderListing*>(folder);
+  if (!listing) return;
+  if (listing->search != INVALID_HANDLE_VALUE) FindClose(listing->search);
+  delete listing;
+}

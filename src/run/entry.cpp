@@ -13,6 +13,8 @@
 #include "options/settings.h"
 #include "options/switches.h"
 #include "platform/platform.h"
+#include "run/file_run.h"
+#include "run/folder_walk.h"
 #include "run/inquiry.h"
 #include "run/pass_setup.h"
 #include "run/process_file.h"
@@ -88,7 +90,8 @@ int help(const char* program_path, const RunSettings& settings,
 
 // The run of run_entry, which then checks the output.
 int run_command(int argc, char** argv, OwnedString* program_path_out,
-                Platform& system, const bool* matched) {
+                Platform& system, const bool* matched,
+                const char* const* typed) {
   Console& console = system.console;
   const ConfigSystem config_system{system.files, system.memory,
                                    system.process, system.names.syntax()};
@@ -159,16 +162,32 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
     return kExitStopped;
   }
 
-  run.name_column_width = measure_name_column(argc, argv, system);
+  // Under /d each file argument gives way to the names its walk reached,
+  // all of them found before the first file is converted.
+  const bool walking = settings.walk_directories;
+  WalkedNames walked(argv[0], system.memory);
+  if (walking &&
+      !walk_file_arguments(argc, argv, typed, scan, walked, system)) {
+    print_no_memory(console);
+    return kExitStopped;
+  }
+  const int names_count = walking ? walked.count() : argc;
+  char** names = walking ? walked.vector() : argv;
+
+  run.name_column_width = measure_name_column(names_count, names, system);
   if (run.name_column_width > kMaxNameColumn)
     run.name_column_width = kMaxNameColumn;
 
+  // Every file is handed the same parts, made above once.
+  FileRun file_run{settings, pass, buffers, system, run};
   bool failed = false;
-  for (int i = 1; i < argc; ++i) {
-    if (scan.kinds[i] != ARGUMENT_FILE) continue;
+  for (int i = 1; i < names_count; ++i) {
+    if (!walking && scan.kinds[i] != ARGUMENT_FILE) continue;
     FileStop stop;
     FileOutcome outcome =
-        process_file(argv[i], settings, pass, run, buffers, system, &stop);
+        walking && walked.unreadable(i)
+            ? report_unreadable_folder(names[i], file_run, &stop)
+            : process_file(names[i], file_run, &stop);
     // Quit at the inquiry ends the run as a success, whatever earlier
     // files gave.
     if (outcome == OUTCOME_QUIT) return kExitDone;
@@ -191,8 +210,9 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
 }  // namespace
 
 int run_entry(int argc, char** argv, OwnedString* program_path,
-              Platform& system, const bool* matched) {
-  int code = run_command(argc, argv, program_path, system, matched);
+              Platform& system, const bool* matched,
+              const char* const* typed) {
+  int code = run_command(argc, argv, program_path, system, matched, typed);
   // What could not be written ends the run with exit code 1, whatever it
   // gave: said once on standard error, except for a pipe whose reader has
   // gone, which ends it quietly.

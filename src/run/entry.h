@@ -24,9 +24,13 @@ const int kExitNoArgumentSpace = 255;  // no memory for the argument vector
 /// pager prompt, or after a failure that ends the run, whose message it
 /// prints. With `matched`, an argument it marks is a name a pattern
 /// matched: a file name, never "--help", "--version" or "--", which count
-/// only as typed.
+/// only as typed. With `typed`, each argument as it was typed: for a name
+/// a pattern matched, the pattern (one text for all its names), which a
+/// walk of folders (/d) matches below its folder; without it, each argument
+/// is as typed.
 int run_entry(int argc, char** argv, OwnedString* program_path,
-              Platform& system, const bool* matched = nullptr);
+              Platform& system, const bool* matched = nullptr,
+              const char* const* typed = nullptr);
 
 /// A new string from `memory` with the full path of the running executable,
 /// found through `names` and `process`, or null.

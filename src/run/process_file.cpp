@@ -31,10 +31,166 @@ bool on_skip_list(const RunSettings& settings, const char* long_name,
   return false;
 }
 
+// Prints the result line of `row` for `name` as report_outcome does, in
+// the run's console and state.
+PagerKey report(FileRun& run, ReportRow row, const char* name,
+                const PassResult& result = PassResult()) {
+  return report_outcome(run.system.console, run.settings, run.state, row,
+                        name, result);
+}
+
 // `outcome`, unless `key`, from the pager's prompt after a result line, is
 // Quit: that ends the run.
 FileOutcome unless_quit(PagerKey key, FileOutcome outcome) {
   return key == PAGER_QUIT ? OUTCOME_PAGER_QUIT : outcome;
+}
+
+// What the checks found of a file that may be converted.
+struct CheckedFile {
+  OwnedString long_name;  // the name the file is found and converted by
+  OwnedString shown;      // the long name fitted to the name column
+  uint32_t attributes = kInvalidAttributes;
+  // The file, kept open by the in-use check where nothing comes between it
+  // and the pass; else no handle.
+  OpenedSource opened;
+  // Read-only and to be converted: made writable for the pass and
+  // read-only again afterwards.
+  bool make_writable = false;
+};
+
+// Checks `argument` in order: found, not a folder, not on the skip list,
+// not in use, and not read-only unless process_read_only. True when the
+// file may be converted, with what the checks found in `file`; else false,
+// with the outcome the file ends with in `outcome` (and for
+// OUTCOME_STOPPED, why in `stop`).
+bool check_file(const char* argument, FileRun& run, CheckedFile* file,
+                FileOutcome* outcome, FileStop* stop) {
+  const RunSettings& settings = run.settings;
+  Platform& system = run.system;
+  const NameSyntax syntax = system.names.syntax();
+
+  uint32_t& attributes = file->attributes;
+  file->long_name.text = resolve_long_name(
+      argument, system.names, system.files, system.memory, &attributes);
+  const char* long_name = file->long_name.text;
+  if (!long_name) {
+    // The only line that shows the argument as typed: there is no long
+    // name to fit into the column.
+    *outcome = unless_quit(report(run, REPORT_NOT_FOUND, argument),
+                           OUTCOME_FAILED);
+    return false;
+  }
+
+  if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory)) {
+    *outcome = OUTCOME_NOT_PROCESSED;
+    return false;
+  }
+
+  file->shown.text =
+      static_cast<char*>(system.memory.allocate(strlen(long_name) + 1));
+  char* shown = file->shown.text;
+  if (!shown) {
+    stop->no_memory = true;
+    *outcome = OUTCOME_STOPPED;
+    return false;
+  }
+  display_name(shown, long_name, run.state.name_column_width,
+               system.console, syntax);
+
+  if (attributes == kInvalidAttributes) {
+    *outcome = unless_quit(report(run, REPORT_NOT_FOUND, shown),
+                           OUTCOME_FAILED);
+    return false;
+  }
+
+  if (on_skip_list(settings, long_name, syntax)) {
+    *outcome = unless_quit(report(run, REPORT_SKIPPED, shown),
+                           OUTCOME_NOT_PROCESSED);
+    return false;
+  }
+
+  // Where nothing comes between the in-use check and the pass (neither the
+  // inquiry nor making a read-only file writable), the pass reads through
+  // the handle the check opened.
+  const bool keep =
+      !run.state.inquiring && !(attributes & kAttributeReadOnly);
+  OpenedSource& opened = file->opened;
+  if (is_in_use(argument, system.files, keep ? &opened.handle : nullptr,
+                &opened.state)) {
+    *outcome = unless_quit(report(run, REPORT_IN_USE, shown), OUTCOME_FAILED);
+    return false;
+  }
+
+  // A read-only file is converted only with process_read_only, and then
+  // made writable for the pass and read-only again afterwards; only
+  // reporting, it is read as it is.
+  if (attributes & kAttributeReadOnly) {
+    if (!settings.process_read_only) {
+      *outcome = unless_quit(report(run, REPORT_READ_ONLY, shown),
+                             OUTCOME_FAILED);
+      return false;
+    }
+    file->make_writable = !settings.report_only;
+  }
+  return true;
+}
+
+// Converts and reports `argument`, which the checks let through as `file`:
+// made writable where it must be, opened unless the in-use check kept it
+// open, converted unless the run converted it already, and made read-only
+// again; the file that holds the converted text is remembered.
+FileOutcome convert_file(const char* argument, CheckedFile& file,
+                         FileRun& run, FileStop* stop) {
+  Files& files = run.system.files;
+  RunState& state = run.state;
+  const char* shown = file.shown.text;
+
+  // When clearing fails the pass meets the file as it is and reports it.
+  if (file.make_writable)
+    files.set_file_attributes(argument, kAttributeNormal);
+
+  // Opened here where the in-use check did not keep it open, so that the
+  // file is known before it is read: one converted earlier in the run (by
+  // another name, a link, a pattern) needs no change now.
+  OpenedSource& opened = file.opened;
+  if (opened.handle == kNoFile)
+    opened.handle = files.open_read(file.long_name.text, &opened.state);
+  PassResult result;
+  if (opened.handle == kNoFile) {
+    result.status = PASS_OPEN_FAILED;
+  } else if (state.converted.contains(file_id_of(opened.state))) {
+    files.close(opened.handle);
+  } else {
+    result = run_conversion_pass(file.long_name.text, run.pass, run.buffers,
+                                 files, run.system.names.syntax(), &opened);
+  }
+  const bool ends_run = pass_ends_run(result.status);
+  PagerKey key = PAGER_CONTINUE;
+  if (!ends_run) key = report(run, REPORT_PASS, shown, result);
+
+  // The attribute is put back on every way out, also when the pass ends
+  // the run or Quit follows the result line; only its failure's line is
+  // then left out.
+  bool failed = result.status != PASS_DONE;
+  if (file.make_writable &&
+      !files.set_file_attributes(argument, file.attributes)) {
+    if (key != PAGER_QUIT && !ends_run)
+      key = report(run, REPORT_RESTORE_FAILED, shown);
+    failed = true;
+  }
+  if (ends_run) {
+    stop->pass = result.status;
+    strcpy(stop->temp, result.temp_left);
+    stop->path = std::move(file.long_name);
+    return OUTCOME_STOPPED;
+  }
+  if (key == PAGER_QUIT) return OUTCOME_PAGER_QUIT;
+  if (result.status == PASS_DONE && result.converted > 0 &&
+      !state.converted.add(result.file, run.system.memory)) {
+    stop->no_memory = true;
+    return OUTCOME_STOPPED;
+  }
+  return failed ? OUTCOME_FAILED : OUTCOME_DONE;
 }
 
 }  // namespace
@@ -53,130 +209,23 @@ bool skip_list_as_names(SkipList& list, Names& names, Memory& memory) {
   return true;
 }
 
-FileOutcome process_file(const char* argument, const RunSettings& settings,
-                         const PassOptions& pass, RunState& run,
-                         PassBuffers& buffers, Platform& system,
-                         FileStop* stop) {
-  Console& console = system.console;
-  const NameSyntax syntax = system.names.syntax();
-  const int name_column_width = run.name_column_width;
+FileOutcome process_file(const char* argument, FileRun& run, FileStop* stop) {
+  CheckedFile file;
+  FileOutcome outcome = OUTCOME_DONE;
+  if (!check_file(argument, run, &file, &outcome, stop)) return outcome;
 
-  uint32_t attributes = kInvalidAttributes;
-  OwnedString long_name(resolve_long_name(argument, system.names, system.files,
-                                          system.memory, &attributes));
-  if (!long_name.text) {
-    // The only line that shows the argument as typed: there is no long
-    // name to fit into the column.
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_NOT_FOUND, argument),
-        OUTCOME_FAILED);
-  }
-
-  if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory))
-    return OUTCOME_NOT_PROCESSED;
-
-  OwnedString shown(static_cast<char*>(
-      system.memory.allocate(strlen(long_name.text) + 1)));
-  if (!shown.text) {
-    stop->no_memory = true;
-    return OUTCOME_STOPPED;
-  }
-  display_name(shown.text, long_name.text, name_column_width, console,
-               syntax);
-
-  if (attributes == kInvalidAttributes) {
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_NOT_FOUND, shown.text),
-        OUTCOME_FAILED);
-  }
-
-  if (on_skip_list(settings, long_name.text, syntax)) {
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_SKIPPED, shown.text),
-        OUTCOME_NOT_PROCESSED);
-  }
-
-  // Where nothing comes between the in-use check and the pass (neither the
-  // inquiry nor making a read-only file writable), the pass reads through
-  // the handle the check opened.
-  const bool keep = !run.inquiring && !(attributes & kAttributeReadOnly);
-  FileHandle opened = kNoFile;
-  FileState opened_state;
-  if (is_in_use(argument, system.files, keep ? &opened : nullptr,
-                &opened_state)) {
-    return unless_quit(
-        report_outcome(console, settings, run, REPORT_IN_USE, shown.text),
-        OUTCOME_FAILED);
-  }
-
-  // A read-only file is converted only with process_read_only, and then
-  // made writable for the pass and read-only again afterwards; only
-  // reporting, it is read as it is.
-  bool marked = false;
-  if (attributes & kAttributeReadOnly) {
-    if (!settings.process_read_only) {
-      return unless_quit(
-          report_outcome(console, settings, run, REPORT_READ_ONLY, shown.text),
-          OUTCOME_FAILED);
-    }
-    marked = !settings.report_only;
-  }
-
-  if (run.inquiring) {
+  RunState& state = run.state;
+  if (state.inquiring) {
     InquiryAnswer answer =
-        ask_inquiry(shown.text, name_column_width, run.inquiry_timer, console);
+        ask_inquiry(file.shown.text, state.name_column_width,
+                    state.inquiry_timer, run.system.console);
     if (answer == ANSWER_QUIT) return OUTCOME_QUIT;
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and
     // their results take the full form.
-    if (answer == ANSWER_ALL) run.inquiring = false;
+    if (answer == ANSWER_ALL) state.inquiring = false;
   }
-
-  // When clearing fails the pass meets the file as it is and reports it.
-  if (marked) system.files.set_file_attributes(argument, kAttributeNormal);
-
-  // Opened here where the in-use check did not keep it open, so that the
-  // file is known before it is read: one converted earlier in the run (by
-  // another name, a link, a pattern) needs no change now.
-  if (opened == kNoFile)
-    opened = system.files.open_read(long_name.text, &opened_state);
-  PassResult result;
-  if (opened == kNoFile) {
-    result.status = PASS_OPEN_FAILED;
-  } else if (run.converted.contains(file_id_of(opened_state))) {
-    system.files.close(opened);
-  } else {
-    result = run_conversion_pass(long_name.text, pass, buffers, system.files,
-                                 syntax, opened, &opened_state, stop->temp);
-  }
-  const bool ends_run = pass_ends_run(result.status);
-  PagerKey key = PAGER_CONTINUE;
-  if (!ends_run)
-    key = report_outcome(console, settings, run, REPORT_PASS, shown.text,
-                         result);
-
-  // The attribute is put back on every way out, also when the pass ends
-  // the run or Quit follows the result line; only its failure's line is
-  // then left out.
-  bool failed = result.status != PASS_DONE;
-  if (marked && !system.files.set_file_attributes(argument, attributes)) {
-    if (key != PAGER_QUIT && !ends_run)
-      key = report_outcome(console, settings, run, REPORT_RESTORE_FAILED,
-                           shown.text);
-    failed = true;
-  }
-  if (ends_run) {
-    stop->pass = result.status;
-    stop->path = std::move(long_name);
-    return OUTCOME_STOPPED;
-  }
-  if (key == PAGER_QUIT) return OUTCOME_PAGER_QUIT;
-  if (result.status == PASS_DONE && result.converted > 0 &&
-      !run.converted.add(result.file, system.memory)) {
-    stop->no_memory = true;
-    return OUTCOME_STOPPED;
-  }
-  return failed ? OUTCOME_FAILED : OUTCOME_DONE;
+  return convert_file(argument, file, run, stop);
 }
 
 int measure_name_column(int argc, char** argv, Platform& system) {

@@ -4,14 +4,12 @@
 #ifndef MORVELIN_RUN_PROCESS_FILE_H_
 #define MORVELIN_RUN_PROCESS_FILE_H_
 
-#include "convert/pass_buffers.h"
-#include "convert/pass_options.h"
 #include "options/settings.h"
 #include "platform/memory.h"
 #include "platform/names.h"
 #include "platform/platform.h"
+#include "run/file_run.h"
 #include "run/run_error.h"
-#include "run/run_state.h"
 
 /// What process_file made of one argument.
 enum FileOutcome {
@@ -33,15 +31,10 @@ enum FileOutcome {
 /// as they were).
 bool skip_list_as_names(SkipList& list, Names& names, Memory& memory);
 
-/// Checks, converts and reports one argument as `settings` say, its pass
-/// run with `pass` (made of the same settings) through `buffers`, all
-/// through the interfaces of `system`. The argument is a file name
-/// (scan_arguments), whatever it begins with. For OUTCOME_STOPPED, `stop`
-/// says why.
-FileOutcome process_file(const char* argument, const RunSettings& settings,
-                         const PassOptions& pass, RunState& run,
-                         PassBuffers& buffers, Platform& system,
-                         FileStop* stop);
+/// Checks, converts and reports one argument with the parts of `run`. The
+/// argument is a file name (scan_arguments), whatever it begins with. For
+/// OUTCOME_STOPPED, `stop` says why.
+FileOutcome process_file(const char* argument, FileRun& run, FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those that
 /// counts_in_name_column leaves out not counted), 0 when there is none: in the columns of

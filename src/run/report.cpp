@@ -61,6 +61,7 @@ static const char* row_format(ReportRow row, const PassResult& result) {
     case REPORT_IN_USE: return kResultInUse;
     case REPORT_READ_ONLY: return kResultReadOnly;
     case REPORT_RESTORE_FAILED: return kResultRestoreFailed;
+    case REPORT_FOLDER_UNREADABLE: return kResultFolderUnreadable;
     case REPORT_PASS: break;
   }
   switch (result.status) {

@@ -4,7 +4,7 @@
 #define MORVELIN_RUN_REPORT_H_
 
 #include "console/pager_prompt.h"
-#include "convert/pass.h"
+#include "convert/pass_result.h"
 #include "options/settings.h"
 #include "platform/console.h"
 #include "platform/platform_types.h"
@@ -18,6 +18,7 @@ enum ReportRow {
   REPORT_READ_ONLY,        // read-only, not allowed
   REPORT_PASS,             // the PassResult of a conversion that may go on
   REPORT_RESTORE_FAILED,   // read-only attribute not restored
+  REPORT_FOLDER_UNREADABLE,  // a folder of a walked tree that cannot be listed
 };
 
 /// The display columns `name` takes on `console`: its bytes, except on a

@@ -4,7 +4,7 @@
 #ifndef MORVELIN_RUN_RUN_ERROR_H_
 #define MORVELIN_RUN_RUN_ERROR_H_
 
-#include "convert/pass.h"
+#include "convert/pass_result.h"
 #include "convert/temp_name.h"
 #include "options/config.h"
 #include "platform/console.h"

@@ -1,5 +1,7 @@
 #include "text/case_fold.h"
 
+#include <string.h>
+
 #include "text/mb_string.h"
 
 bool equals_ignore_case(const char* a, const char* b) {
@@ -30,4 +32,19 @@ char* lower_case_mb(char* text) {
   for (char* p = text; *p; p += mb_char_size(p))
     *p = static_cast<char>(fold_lower(static_cast<unsigned char>(*p)));
   return text;
+}
+
+int compare_names(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  // The NUL folds to itself and is below every byte, so a name that begins
+  // a longer one comes first.
+  for (;; ++x, ++y) {
+    unsigned fx = fold_lower(*x);
+    unsigned fy = fold_lower(*y);
+    if (fx != fy) return fx < fy ? -1 : 1;
+    if (*x == '\0') break;
+  }
+  int raw = strcmp(a, b);
+  return (raw > 0) - (raw < 0);
 }

@@ -20,4 +20,10 @@ bool starts_with_ignore_case(const char* text, const char* prefix);
 /// lead byte and the byte after it) untouched; returns `text`.
 char* lower_case_mb(char* text);
 
+/// Below zero, zero or above zero as `a` sorts before, with or after `b`:
+/// bytes compared as unsigned values with A-Z taken as a-z, a name that
+/// begins a longer one first. Names equal so (which only a case-sensitive
+/// file system can hold side by side) go by their bytes as they are.
+int compare_names(const char* a, const char* b);
+
 #endif  // MORVELIN_TEXT_CASE_FOLD_H_

@@ -70,22 +70,33 @@ TEST_F(ExpandTest, Patterns) {
 
 // The final vector says of each argument whether a pattern matched it;
 // an argument as typed, a pattern that matched nothing among them, is none.
+// Each argument as typed is kept beside it: the names one pattern matched
+// share one copy of the pattern.
 TEST_F(ExpandTest, NamesAPatternMatchedAreMarked) {
   touch({"--version", "a.txt"});
-  Words words = {"x", "*", "--help", "*.zzz", "a.txt"};
+  Words words = {"x", "*", "--help", "*.zzz", "a.txt", "*"};
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   FakeSystem fake;
   int count = 0;
   char** vector = nullptr;
   const bool* matched = nullptr;
+  const char* const* typed = nullptr;
   ASSERT_TRUE(expand_wildcards(static_cast<int>(argv.size()), argv.data(),
                                &count, &vector, fake.names, fake.memory,
-                               &matched));
-  std::string marked;
-  for (int i = 0; i < count; ++i)
+                               &matched, &typed));
+  std::string marked, as_typed;
+  for (int i = 0; i < count; ++i) {
     marked += std::string(vector[i]) + (matched[i] ? "+ " : " ");
-  EXPECT_EQ("x --version+ a.txt+ --help *.zzz a.txt ", marked);
+    as_typed += std::string(typed[i]) + " ";
+    EXPECT_EQ(matched[i], typed[i] != vector[i]);
+  }
+  EXPECT_EQ("x --version+ a.txt+ --help *.zzz a.txt --version+ a.txt+ ",
+            marked);
+  EXPECT_EQ("x * * --help *.zzz a.txt * * ", as_typed);
+  // One copy for the names of one pattern, another for the next pattern.
+  EXPECT_EQ(typed[1], typed[2]);
+  EXPECT_NE(typed[2], typed[6]);
   free(vector);
 }
 

@@ -65,10 +65,10 @@ class PassTest : public RunFixture {
   template <class Fake>
   std::string run_fatal(Fake& fake, const char* path = "f.txt") {
     FileStop stop;
-    stop.pass = run_conversion_pass(path, pass(), buffers, fake.files,
-                                    fake.names.syntax(), kNoFile, nullptr,
-                                    stop.temp)
-                    .status;
+    PassResult result = run_conversion_pass(path, pass(), buffers, fake.files,
+                                            fake.names.syntax());
+    stop.pass = result.status;
+    strcpy(stop.temp, result.temp_left);
     EXPECT_TRUE(pass_ends_run(stop.pass)) << "the run would go on";
     EXPECT_EQ("", fake.console.out);
     stop.path.text = strdup(path);

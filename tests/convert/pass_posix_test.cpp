@@ -328,13 +328,12 @@ TEST_F(PassTest, WriteBackThatFailsSaysWhetherTheFileChanged) {
     ASSERT_EQ(0, link("f.txt", "g.txt"));
     FakeSystemWith<LimitedWriteBack> fake;
     fake.files.limit = row.limit;
-    char temp_left[kTempNameSize] = {};
-    EXPECT_EQ(refused(row.status),
-              run_conversion_pass("f.txt", pass(), buffers, fake.files,
-                                  fake.names.syntax(), kNoFile, nullptr,
-                                  temp_left));
+    PassResult result = run_conversion_pass("f.txt", pass(), buffers,
+                                            fake.files, fake.names.syntax());
+    EXPECT_EQ(refused(row.status), result);
     EXPECT_EQ(row.file, read_file("g.txt"));
-    EXPECT_EQ(row.temp.empty() ? "" : "morvelin0.$$$", std::string(temp_left));
+    EXPECT_EQ(row.temp.empty() ? "" : "morvelin0.$$$",
+              std::string(result.temp_left));
     EXPECT_EQ(row.temp, read_file("morvelin0.$$$"));
     unlink("g.txt");
     unlink("morvelin0.$$$");

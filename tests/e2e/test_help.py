@@ -54,6 +54,9 @@ morvelin Ver 1.06  DATE
 /p  ;[ON ]  画面一時停止モード  Pause
 /p- ;[OFF](既定)
 
+/d  ;[ON ]  サブディレクトリ処理モード  Directories
+/d- ;[OFF](既定)
+
 /r  ;[ON ]  変換せず結果のみ表示  Report only
 /r- ;[OFF](既定)
 
@@ -116,6 +119,7 @@ PAGE_8 = """
 {name} * /p     …… 一時停止あり
 {name} * /p-    …… 一時停止なし《既定》
 {name} * /r     …… 変換せずに結果だけ表示
+{name} *.txt /d  …… サブディレクトリ内の .txt も処理
 {name} * /L500K …… 1行のバイト数を 500Kバイトで処理
 {name} /? …… 使用方法説明
 """

@@ -178,8 +178,7 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
     EXPECT_EQ(row.outcome,
-              process_file("a.txt", settings, pass(), run, buffers,
-                           row_fake.platform, &stop));
+              process_in(run, row_fake.platform, "a.txt", &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.console.out.find(row.shown));
     EXPECT_EQ(row.after, read_file("a.txt"));
@@ -335,8 +334,7 @@ TEST_F(ProcessFileTest, FileReachedAgainNeedsNoChange) {
     for (int reach = 0; reach < 2; ++reach) {
       FileStop stop;
       EXPECT_EQ(OUTCOME_DONE,
-                process_file("a.txt", settings, pass(), run, buffers,
-                             row_fake.platform, &stop));
+                process_in(run, row_fake.platform, "a.txt", &stop));
     }
     EXPECT_EQ("a.txt:1\na.txt:0\n", row_fake.console.out);
     EXPECT_EQ(row.report_only ? kEuc : kSjis, read_file("a.txt"));

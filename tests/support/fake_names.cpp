@@ -14,6 +14,17 @@ bool FakeNames::find_next(void* search, char* name) {
 
 void FakeNames::find_close(void* search) { real_.find_close(search); }
 
+void* FakeNames::open_folder(const char* path) {
+  if (rules_.should_fail(FAKE_OPEN_FOLDER, path)) return nullptr;
+  return real_.open_folder(path);
+}
+
+FolderEntry FakeNames::next_in_folder(void* folder, char* name) {
+  return real_.next_in_folder(folder, name);
+}
+
+void FakeNames::close_folder(void* folder) { real_.close_folder(folder); }
+
 bool FakeNames::look_up_name(const char* name, FoundName* found) {
   if (!real_.look_up_name(name, found)) return false;
   // A word the lookup read is a read of the attributes like any other.

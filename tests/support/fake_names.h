@@ -17,6 +17,9 @@ class FakeNames : public Names {
   void* find_first(const char* pattern, char* name) override;
   bool find_next(void* search, char* name) override;
   void find_close(void* search) override;
+  void* open_folder(const char* path) override;
+  FolderEntry next_in_folder(void* folder, char* name) override;
+  void close_folder(void* folder) override;
   bool look_up_name(const char* name, FoundName* found) override;
   bool slash_argument_is_file(const char* argument) override;
   size_t name_from_text(const char* text, char* buffer, size_t size) override;

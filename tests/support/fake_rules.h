@@ -34,6 +34,7 @@ enum FakeOp {
   FAKE_SET_ATTRIBUTES,
   FAKE_OPEN_EXCLUSIVE,  // fails as a sharing violation
   FAKE_FIND_FIRST,      // FakeNames
+  FAKE_OPEN_FOLDER,
   FAKE_EXECUTABLE_PATH,  // FakeProcess
   FAKE_OP_COUNT
 };

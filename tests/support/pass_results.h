@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "convert/pass.h"
+#include "convert/pass_result.h"
 
 /// A pass that read every line, `lines` of them converted.
 inline PassResult converted(long lines) {

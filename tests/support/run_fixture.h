@@ -14,6 +14,7 @@
 #include "gtest/gtest.h"
 #include "options/settings.h"
 #include "platform/platform.h"
+#include "run/file_run.h"
 #include "run/pass_setup.h"
 #include "run/process_file.h"
 #include "run/run_error.h"
@@ -38,6 +39,15 @@ class RunFixture : public TempDirTest {
   /// What the pass is told under the fixture's settings, with `converter`.
   PassOptions pass() const { return pass_options_of(settings, converter); }
 
+  /// Runs process_file on `argument` with the fixture's settings, their
+  /// pass options and the buffers, through `system`, in the run `state`.
+  FileOutcome process_in(RunState& state, Platform& system,
+                         const char* argument, FileStop* stop) {
+    const PassOptions options = pass();
+    FileRun run{settings, options, buffers, system, state};
+    return process_file(argument, run, stop);
+  }
+
   /// Checks, converts and reports `argument` under the fixture's settings,
   /// through `system`, in a run whose name column is `width` wide; what
   /// stops the run is printed as the entry prints it.
@@ -45,8 +55,7 @@ class RunFixture : public TempDirTest {
     RunState run;
     run.name_column_width = width;
     FileStop stop;
-    FileOutcome outcome = process_file(argument, settings, pass(), run,
-                                       buffers, system, &stop);
+    FileOutcome outcome = process_in(run, system, argument, &stop);
     if (outcome == OUTCOME_STOPPED)
       print_file_stop(stop, width, system.console);
     return outcome;
