@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
 #include "options/config.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The system's own files, environment and memory, made once.
   static SystemPlatform system_platform;
   Platform& system = system_platform.platform();
-  InStream in(system.files);
+  static unsigned char block[kFileBlock];
+  InStream in(system.files, {block, 0, kFileBlock});
   if (!in.open(file_path.c_str())) return 0;
   // The reader's buffers, each allocated to its exact size so that the
   // sanitizer sees one byte beyond them.

@@ -163,8 +163,8 @@ struct Avx2Words {
 
 MORVELIN_AVX2 __attribute__((flatten)) BlockDone block_avx2(
     const unsigned char* in, size_t size, unsigned char* out,
-    const BlockLimits& limits, LineCount* count) {
-  return block_loop<Avx2Words>(in, size, out, limits, count);
+    const BlockLimits& limits, FileFindings* findings) {
+  return block_loop<Avx2Words>(in, size, out, limits, findings);
 }
 
 bool avx2_runs() {

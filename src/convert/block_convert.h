@@ -19,10 +19,10 @@
 
 /// What the pass has learnt of a file so far, kept alike by the block
 /// converter and the line-by-line path; the pass makes one for each file.
-struct LineCount {
+struct FileFindings {
   uint32_t line_number = 0;  // the lines taken so far
   // The newline kind of the latest line with one, NL_UNSEEN before it.
-  NewlineKind remembered = NL_UNSEEN;
+  NewlineKind last_newline = NL_UNSEEN;
   long converted = 0;        // the lines that had a character converted
   bool euc_seen = false;     // an EUC character was met, or force_convert
   Utf8Evidence utf8;         // what the lines showed of UTF-8
@@ -61,15 +61,16 @@ const size_t kBlockSlack = 64;
 /// not before its LF, 0x7F, 0xFF or 0x8F, or with only_euc a high byte that
 /// is no part of an EUC character; a line of line_buffer_size bytes
 /// or more; a newline kind that newline_check refuses; a line with a byte
-/// of 0x80 or above while count->euc_seen is clear or the file may still be
-/// UTF-8 (count->utf8.well_formed: the Shift JIS test and the UTF-8
-/// evidence go line by line). Updates `count` for the lines taken as the
+/// of 0x80 or above while findings->euc_seen is clear or the file may still
+/// be UTF-8 (findings->utf8.well_formed: the Shift JIS test and the UTF-8
+/// evidence go line by line). Updates `findings` for the lines taken as the
 /// line-by-line path would, the language evidence of the lines taken
 /// included. Reads euc_seen and the UTF-8 evidence, never sets them. Every
 /// instruction set's converter does this alike.
 typedef BlockDone (*ConvertBlock)(const unsigned char* in, size_t size,
                                   unsigned char* out,
-                                  const BlockLimits& limits, LineCount* count);
+                                  const BlockLimits& limits,
+                                  FileFindings* findings);
 
 /// The block converter of one instruction set: a value that the run's
 /// entry chooses and hands down to each pass, and that a test makes for

@@ -49,7 +49,7 @@ struct BlockState {
   size_t end;  // the bytes up to the last line feed: only they hold lines
   unsigned char* out;
   const BlockLimits* limits;
-  LineCount* count;
+  FileFindings* findings;
   // Lines with high bytes are taken only once the file is settled as EUC:
   // past the Shift JIS test and no longer possibly UTF-8. Neither changes
   // here, as such lines are left to the line-by-line path until then.
@@ -68,7 +68,7 @@ struct BlockState {
   unsigned trail;
   unsigned cr_before;
   size_t by_word_until;    // the words before this go one at a time
-  // The characters are scored into count->language while the language
+  // The characters are scored into findings->language while the language
   // test is on and its judgement is not settled by the lines taken; the
   // scores as they stood after the last line taken are kept, as the lines
   // after it are the line-by-line path's.
@@ -84,11 +84,39 @@ inline size_t whole_lines_end(const unsigned char* in, size_t size) {
   return end;
 }
 
-/// True when the newline check lets a line of newline kind `kind` follow
-/// the lines taken so far.
-inline bool newline_kind_allowed(const BlockState& s, NewlineKind kind) {
-  return !s.limits->newline_check || s.count->remembered == NL_UNSEEN ||
-         s.count->remembered == kind;
+/// True when lines from s.line_start on may be taken, the test that every
+/// way of taking lines makes: none holds a byte that stops it (`stops`, the
+/// current line's in the words before included), they all end in one
+/// newline kind (`one_kind`), `kind`, which the newline check lets follow
+/// the lines taken so far, none is too long (`length`: that of the longest,
+/// or more), and none holds a high byte (`high`, likewise) while the Shift
+/// JIS test or the UTF-8 evidence waits.
+inline bool lines_may_be_taken(const BlockState& s, uint64_t stops,
+                               bool one_kind, NewlineKind kind, size_t length,
+                               uint64_t high) {
+  return !stops && one_kind &&
+         (!s.limits->newline_check ||
+          s.findings->last_newline == NL_UNSEEN ||
+          s.findings->last_newline == kind) &&
+         length < s.limits->line_buffer_size && (s.high_settled || !high);
+}
+
+/// Takes the lines of the word at s.base that end before its place
+/// `after`, the last in a newline of kind `kind`: `lines` of them, of which
+/// `converted` had a character converted. `drops` are the bytes of the
+/// word that its output leaves out.
+template <class W>
+inline void take_lines_before(BlockState& s, uint32_t lines, long converted,
+                              NewlineKind kind, unsigned after,
+                              uint64_t drops) {
+  s.findings->line_number += lines;
+  s.findings->last_newline = kind;
+  s.findings->converted += converted;
+  s.line_start = s.base + after;
+  s.done.taken = s.line_start;
+  s.done.written =
+      s.written + after - W::count(drops & bits_between(0, after));
+  s.line_stops = s.line_high = s.line_pairs = 0;
 }
 
 /// Scores the characters whose first bytes are the set bits of `firsts`
@@ -119,7 +147,7 @@ inline void add_language_word(LanguageEvidence* e, const unsigned char* p,
 /// A line is taken: the scores so far are those of the lines taken, and
 /// they may settle the judgement.
 inline void take_line_language(BlockState& s) {
-  s.language_taken = s.count->language;
+  s.language_taken = s.findings->language;
   s.gathering = language_room(s.language_taken) != 0;
 }
 
@@ -130,11 +158,11 @@ inline void take_line_language(BlockState& s) {
 inline void gather_language(BlockState& s, const unsigned char* p,
                             uint64_t kanji_firsts, unsigned taken_end) {
   if (taken_end) {
-    add_language_word(&s.count->language, p,
+    add_language_word(&s.findings->language, p,
                       kanji_firsts & bits_between(0, taken_end));
     take_line_language(s);
   }
-  add_language_word(&s.count->language, p,
+  add_language_word(&s.findings->language, p,
                     kanji_firsts & bits_between(taken_end, 64));
 }
 
@@ -154,16 +182,16 @@ struct RunSurvey {
 };
 
 /// Looks over the run of whole words at s.base, at most kRunWords: it is
-/// ordinary when no word of it needs a word-by-word look (no byte that
-/// stops, no high byte but 0xA1-0xFE, one newline kind that the check
-/// takes, lines that cannot be too long, no Shift JIS test or UTF-8
-/// evidence pending).
+/// ordinary when no word of it needs a word-by-word look: its lines all end
+/// in one newline kind and may be taken as one, with every high byte but
+/// 0xA1-0xFE stopping them.
 template <class W>
 inline void survey_run(const BlockState& s, RunSurvey* r) {
   const unsigned char* in = s.in;
   r->words = (s.end - s.base) / 64 < kRunWords ? (s.end - s.base) / 64
                                                 : kRunWords;
   r->run_end = s.base + 64 * r->words;
+  // What stops the run's lines, and high bytes but 0xA1-0xFE.
   uint64_t unusual = s.line_stops, run_high = 0, crs = 0;
   // Bits where a line feed and a CR right before it disagree: none are
   // set when every line of the run ends in CR LF.
@@ -186,9 +214,9 @@ inline void survey_run(const BlockState& s, RunSurvey* r) {
   r->kind = crs == 0 && s.cr_before == 0 ? NL_LF : NL_CRLF;
   r->run_high = run_high;
   r->cr_last = static_cast<unsigned>(cr_last);
-  r->ordinary = !unusual && r->one_kind && newline_kind_allowed(s, r->kind) &&
-                r->run_end - s.line_start < s.limits->line_buffer_size &&
-                (s.high_settled || !(s.line_high | run_high));
+  r->ordinary = lines_may_be_taken(s, unusual, r->one_kind, r->kind,
+                                   r->run_end - s.line_start,
+                                   s.line_high | run_high);
 }
 
 /// Copies and counts an ordinary run without high bytes, which is its own
@@ -200,13 +228,13 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
   memcpy(s.out + s.written, s.in + s.base, r.run_end - s.base);
   for (size_t k = 0; k < r.words; ++k) {
     const uint64_t lf = r.lfs[k];
-    s.count->line_number += static_cast<uint32_t>(W::count(lf));
+    s.findings->line_number += static_cast<uint32_t>(W::count(lf));
     s.line_start = lf ? s.base + 64 * k + 64 -
                             static_cast<unsigned>(__builtin_clzll(lf))
                       : s.line_start;
     any_lf |= lf;
   }
-  if (any_lf && s.line_pairs) ++s.count->converted;
+  if (any_lf && s.line_pairs) ++s.findings->converted;
   if (any_lf) s.line_pairs = 0;
   if (any_lf && s.gathering) take_line_language(s);
   return any_lf;
@@ -255,8 +283,8 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
                s.out + at - dropped);
     s.trail = static_cast<unsigned>(pairs >> 63);
     trail_converts = s.trail;
-    s.count->line_number += static_cast<uint32_t>(W::count(lf));
-    s.count->converted +=
+    s.findings->line_number += static_cast<uint32_t>(W::count(lf));
+    s.findings->converted +=
         W::count(converted_line_ends(lf, pairs, s.line_pairs != 0));
     // What the line after the last line feed holds so far.
     const uint64_t through_last_lf =
@@ -271,8 +299,8 @@ inline uint64_t take_kanji_run(BlockState& s, const RunSurvey& r,
 }
 
 /// Takes the run of whole words at s.base at once when it is ordinary, and
-/// moves s.base past it: true. Otherwise its words are marked for a look
-/// one at a time: false.
+/// moves s.base past it: true. Otherwise its words are left to take_word,
+/// one at a time (s.by_word_until): false.
 template <class W>
 inline bool take_run(BlockState& s) {
   RunSurvey r;
@@ -291,12 +319,12 @@ inline bool take_run(BlockState& s) {
     // output so far) and its words are looked at one at a time, which
     // stops at that byte's line.
     const BlockState before = s;
-    const LineCount count_before = *s.count;
+    const FileFindings findings_before = *s.findings;
     uint64_t alone;
     any_lf = take_kanji_run<W>(s, r, dropped, &alone);
     if (alone && s.limits->only_euc) {
       s = before;
-      *s.count = count_before;
+      *s.findings = findings_before;
       s.by_word_until = r.run_end;
       return false;
     }
@@ -304,7 +332,7 @@ inline bool take_run(BlockState& s) {
     any_lf = take_ascii_run<W>(s, r);
   }
   if (any_lf) {
-    s.count->remembered = r.kind;
+    s.findings->last_newline = r.kind;
     s.done.taken = s.line_start;
     s.done.written = s.line_start - dropped;
   }
@@ -399,36 +427,29 @@ inline uint64_t cr_before_lf(const WordMasks& m, int next) {
 }
 
 /// Counts the lines that end in the word at s.base at once, when it is the
-/// usual word: nothing stops the lines that end in it, all its newlines
-/// are of one kind that the check takes, none of its lines can be too long
-/// (the first began at s.line_start, the others in the word), and no high
-/// byte waits for the Shift JIS test or the UTF-8 evidence. A line had a
-/// character converted when a first byte lies between its start and its
-/// line feed, which filling the first bytes up to the next line feed
-/// shows. Returns the place after the word's last line feed, or 0 when the
-/// word is not the usual one (nothing then counted).
+/// usual word: all its newlines are of one kind, and its lines may be
+/// taken as one (none is longer than from s.line_start to the word's end).
+/// A line had a character converted when a first byte lies between its
+/// start and its line feed, which filling the first bytes up to the next
+/// line feed shows. Returns the place after the word's last line feed, or 0
+/// when the word is not the usual one (nothing then counted).
 template <class W>
 inline unsigned take_lines_at_once(BlockState& s, const WordMasks& m,
                                    const WordPairs& w, uint64_t cr_lf,
                                    uint64_t stops) {
   const uint64_t crlf_ends = m.lf & ((cr_lf << 1) | s.cr_before);
   const NewlineKind kind = crlf_ends ? NL_CRLF : NL_LF;
-  if ((s.line_stops | stops) || (crlf_ends != 0 && crlf_ends != m.lf) ||
-      !newline_kind_allowed(s, kind) ||
-      s.base + 64 - s.line_start >= s.limits->line_buffer_size ||
-      (!s.high_settled && (s.line_high | m.high)))
+  if (!lines_may_be_taken(s, s.line_stops | stops,
+                          crlf_ends == 0 || crlf_ends == m.lf, kind,
+                          s.base + 64 - s.line_start, s.line_high | m.high))
     return 0;
-  const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(m.lf));
-  s.count->line_number += static_cast<uint32_t>(W::count(m.lf));
-  s.count->remembered = kind;
-  s.count->converted +=
-      W::count(converted_line_ends(m.lf, w.pairs, s.line_pairs != 0));
-  s.line_start = s.base + last + 1;
-  s.done.taken = s.line_start;
-  s.done.written =
-      s.written + last + 1 - W::count(w.drops & bits_between(0, last + 1));
-  s.line_stops = s.line_high = s.line_pairs = 0;
-  return last + 1;
+  const unsigned after_last =
+      64 - static_cast<unsigned>(__builtin_clzll(m.lf));
+  take_lines_before<W>(
+      s, static_cast<uint32_t>(W::count(m.lf)),
+      W::count(converted_line_ends(m.lf, w.pairs, s.line_pairs != 0)), kind,
+      after_last, w.drops);
+  return after_last;
 }
 
 /// Takes the lines that end in the word at s.base one by one, the first
@@ -445,21 +466,12 @@ inline bool take_lines_one_by_one(BlockState& s, const WordMasks& m,
         e > 0 ? static_cast<unsigned>(cr_lf >> (e - 1)) & 1 : s.cr_before;
     const size_t line_length = s.base + e - s.line_start - crlf;
     const NewlineKind line_kind = crlf ? NL_CRLF : NL_LF;
-    const bool refused =
-        (s.line_stops | (stops & range)) != 0 ||
-        line_length >= s.limits->line_buffer_size ||
-        (s.limits->newline_check && s.count->remembered != NL_UNSEEN &&
-         line_kind != s.count->remembered) ||
-        (!s.high_settled && (s.line_high | (m.high & range)) != 0);
-    if (refused) return false;
-    ++s.count->line_number;
-    s.count->remembered = line_kind;
-    if ((s.line_pairs | (w.pairs & range)) != 0) ++s.count->converted;
-    s.line_start = s.base + e + 1;
-    s.done.taken = s.line_start;
-    s.done.written =
-        s.written + e + 1 - W::count(w.drops & bits_between(0, e + 1));
-    s.line_stops = s.line_high = s.line_pairs = 0;
+    if (!lines_may_be_taken(s, s.line_stops | (stops & range), true,
+                            line_kind, line_length,
+                            s.line_high | (m.high & range)))
+      return false;
+    take_lines_before<W>(s, 1, (s.line_pairs | (w.pairs & range)) != 0,
+                         line_kind, e + 1, w.drops);
     *from = e + 1;
   }
   return true;
@@ -531,21 +543,22 @@ inline bool take_word(BlockState& s) {
 template <class W>
 inline BlockDone block_loop(const unsigned char* in, size_t size,
                             unsigned char* out, const BlockLimits& limits,
-                            LineCount* count) {
+                            FileFindings* findings) {
   BlockState s;
   s.in = in;
   s.end = whole_lines_end(in, size);
   s.out = out;
   s.limits = &limits;
-  s.count = count;
-  s.high_settled = count->euc_seen && !count->utf8.well_formed;
+  s.findings = findings;
+  s.high_settled = findings->euc_seen && !findings->utf8.well_formed;
   s.done = {0, 0, BLOCK_UNFINISHED};
   s.base = s.line_start = s.written = 0;
   s.line_stops = s.line_high = s.line_pairs = 0;
   s.trail = s.cr_before = 0;
   s.by_word_until = 0;
-  s.gathering = limits.language_check && language_room(count->language) != 0;
-  s.language_taken = count->language;
+  s.gathering =
+      limits.language_check && language_room(findings->language) != 0;
+  s.language_taken = findings->language;
   while (s.base < s.end) {
     // A run of whole words after the first is looked over first, and
     // taken without a branch per word when none of it needs a look.
@@ -558,7 +571,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
     }
   }
   // The scores of the line that is not taken are the line-by-line path's.
-  count->language = s.language_taken;
+  findings->language = s.language_taken;
   return s.done;
 }
 

@@ -43,6 +43,6 @@ __attribute__((flatten)) BlockDone block_scalar(const unsigned char* in,
                                                 size_t size,
                                                 unsigned char* out,
                                                 const BlockLimits& limits,
-                                                LineCount* count) {
-  return block_loop<ScalarWords>(in, size, out, limits, count);
+                                                FileFindings* findings) {
+  return block_loop<ScalarWords>(in, size, out, limits, findings);
 }

@@ -82,8 +82,8 @@ struct Sse2Words {
 __attribute__((flatten)) BlockDone block_sse2(const unsigned char* in,
                                               size_t size, unsigned char* out,
                                               const BlockLimits& limits,
-                                              LineCount* count) {
-  return block_loop<Sse2Words>(in, size, out, limits, count);
+                                              FileFindings* findings) {
+  return block_loop<Sse2Words>(in, size, out, limits, findings);
 }
 
 #endif

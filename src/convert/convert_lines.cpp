@@ -32,21 +32,21 @@ PassStatus start_output(Output* output, uint64_t offset) {
 // that starting the output gave.
 PassStatus convert_blocks(InStream* in, Output* output,
                           const BlockConverter& converter,
-                          const BlockLimits& limits, LineCount* count) {
+                          const BlockLimits& limits, FileFindings* findings) {
   for (;;) {
     size_t available;
     const unsigned char* block = in->buffered(&available);
     char* room = output->out->reserve(available + kBlockSlack);
     if (!room) return PASS_DONE;
     const uint64_t offset = in->offset();
-    const long converted = count->converted;
+    const long converted = findings->converted;
     BlockDone done = converter.convert(block, available,
                                        reinterpret_cast<unsigned char*>(room),
-                                       limits, count);
+                                       limits, findings);
     // A block without a converted line is its input again: before the
     // first change it is not kept; the block with the first change goes out
     // whole after the input before it.
-    if (output->start && count->converted != converted) {
+    if (output->start && findings->converted != converted) {
       PassStatus started = start_output(output, offset);
       if (started != PASS_DONE) return started;
     }
@@ -68,8 +68,8 @@ PassResult refused(PassStatus status, uint64_t number) {
 // Adds the rest of the file to the UTF-8 evidence, reading it without
 // converting or writing anything: a file that may be UTF-8 is refused as
 // such only when all of it is.
-void read_on_for_utf8(InStream* in, LineCount* count) {
-  Utf8Evidence& utf8 = count->utf8;
+void read_on_for_utf8(InStream* in, FileFindings* findings) {
+  Utf8Evidence& utf8 = findings->utf8;
   for (;;) {
     size_t available;
     const unsigned char* bytes = in->buffered(&available);
@@ -80,7 +80,7 @@ void read_on_for_utf8(InStream* in, LineCount* count) {
       in->unget(byte);
       continue;
     }
-    add_utf8_bytes(&utf8, bytes, available, count->line_number);
+    add_utf8_bytes(&utf8, bytes, available, findings->line_number);
     in->skip(available);
     if (!utf8.well_formed) return;
   }
@@ -90,29 +90,30 @@ void read_on_for_utf8(InStream* in, LineCount* count) {
 // The refusal of a file that an encoding test refused at the current line
 // with `status`: UTF-8 instead when the whole file is UTF-8 text.
 PassResult refused_encoding(PassStatus status, InStream* in,
-                            LineCount* count) {
-  if (count->utf8.well_formed) read_on_for_utf8(in, count);
-  if (is_utf8_text(count->utf8))
-    return refused(PASS_UTF8, count->utf8.first_line);
-  return refused(status, count->line_number);
+                            FileFindings* findings) {
+  if (findings->utf8.well_formed) read_on_for_utf8(in, findings);
+  if (is_utf8_text(findings->utf8))
+    return refused(PASS_UTF8, findings->utf8.first_line);
+  return refused(status, findings->line_number);
 }
 
 }  // namespace
 
-LineCount start_count(const PassOptions& options) {
-  LineCount count;
+FileFindings start_findings(const PassOptions& options) {
+  FileFindings findings;
   // Until a file shows an EUC character, Shift JIS refuses it, unless the
   // conversion is forced.
-  count.euc_seen = options.force_convert;
+  findings.euc_seen = options.force_convert;
   // Without the UTF-8 test the file is taken as one that cannot be UTF-8
   // from its first byte on.
-  count.utf8.well_formed = options.utf8_check;
-  return count;
+  findings.utf8.well_formed = options.utf8_check;
+  return findings;
 }
 
 PassResult convert_lines(InStream* in, OutStream* out,
                          const PassOptions& options, LineBuffer& buffer,
-                         LineCount* count, LinePath path, OutputStart* start) {
+                         FileFindings* findings, LinePath path,
+                         OutputStart* start) {
   LineReader reader =
       options.binary_check ? read_line_checked : read_line_plain;
   // What force_convert forces: the bytes outside EUC characters are left
@@ -123,68 +124,68 @@ PassResult convert_lines(InStream* in, OutStream* out,
   for (;;) {
     if (path == LINES_BY_BLOCK) {
       PassStatus started =
-          convert_blocks(in, &output, options.converter, limits, count);
+          convert_blocks(in, &output, options.converter, limits, findings);
       if (started != PASS_DONE) return refused(started, 0);
     }
     // One line by the reader: the last one, one the block path refused, or
     // one that the block boundary cut and that is too long to carry.
-    ++count->line_number;
+    ++findings->line_number;
     const uint64_t offset = in->offset();
     NewlineKind newline = NL_NONE;
     LineRead read = reader(buffer.data, buffer.size, in, &newline);
     if (read.status == READ_EOF) break;
     if (read.status == READ_BINARY)
-      return refused(PASS_BINARY, count->line_number);
+      return refused(PASS_BINARY, findings->line_number);
     // A last line without newline never counts as another kind.
-    if (options.newline_check && count->remembered != NL_UNSEEN &&
-        newline != NL_NONE && newline != count->remembered)
-      return refused(PASS_MIXED_NEWLINE, count->line_number);
-    if (newline != NL_NONE) count->remembered = newline;
+    if (options.newline_check && findings->last_newline != NL_UNSEEN &&
+        newline != NL_NONE && newline != findings->last_newline)
+      return refused(PASS_MIXED_NEWLINE, findings->line_number);
+    if (newline != NL_NONE) findings->last_newline = newline;
     if (read.status == READ_TOO_LONG)
       return refused(PASS_LINE_TOO_LONG, read.length);
     size_t length = static_cast<size_t>(read.length);
     // Until the file shows a byte that UTF-8 does not allow, its lines go
     // this way and are looked at as UTF-8 before they are converted.
-    if (count->utf8.well_formed) {
-      add_utf8_bytes(&count->utf8,
+    if (findings->utf8.well_formed) {
+      add_utf8_bytes(&findings->utf8,
                      reinterpret_cast<const unsigned char*>(buffer.data),
-                     length, count->line_number);
-      end_utf8_line(&count->utf8);
+                     length, findings->line_number);
+      end_utf8_line(&findings->utf8);
     }
     if (limits.language_check)
-      add_language_line(&count->language,
+      add_language_line(&findings->language,
                         reinterpret_cast<const unsigned char*>(buffer.data),
                         length);
     LineConvResult converted = convert_euc_line(
-        buffer.data, &length, &count->euc_seen, limits.only_euc);
+        buffer.data, &length, &findings->euc_seen, limits.only_euc);
     if (converted == LINE_SHIFT_JIS)
-      return refused_encoding(PASS_SHIFT_JIS, in, count);
+      return refused_encoding(PASS_SHIFT_JIS, in, findings);
     if (converted == LINE_THREE_BYTE)
-      return refused_encoding(PASS_THREE_BYTE, in, count);
+      return refused_encoding(PASS_THREE_BYTE, in, findings);
     if (converted == LINE_NOT_EUC)
-      return refused_encoding(PASS_NOT_EUC, in, count);
-    count->converted += converted;
+      return refused_encoding(PASS_NOT_EUC, in, findings);
+    findings->converted += converted;
     if (output.start && converted) {
       PassStatus started = start_output(&output, offset);
       if (started != PASS_DONE) return refused(started, 0);
     }
     if (!output.writing) continue;
-    // The remembered kind is this line's own newline, or for a last line
+    // The last newline is this line's own, or for a last line
     // without one the newline of the nearest line before it.
-    write_line(out, buffer.data, length, count->remembered);
+    write_line(out, buffer.data, length, findings->last_newline);
   }
   // UTF-8 is refused even when its bytes passed as EUC, as they do with
   // force_convert: what they were converted to is garbage.
-  if (is_utf8_text(count->utf8))
-    return refused(PASS_UTF8, count->utf8.first_line);
+  if (is_utf8_text(findings->utf8))
+    return refused(PASS_UTF8, findings->utf8.first_line);
   if (limits.language_check) {
-    switch (judged_language(count->language)) {
+    switch (judged_language(findings->language)) {
       case LANGUAGE_KOREAN: return refused(PASS_EUC_KR, 0);
       case LANGUAGE_CHINESE: return refused(PASS_GB2312, 0);
       case LANGUAGE_JAPANESE: break;
     }
   }
   PassResult done;
-  done.converted = count->converted;
+  done.converted = findings->converted;
   return done;
 }

@@ -7,7 +7,8 @@
 #include <stdint.h>
 
 #include "convert/block_convert.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 #include "convert/line_buffer.h"
 #include "convert/pass_options.h"
 #include "convert/pass_result.h"
@@ -35,7 +36,7 @@ class OutputStart {
 /// What the pass knows of a file before its first line, as `options` seed
 /// it: euc_seen from force_convert, and no UTF-8 evidence to gather
 /// without utf8_check.
-LineCount start_count(const PassOptions& options);
+FileFindings start_findings(const PassOptions& options);
 
 /// Reads, converts and writes every line of `in` to `out` with the reader
 /// and checks of `options`, by its block converter, each line one by one
@@ -44,15 +45,16 @@ LineCount start_count(const PassOptions& options);
 /// the refusal as run_conversion_pass does. A file read to its end is
 /// refused as UTF-8 when it is UTF-8 text, else, without force_convert, as
 /// Korean or Chinese when its characters are judged so (judged_language).
-/// `count` is the file's own, made
-/// by the pass with euc_seen seeded; it holds what the lines showed
+/// `findings` are the file's own, made
+/// by the pass with euc_seen seeded; they hold what the lines showed
 /// afterwards. Both paths give the same bytes and results. With `start`,
 /// nothing is written to `out` before the first line that changes, and
 /// `start` is called then; without it, every line is written from the
 /// first.
 PassResult convert_lines(InStream* in, OutStream* out,
                          const PassOptions& options, LineBuffer& buffer,
-                         LineCount* count, LinePath path = LINES_BY_BLOCK,
+                         FileFindings* findings,
+                         LinePath path = LINES_BY_BLOCK,
                          OutputStart* start = nullptr);
 
 #endif  // MORVELIN_CONVERT_CONVERT_LINES_H_

@@ -5,7 +5,8 @@
 
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 #include "convert/line_reader.h"
 #include "convert/temp_name.h"
 #include "platform/files.h"
@@ -245,9 +246,8 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                const OpenedSource* opened) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
-  InStream in(files);
+  InStream in(files, buffers.input_storage());
   FileState start;
-  use_pass_storage(&in, buffers);
   if (opened) {
     start = opened->state;
     in.adopt(opened->handle, start);
@@ -255,12 +255,11 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
     return failure(PASS_OPEN_FAILED);
   }
 
-  OutStream out(files);
-  use_pass_storage(&out, buffers);
+  OutStream out(files, buffers.output_storage());
   TempOutput temp(path, &in, &out, options.report_only, files, syntax);
-  LineCount count = start_count(options);
+  FileFindings findings = start_findings(options);
   PassResult result =
-      convert_lines(&in, &out, options, buffers.line, &count, LINES_BY_BLOCK,
+      convert_lines(&in, &out, options, buffers.line, &findings, LINES_BY_BLOCK,
                     &temp);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.

@@ -60,10 +60,10 @@ bool PassBuffers::allocate(uint32_t line_bytes, Memory& memory) {
   return false;
 }
 
-void use_pass_storage(InStream* in, PassBuffers& buffers) {
-  in->use_storage(buffers.input, kPassCarry, kPassBlock);
+InStorage PassBuffers::input_storage() const {
+  return {input, kPassCarry, kPassBlock};
 }
 
-void use_pass_storage(OutStream* out, PassBuffers& buffers) {
-  out->use_storage(buffers.output, kPassOutput, kPassOutputSlots);
+OutStorage PassBuffers::output_storage() const {
+  return {output, kPassOutput, kPassOutputSlots};
 }

@@ -9,7 +9,8 @@
 #include "convert/line_buffer.h"
 #include "convert/temp_name.h"
 #include "platform/memory.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 
 /// The line buffer, and the storage of the streams: 256 KiB reads into a
 /// 64-byte aligned block with room below it for the unfinished line;
@@ -31,14 +32,14 @@ struct PassBuffers {
   /// false when memory is exhausted (the buffers are then empty).
   bool allocate(uint32_t line_bytes, Memory& memory);
 
+  /// The storage a stream of the pass reads or writes through.
+  InStorage input_storage() const;
+  OutStorage output_storage() const;
+
  private:
   void release();
   void* input_block_ = nullptr;   // as allocated, before the alignment
   void* output_block_ = nullptr;
 };
-
-/// Makes a stream of the pass read or write through `buffers`.
-void use_pass_storage(InStream* in, PassBuffers& buffers);
-void use_pass_storage(OutStream* out, PassBuffers& buffers);
 
 #endif  // MORVELIN_CONVERT_PASS_BUFFERS_H_

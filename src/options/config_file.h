@@ -11,7 +11,7 @@
 #include "platform/platform_types.h"
 #include "platform/process.h"
 #include "options/config_line.h"
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
 #include "stream/newline.h"
 
 /// What reading a configuration file needs of the system: the file, the
@@ -41,7 +41,7 @@ class ConfigFile {
   /// A file read through `system`'s files, its buffers from its memory
   /// and its references from its environment.
   explicit ConfigFile(const ConfigSystem& system)
-      : in_(system.files), memory_(system.memory),
+      : in_(system.files, {block_, 0, kFileBlock}), memory_(system.memory),
         process_(system.process) {}
   ~ConfigFile();
   ConfigFile(const ConfigFile&) = delete;
@@ -71,6 +71,7 @@ class ConfigFile {
   size_t name_limit_ = 0;
   unsigned long line_number_ = 0;
   NewlineKind newline_ = NL_NONE;  // the file's first line end, if any yet
+  unsigned char block_[kFileBlock];  // what in_ reads into
 };
 
 #endif  // MORVELIN_OPTIONS_CONFIG_FILE_H_

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "stream/file_stream.h"
+#include "stream/in_stream.h"
 #include "stream/newline.h"
 
 /// What read_config_line found; CFG_MIXED_NEWLINE is the caller's verdict.

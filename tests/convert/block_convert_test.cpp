@@ -34,11 +34,11 @@ std::string hex(const std::string& bytes, size_t limit = 200) {
 
 // What the pass knows of a file once it has shown EUC text that is no
 // UTF-8: the block converter then takes lines with high bytes.
-LineCount settled_euc() {
-  LineCount count;
-  count.euc_seen = true;
-  count.utf8.well_formed = 0;
-  return count;
+FileFindings settled_euc() {
+  FileFindings findings;
+  findings.euc_seen = true;
+  findings.utf8.well_formed = 0;
+  return findings;
 }
 
 // Every choice of the settings that changes what the line loop does.
@@ -660,17 +660,17 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
     for (const Case& c : cases) {
       const std::string& in = c.in;
       std::vector<unsigned char> out(in.size() + kBlockSlack);
-      LineCount count;
-      count.euc_seen = c.euc_seen;
-      count.utf8.well_formed = c.utf8_possible;
+      FileFindings findings;
+      findings.euc_seen = c.euc_seen;
+      findings.utf8.well_formed = c.utf8_possible;
       BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {c.size, c.newline_check, c.only_euc, c.only_euc},
-          &count);
+          &findings);
       EXPECT_EQ(c.taken, done.taken) << kind << " " << hex(in);
       EXPECT_EQ(c.stop, done.stop) << kind << " " << hex(in);
-      EXPECT_EQ(c.lines, count.line_number) << kind << " " << hex(in);
-      EXPECT_EQ(c.converted, count.converted) << kind << " " << hex(in);
+      EXPECT_EQ(c.lines, findings.line_number) << kind << " " << hex(in);
+      EXPECT_EQ(c.converted, findings.converted) << kind << " " << hex(in);
     }
   }
 }
@@ -717,16 +717,17 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
         lines_converted += row.converted;
       }
       std::vector<unsigned char> out(in.size() + kBlockSlack);
-      LineCount count = settled_euc();
+      FileFindings findings = settled_euc();
       BlockDone done = with.convert(
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-          out.data(), {204801, 1, false, false}, &count);
+          out.data(), {204801, 1, false, false}, &findings);
       EXPECT_EQ(in.size(), done.taken) << kind << " " << hex(row.in);
       EXPECT_EQ(hex(expected, 10000),
                 hex(std::string(out.begin(), out.begin() + done.written),
                     10000))
           << kind;
-      EXPECT_EQ(lines_converted, count.converted) << kind << " " << hex(row.in);
+      EXPECT_EQ(lines_converted, findings.converted)
+          << kind << " " << hex(row.in);
     }
   }
 }
@@ -757,10 +758,11 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
   for (const BlockConverter& with : converters_) {
     const std::string kind = with.kind;
     std::vector<unsigned char> out(in.size() + kBlockSlack);
-    LineCount count = settled_euc();
+    FileFindings findings = settled_euc();
     BlockDone done =
         with.convert(reinterpret_cast<const unsigned char*>(in.data()),
-                      in.size(), out.data(), {204801, 1, false, false}, &count);
+                      in.size(), out.data(), {204801, 1, false, false},
+                      &findings);
     EXPECT_EQ(in.size(), done.taken) << kind;
     EXPECT_TRUE(std::string(out.begin(), out.begin() + done.written) ==
                 expected)

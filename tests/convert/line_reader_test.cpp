@@ -6,6 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "support/fake_system.h"
+#include "support/stream_blocks.h"
 #include "support/temp_dir.h"
 #include "text/byte_class.h"
 
@@ -16,6 +17,8 @@ namespace {
 class LineReaderTest : public TempDirTest {
  protected:
   FakeSystem fake;
+  InBlock in_block;
+  OutBlock out_block;
 
   // Reads `bytes` to the end with `reader` and a buffer of `size` bytes;
   // one token a call: "<line>|<newline>", "long:<length>|<newline>", "BIN"
@@ -23,7 +26,7 @@ class LineReaderTest : public TempDirTest {
   std::string tokens(const std::string& bytes, LineReader reader,
                      uint32_t size) {
     write_file("in", bytes);
-    InStream in(fake.files);
+    InStream in(fake.files, in_block.storage());
     EXPECT_TRUE(in.open("in"));
     std::string buffer(size + 1, '#');
     std::string all;
@@ -164,7 +167,7 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   write_file("in", std::string(kFileBlock + 8000, 'a') + "\n");
   FakeSystem fake;
   fake.fail(FAKE_READ, 1);
-  InStream in(fake.files);
+  InStream in(fake.files, in_block.storage());
   ASSERT_TRUE(in.open("in"));
   std::string buffer(kFileBlock + 20000, '\0');
   NewlineKind newline = static_cast<NewlineKind>(-7);
@@ -186,7 +189,7 @@ TEST_F(LineReaderTest, WriteLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.newline);
-    OutStream out(fake.files);
+    OutStream out(fake.files, out_block.storage());
     bool exists = false;
     ASSERT_TRUE(out.create("out", &exists));
     write_line(&out, "a\0b\0ignored", 3, row.newline);

@@ -8,7 +8,7 @@
 #include "convert/pass_fixture.h"
 #include "gtest/gtest.h"
 #include "options/settings.h"
-#include "stream/file_stream.h"
+#include "stream/write_behind.h"
 #include "support/cp932.h"
 #include "support/fake_system.h"
 #include "support/language_samples.h"

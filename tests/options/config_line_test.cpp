@@ -9,6 +9,7 @@
 #include "convert/line_reader.h"
 #include "gtest/gtest.h"
 #include "support/fake_system.h"
+#include "support/stream_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,12 +23,13 @@ struct Line {
 class ConfigLineTest : public TempDirTest {
  protected:
   FakeSystem fake;
+  InBlock block;
 
   // Every line of `bytes` as read_config_line gives it, up to and with the
   // first CFG_EOF or CFG_BINARY.
   std::vector<Line> read_all(const std::string& bytes, size_t size = 10241) {
     write_file("test.cfg", bytes);
-    InStream in(fake.files);
+    InStream in(fake.files, block.storage());
     EXPECT_TRUE(in.open("test.cfg"));
     std::vector<Line> lines;
     std::vector<char> buffer(size);

@@ -88,26 +88,26 @@ inline LinesOutcome run_lines(const std::string& in_name,
   {
     // The system's own files, for this run alone.
     SystemPlatform system;
-    InStream in(system.platform().files);
-    OutStream out(system.platform().files);
-    if (reading.block == 0) {
-      use_pass_storage(&in, buffers);
-      use_pass_storage(&out, buffers);
-    } else {
-      in.use_storage(input.data(), reading.carry, reading.block);
-      out.use_storage(output.data(), output.size());
-    }
+    const bool pass_storage = reading.block == 0;
+    InStream in(system.platform().files,
+                pass_storage
+                    ? buffers.input_storage()
+                    : InStorage{input.data(), reading.carry, reading.block});
+    OutStream out(system.platform().files,
+                  pass_storage ? buffers.output_storage()
+                               : OutStorage{output.data(), output.size(), 1});
     remove(out_name.c_str());
     bool exists = false;
     if (!in.open(in_name.c_str()) || !out.create(out_name.c_str(), &exists)) {
       outcome.broken = FILES_NOT_OPENED;
       return outcome;
     }
-    LineCount count = start_count(options);
+    FileFindings findings = start_findings(options);
     outcome.result =
-        convert_lines(&in, &out, options, buffers.line, &count, reading.path);
-    outcome.euc_seen = count.euc_seen;
-    outcome.language = count.language;
+        convert_lines(&in, &out, options, buffers.line, &findings,
+                      reading.path);
+    outcome.euc_seen = findings.euc_seen;
+    outcome.language = findings.language;
     if (in.error()) outcome.broken = FILES_NOT_READ;
     if (!out.close()) outcome.broken = FILES_NOT_CLOSED;
   }

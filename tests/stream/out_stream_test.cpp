@@ -1,4 +1,4 @@
-#include "stream/file_stream.h"
+#include "stream/out_stream.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -9,80 +9,25 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "stream/in_stream.h"
 #include "support/fake_system.h"
+#include "support/stream_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class FileStreamTest : public TempDirTest {
+class OutStreamTest : public TempDirTest {
  protected:
   FakeSystem fake;
+  InBlock in_block;    // for the sources read
+  OutBlock out_block;  // for the streams of one buffer
 };
-
-// Bytes 0-255 over and over, so that a byte out of place shows.
-std::string pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-  return bytes;
-}
 
 const size_t kBlock = kFileBlock;  // the streams' block size
 
-TEST_F(FileStreamTest, ReadsEveryByteAcrossBlocks) {
-  const std::string bytes = pattern(2 * kBlock + 100);
-  write_file("in", bytes);
-  InStream in(fake.files);
-  ASSERT_TRUE(in.open("in"));
-  std::string got;
-  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
-  EXPECT_EQ(bytes, got);
-  EXPECT_EQ(-1, in.get());  // the end stays the end
-  EXPECT_FALSE(in.error());
-}
-
-TEST_F(FileStreamTest, PushBack) {
-  const std::string bytes = pattern(kBlock + 2);
-  write_file("in", bytes);
-  InStream in(fake.files);
-  ASSERT_TRUE(in.open("in"));
-  for (size_t i = 0; i < kBlock; ++i) in.get();
-  // The byte after a block boundary comes from a new block.
-  int first = in.get();
-  EXPECT_EQ(static_cast<unsigned char>(bytes[kBlock]), first);
-  in.unget(first);
-  EXPECT_EQ(first, in.get());
-  EXPECT_EQ(static_cast<unsigned char>(bytes[kBlock + 1]), in.get());
-  EXPECT_EQ(-1, in.get());
-  in.unget(-1);  // the end is not a byte to push back
-  EXPECT_EQ(-1, in.get());
-}
-
-TEST_F(FileStreamTest, OpenFailure) {
-  InStream in(fake.files);
-  EXPECT_FALSE(in.open("missing"));
-  EXPECT_EQ(-1, in.get());
-  EXPECT_FALSE(in.error());
-}
-
-TEST_F(FileStreamTest, ReadErrorSetsTheFlag) {
-  const std::string bytes = pattern(kBlock + 10);
-  write_file("in", bytes);
-  FakeSystem fake;
-  fake.fail(FAKE_READ, 1);
-  InStream in(fake.files);
-  ASSERT_TRUE(in.open("in"));
-  std::string got;
-  for (int c; (c = in.get()) >= 0;) got += static_cast<char>(c);
-  EXPECT_EQ(bytes.substr(0, kBlock), got);
-  EXPECT_TRUE(in.error());
-  EXPECT_EQ(-1, in.get());
-  EXPECT_EQ(2, fake.calls(FAKE_READ));  // no read after the failed one
-}
-
-TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
+TEST_F(OutStreamTest, WritesSmallAndLargePieces) {
   const std::string large = pattern(kBlock + 5);
-  OutStream out(fake.files);
+  OutStream out(fake.files, out_block.storage());
   bool exists = true;
   ASSERT_TRUE(out.create("out", &exists));
   EXPECT_FALSE(exists);
@@ -98,9 +43,9 @@ TEST_F(FileStreamTest, WritesSmallAndLargePieces) {
   EXPECT_TRUE(out.close());  // closing again: nothing open
 }
 
-TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
+TEST_F(OutStreamTest, CreateNeverOpensAnExistingName) {
   write_file("out", "keep");
-  OutStream out(fake.files);
+  OutStream out(fake.files, out_block.storage());
   bool exists = false;
   EXPECT_FALSE(out.create("out", &exists));
   EXPECT_TRUE(exists);
@@ -111,7 +56,7 @@ TEST_F(FileStreamTest, CreateNeverOpensAnExistingName) {
   EXPECT_FALSE(exists);
 }
 
-TEST_F(FileStreamTest, CloseReportsFailures) {
+TEST_F(OutStreamTest, CloseReportsFailures) {
   struct Row {
     const char* what;
     FakeOp op;
@@ -127,7 +72,7 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
     SCOPED_TRACE(row.what);
     FakeSystem fake;
     fake.fail(row.op, row.skip);
-    OutStream out(fake.files);
+    OutStream out(fake.files, out_block.storage());
     bool exists = false;
     ASSERT_TRUE(out.create(row.what, &exists));
     for (char c : bytes) out.put(c);
@@ -142,18 +87,17 @@ TEST_F(FileStreamTest, CloseReportsFailures) {
 // The pass's way of writing: room reserved and filled, through one buffer
 // or through several, the full ones written by a second thread, with
 // direct writes and a copy of a file's start in between.
-TEST_F(FileStreamTest, WritesThroughSeveralBuffersInOrder) {
+TEST_F(OutStreamTest, WritesThroughSeveralBuffersInOrder) {
   const size_t kSlot = 8 * kPageSize;
   const std::string start = pattern(3000);
   write_file("start", start);
   for (int slots : {1, 2, 3}) {
     SCOPED_TRACE(slots);
     std::vector<char> storage(slots * kSlot);
-    OutStream out(fake.files);
-    out.use_storage(storage.data(), kSlot, slots);
+    OutStream out(fake.files, {storage.data(), kSlot, slots});
     bool exists = false;
     ASSERT_TRUE(out.create(("out" + std::to_string(slots)).c_str(), &exists));
-    InStream source(fake.files);
+    InStream source(fake.files, in_block.storage());
     ASSERT_TRUE(source.open("start"));
     ASSERT_TRUE(out.copy_start(source.handle(), start.size()));
     std::string expected = start;
@@ -196,12 +140,11 @@ class SlowBehindFiles : public FakeFiles {
 // A piece larger than a buffer goes to the file directly, but only after
 // the buffers handed to the writer thread before it, however long that
 // thread takes, and before the buffers filled after it.
-TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
+TEST_F(OutStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
   FakeSystemWith<SlowBehindFiles> fake;
-  OutStream out(fake.files);
-  out.use_storage(storage.data(), kSlot, 3);
+  OutStream out(fake.files, {storage.data(), kSlot, 3});
   bool exists = false;
   ASSERT_TRUE(out.create("out", &exists));
   std::string expected;
@@ -223,13 +166,12 @@ TEST_F(FileStreamTest, DirectWriteWaitsForTheBuffersBeforeIt) {
 
 // A write that fails on the second thread is reported by close(), and
 // nothing is written after it.
-TEST_F(FileStreamTest, FailureOfABufferWrittenBehindIsReported) {
+TEST_F(OutStreamTest, FailureOfABufferWrittenBehindIsReported) {
   const size_t kSlot = 4 * kPageSize;
   std::vector<char> storage(3 * kSlot);
   FakeSystem fake;
   fake.fail(FAKE_WRITE, 2);
-  OutStream out(fake.files);
-  out.use_storage(storage.data(), kSlot, 3);
+  OutStream out(fake.files, {storage.data(), kSlot, 3});
   bool exists = false;
   ASSERT_TRUE(out.create("out", &exists));
   for (int i = 0; i < 40; ++i) {
@@ -270,7 +212,7 @@ class FlushFiles : public FakeFiles {
 // whether that fails changes nothing. The source named to drop_behind()
 // loses its cache range for range. The caller alone, writing a file
 // through one buffer, leaves it to the system.
-TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
+TEST_F(OutStreamTest, WriteBehindInStepsOfTheWrittenFile) {
   const size_t kSlot = 16 * kPageSize;
   const std::string start = pattern(3000);
   write_file("start", start);
@@ -287,11 +229,10 @@ TEST_F(FileStreamTest, WriteBehindInStepsOfTheWrittenFile) {
     FakeSystemWith<FlushFiles> fake;
     if (row.fail) fake.fail(FAKE_START_FLUSH);
     std::vector<char> storage(row.slots * kSlot);
-    OutStream out(fake.files);
-    out.use_storage(storage.data(), kSlot, row.slots);
+    OutStream out(fake.files, {storage.data(), kSlot, row.slots});
     bool exists = false;
     ASSERT_TRUE(out.create("out", &exists));
-    InStream source(fake.files);
+    InStream source(fake.files, in_block.storage());
     ASSERT_TRUE(source.open("start"));
     ASSERT_TRUE(out.copy_start(source.handle(), start.size()));
     out.drop_behind(source.handle());
