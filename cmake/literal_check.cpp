@@ -38,8 +38,8 @@ static_assert(holds("\n\r\a\t", kControls, 5),
               "escapes must give the ASCII control bytes");
 
 // "存在せず": the escapes stay the bytes they name.
-constexpr unsigned char kNotFound[] = {0x91, 0xB6, 0x8D, 0xDD,
-                                       0x82, 0xB9, 0x82, 0xB8, 0x00};
+constexpr unsigned char kNotFound[] = {0x91, 0xB6, 0x8D, 0xDD, 0x82,
+                                       0xB9, 0x82, 0xB8, 0x00};
 static_assert(sizeof kResultNotFound == sizeof kNotFound &&
                   holds(kResultNotFound, kNotFound, sizeof kNotFound),
               "the texts' escapes must stay the bytes they name");

@@ -11,7 +11,6 @@
 
 #include <string>
 
-#include "stream/in_stream.h"
 #include "options/config.h"
 #include "options/config_file.h"
 #include "options/config_line.h"
@@ -19,6 +18,7 @@
 #include "options/settings.h"
 #include "options/skip_list.h"
 #include "platform/platform.h"
+#include "stream/in_stream.h"
 
 namespace {
 

@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     system.process.exit_process(kExitNoArgumentSpace);
   }
   OwnedString program_path;
-  int code =
-      run_entry(count, arguments, &program_path, system, matched, typed);
+  int code = run_entry(count, arguments, &program_path, system, matched, typed);
   free(arguments);
   system.process.exit_process(code);
 }

@@ -126,9 +126,8 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
             : first_wildcard(text + path_prefix_length(text, syntax), syntax);
     ArgNode* before = list.tail;
     bool added =
-        wildcard
-            ? expand_pattern(&list, text, wildcard, search, memory, syntax)
-            : append_argument(&list, text, memory);
+        wildcard ? expand_pattern(&list, text, wildcard, search, memory, syntax)
+                 : append_argument(&list, text, memory);
     if (!added) {
       free_arguments(&list, true);
       return false;
@@ -162,8 +161,7 @@ bool expand_wildcards(int argc, char** argv, int* out_argc, char*** out_argv,
   }
   char** vector = reinterpret_cast<char**>(block);
   const char** typed = reinterpret_cast<const char**>(block + pointers);
-  bool* matched =
-      reinterpret_cast<bool*>(block + pointers + typed_pointers);
+  bool* matched = reinterpret_cast<bool*>(block + pointers + typed_pointers);
   char* copy = block + pointers + typed_pointers + flags;
   int i = 0;
   const char* pattern = nullptr;

@@ -16,8 +16,7 @@ void out_of_argument_space(Console& console) {
 
 bool setup_arguments(int argc, char** argv, int* out_argc, char*** out_argv,
                      Process& process, Names& names, Memory& memory,
-                     const bool** out_matched,
-                     const char* const** out_typed) {
+                     const bool** out_matched, const char* const** out_typed) {
   // The full path of the running executable, split in place of an empty
   // command line, or the program name of an empty argv. The final vector
   // holds copies of its texts, so the buffer lives only as long as this

@@ -16,11 +16,17 @@ long decode_utf8(const unsigned char* bytes, int count) {
   long least;
   // Lead bytes: 0xC2-0xDF begin 2 bytes, 0xE0-0xEF 3, 0xF0-0xF4 4.
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2; point = lead & 0x1F; least = 0x80;
+    length = 2;
+    point = lead & 0x1F;
+    least = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3; point = lead & 0x0F; least = 0x800;
+    length = 3;
+    point = lead & 0x0F;
+    least = 0x800;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4; point = lead & 0x07; least = 0x10000;
+    length = 4;
+    point = lead & 0x07;
+    least = 0x10000;
   } else {
     return -1;
   }

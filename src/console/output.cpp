@@ -8,8 +8,8 @@ namespace {
 
 // Writes one formatted piece: the command's own text, or an argument that
 // passes through as the bytes it is.
-void emit(Console& console, OutputStream stream, const char* data,
-          size_t size, bool own) {
+void emit(Console& console, OutputStream stream, const char* data, size_t size,
+          bool own) {
   if (size == 0) return;
   if (own)
     console.write_text(stream, data, size);
@@ -23,7 +23,7 @@ void emit(Console& console, OutputStream stream, const char* data,
 // conversions d i u x X c s p %.
 struct Directive {
   char written[32];  // the conversion as written, NUL-terminated
-  size_t size;    // its length in the format
+  size_t size;       // its length in the format
 };
 
 // Reads the directive that starts at `p` (a '%'); false for one this
@@ -31,10 +31,16 @@ struct Directive {
 bool read_directive(const char* p, Directive* d) {
   size_t i = 1;
   while (p[i] && strchr("-+ #0", p[i])) ++i;
-  if (p[i] == '*') ++i; else while (p[i] >= '0' && p[i] <= '9') ++i;
+  if (p[i] == '*')
+    ++i;
+  else
+    while (p[i] >= '0' && p[i] <= '9') ++i;
   if (p[i] == '.') {
     ++i;
-    if (p[i] == '*') ++i; else while (p[i] >= '0' && p[i] <= '9') ++i;
+    if (p[i] == '*')
+      ++i;
+    else
+      while (p[i] >= '0' && p[i] <= '9') ++i;
   }
   while (p[i] && strchr("hlz", p[i])) ++i;
   if (!p[i] || !strchr("diuxXcsp%", p[i])) return false;
@@ -77,9 +83,12 @@ char* format_directive(const Directive& d, va_list* args, int* length) {
     return text;
   };
   switch (conversion) {
-    case 's': return print(va_arg(*args, const char*));
-    case 'p': return print(va_arg(*args, void*));
-    case 'c': return print(va_arg(*args, int));
+    case 's':
+      return print(va_arg(*args, const char*));
+    case 'p':
+      return print(va_arg(*args, void*));
+    case 'c':
+      return print(va_arg(*args, int));
     case 'd':
     case 'i':
       if (is_long_long) return print(va_arg(*args, long long));
@@ -167,8 +176,7 @@ int out_vprintf(Console& console, OutputStream stream, const char* format,
   return length < 0 ? 0 : length;
 }
 
-int out_printf(Console& console, OutputStream stream, const char* format,
-               ...) {
+int out_printf(Console& console, OutputStream stream, const char* format, ...) {
   va_list args;
   va_start(args, format);
   int length = out_vprintf(console, stream, format, args);

@@ -52,8 +52,8 @@ PagerKey report_pager_count(Console& console, ReportPager& pager, int bytes,
   return prompt_for_next_page(console, pager, prompt);
 }
 
-PagerKey report_pager_reserve(Console& console, ReportPager& pager,
-                              int bytes, const char* prompt) {
+PagerKey report_pager_reserve(Console& console, ReportPager& pager, int bytes,
+                              const char* prompt) {
   if (pager.page_lines < 1 || pager.line_count == 0) return PAGER_CONTINUE;
   // Text of one screen line is left to the count after it is printed.
   int lines = screen_lines(bytes);
@@ -62,8 +62,8 @@ PagerKey report_pager_reserve(Console& console, ReportPager& pager,
   return prompt_for_next_page(console, pager, prompt);
 }
 
-PagerKey report_printf(Console& console, ReportPager& pager,
-                       const char* format, ...) {
+PagerKey report_printf(Console& console, ReportPager& pager, const char* format,
+                       ...) {
   va_list args;
   va_start(args, format);
   int written = out_vprintf(console, OUTPUT_STDOUT, format, args);

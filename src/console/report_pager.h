@@ -35,12 +35,12 @@ PagerKey report_pager_count(Console& console, ReportPager& pager, int bytes,
 
 /// Prompts first when text of `bytes` (two screen lines or more) would not
 /// fit on the page.
-PagerKey report_pager_reserve(Console& console, ReportPager& pager,
-                              int bytes, const char* prompt);
+PagerKey report_pager_reserve(Console& console, ReportPager& pager, int bytes,
+                              const char* prompt);
 
 /// Prints to standard output and counts the columns written.
-PagerKey report_printf(Console& console, ReportPager& pager,
-                       const char* format, ...)
+PagerKey report_printf(Console& console, ReportPager& pager, const char* format,
+                       ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif

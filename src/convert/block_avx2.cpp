@@ -25,10 +25,10 @@ namespace {
 MORVELIN_AVX2 inline __m256i lanes32(uint64_t bits) {
   const __m256i spread = _mm256_shuffle_epi8(
       _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(bits))),
-      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-                       2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
-  const __m256i select = _mm256_set1_epi64x(
-      static_cast<long long>(UINT64_C(0x8040201008040201)));
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                       2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i select =
+      _mm256_set1_epi64x(static_cast<long long>(UINT64_C(0x8040201008040201)));
   return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
 }
 
@@ -62,7 +62,8 @@ MORVELIN_AVX2 inline __m256i convert32(__m256i v, __m256i before,
 
 // The bits of the byte lanes that are 0xFF.
 MORVELIN_AVX2 inline uint64_t mask32(__m256i lanes) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(lanes)));
+  return static_cast<uint64_t>(
+      static_cast<uint32_t>(_mm256_movemask_epi8(lanes)));
 }
 
 // For each set of bytes of an 8-byte group to keep (bit k: byte k), the
@@ -97,9 +98,10 @@ struct Avx2Words {
       const __m256i lf = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0A));
       const __m256i cr = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0D));
       const __m256i tab = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x09));
-      __m256i stop =
-          _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(lf, cr), tab), low);
-      stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x7F)));
+      __m256i stop = _mm256_andnot_si256(
+          _mm256_or_si256(_mm256_or_si256(lf, cr), tab), low);
+      stop =
+          _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x7F)));
       stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(-1)));
       const __m256i kanji =
           _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(-0x60)),

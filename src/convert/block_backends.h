@@ -9,9 +9,8 @@
 #include "convert/block_convert.h"
 
 /// Bytes one by one, on every machine (block_scalar.cpp).
-BlockDone block_scalar(const unsigned char* in, size_t size,
-                       unsigned char* out, const BlockLimits& limits,
-                       FileFindings* findings);
+BlockDone block_scalar(const unsigned char* in, size_t size, unsigned char* out,
+                       const BlockLimits& limits, FileFindings* findings);
 
 // The x86 converters below are built where SSE2 is: on every x86-64
 // build, and on 32-bit builds for processors that have it.
@@ -20,15 +19,13 @@ BlockDone block_scalar(const unsigned char* in, size_t size,
 #endif
 
 /// Sixteen bytes a step, on x86 builds with SSE2 (block_sse2.cpp).
-BlockDone block_sse2(const unsigned char* in, size_t size,
-                     unsigned char* out, const BlockLimits& limits,
-                     FileFindings* findings);
+BlockDone block_sse2(const unsigned char* in, size_t size, unsigned char* out,
+                     const BlockLimits& limits, FileFindings* findings);
 
 /// Thirty-two bytes a step (block_avx2.cpp), on x86 builds with SSE2 and
 /// where avx2_runs().
-BlockDone block_avx2(const unsigned char* in, size_t size,
-                     unsigned char* out, const BlockLimits& limits,
-                     FileFindings* findings);
+BlockDone block_avx2(const unsigned char* in, size_t size, unsigned char* out,
+                     const BlockLimits& limits, FileFindings* findings);
 
 /// True when this processor runs the instructions of block_avx2.
 bool avx2_runs();

@@ -23,9 +23,9 @@ struct FileFindings {
   uint32_t line_number = 0;  // the lines taken so far
   // The newline kind of the latest line with one, NL_UNSEEN before it.
   NewlineKind last_newline = NL_UNSEEN;
-  long converted = 0;        // the lines that had a character converted
-  bool euc_seen = false;     // an EUC character was met, or force_convert
-  Utf8Evidence utf8;         // what the lines showed of UTF-8
+  long converted = 0;     // the lines that had a character converted
+  bool euc_seen = false;  // an EUC character was met, or force_convert
+  Utf8Evidence utf8;      // what the lines showed of UTF-8
   // The scores of the lines' first characters, while the language test is
   // on (the lines of the file up to the line taken last, as for the rest).
   LanguageEvidence language;
@@ -68,8 +68,7 @@ const size_t kBlockSlack = 64;
 /// included. Reads euc_seen and the UTF-8 evidence, never sets them. Every
 /// instruction set's converter does this alike.
 typedef BlockDone (*ConvertBlock)(const unsigned char* in, size_t size,
-                                  unsigned char* out,
-                                  const BlockLimits& limits,
+                                  unsigned char* out, const BlockLimits& limits,
                                   FileFindings* findings);
 
 /// The block converter of one instruction set: a value that the run's

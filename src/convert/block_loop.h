@@ -54,10 +54,10 @@ struct BlockState {
   // past the Shift JIS test and no longer possibly UTF-8. Neither changes
   // here, as such lines are left to the line-by-line path until then.
   bool high_settled;
-  BlockDone done;          // the lines taken so far
-  size_t base;             // the word at hand
-  size_t line_start;       // where the current line begins
-  size_t written;          // output bytes of the words so far
+  BlockDone done;     // the lines taken so far
+  size_t base;        // the word at hand
+  size_t line_start;  // where the current line begins
+  size_t written;     // output bytes of the words so far
   // What the current line holds in the words before this one.
   uint64_t line_stops;
   uint64_t line_high;
@@ -67,7 +67,7 @@ struct BlockState {
   // or them into masks at place 0 (as WordPairs::trail_out comes out).
   unsigned trail;
   unsigned cr_before;
-  size_t by_word_until;    // the words before this go one at a time
+  size_t by_word_until;  // the words before this go one at a time
   // The characters are scored into findings->language while the language
   // test is on and its judgement is not settled by the lines taken; the
   // scores as they stood after the last line taken are kept, as the lines
@@ -95,8 +95,7 @@ inline bool lines_may_be_taken(const BlockState& s, uint64_t stops,
                                bool one_kind, NewlineKind kind, size_t length,
                                uint64_t high) {
   return !stops && one_kind &&
-         (!s.limits->newline_check ||
-          s.findings->last_newline == NL_UNSEEN ||
+         (!s.limits->newline_check || s.findings->last_newline == NL_UNSEEN ||
           s.findings->last_newline == kind) &&
          length < s.limits->line_buffer_size && (s.high_settled || !high);
 }
@@ -114,8 +113,7 @@ inline void take_lines_before(BlockState& s, uint32_t lines, long converted,
   s.findings->converted += converted;
   s.line_start = s.base + after;
   s.done.taken = s.line_start;
-  s.done.written =
-      s.written + after - W::count(drops & bits_between(0, after));
+  s.done.written = s.written + after - W::count(drops & bits_between(0, after));
   s.line_stops = s.line_high = s.line_pairs = 0;
 }
 
@@ -188,8 +186,8 @@ struct RunSurvey {
 template <class W>
 inline void survey_run(const BlockState& s, RunSurvey* r) {
   const unsigned char* in = s.in;
-  r->words = (s.end - s.base) / 64 < kRunWords ? (s.end - s.base) / 64
-                                                : kRunWords;
+  r->words =
+      (s.end - s.base) / 64 < kRunWords ? (s.end - s.base) / 64 : kRunWords;
   r->run_end = s.base + 64 * r->words;
   // What stops the run's lines, and high bytes but 0xA1-0xFE.
   uint64_t unusual = s.line_stops, run_high = 0, crs = 0;
@@ -209,14 +207,14 @@ inline void survey_run(const BlockState& s, RunSurvey* r) {
   }
   // A CR that ends the run is a newline byte only before a line feed.
   cr_lf_mismatch |= cr_last & static_cast<uint64_t>(r->run_end == s.end ||
-                                                     in[r->run_end] != 0x0A);
+                                                    in[r->run_end] != 0x0A);
   r->one_kind = (crs == 0 && s.cr_before == 0) || cr_lf_mismatch == 0;
   r->kind = crs == 0 && s.cr_before == 0 ? NL_LF : NL_CRLF;
   r->run_high = run_high;
   r->cr_last = static_cast<unsigned>(cr_last);
-  r->ordinary = lines_may_be_taken(s, unusual, r->one_kind, r->kind,
-                                   r->run_end - s.line_start,
-                                   s.line_high | run_high);
+  r->ordinary =
+      lines_may_be_taken(s, unusual, r->one_kind, r->kind,
+                         r->run_end - s.line_start, s.line_high | run_high);
 }
 
 /// Copies and counts an ordinary run without high bytes, which is its own
@@ -229,9 +227,9 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
   for (size_t k = 0; k < r.words; ++k) {
     const uint64_t lf = r.lfs[k];
     s.findings->line_number += static_cast<uint32_t>(W::count(lf));
-    s.line_start = lf ? s.base + 64 * k + 64 -
-                            static_cast<unsigned>(__builtin_clzll(lf))
-                      : s.line_start;
+    s.line_start =
+        lf ? s.base + 64 * k + 64 - static_cast<unsigned>(__builtin_clzll(lf))
+           : s.line_start;
     any_lf |= lf;
   }
   if (any_lf && s.line_pairs) ++s.findings->converted;
@@ -247,8 +245,7 @@ inline uint64_t take_ascii_run(BlockState& s, const RunSurvey& r) {
 inline void gather_kanji_run(BlockState& s, const RunSurvey& r) {
   unsigned trail = s.trail;
   for (size_t k = 0; k < r.words && s.gathering; ++k) {
-    const uint64_t pairs =
-        kanji_firsts(r.highs[k], trail, r.highs[k + 1] & 1);
+    const uint64_t pairs = kanji_firsts(r.highs[k], trail, r.highs[k + 1] & 1);
     trail = static_cast<unsigned>(pairs >> 63);
     const uint64_t lf = r.lfs[k];
     gather_language(s, s.in + s.base + 64 * k, pairs,
@@ -443,8 +440,7 @@ inline unsigned take_lines_at_once(BlockState& s, const WordMasks& m,
                           crlf_ends == 0 || crlf_ends == m.lf, kind,
                           s.base + 64 - s.line_start, s.line_high | m.high))
     return 0;
-  const unsigned after_last =
-      64 - static_cast<unsigned>(__builtin_clzll(m.lf));
+  const unsigned after_last = 64 - static_cast<unsigned>(__builtin_clzll(m.lf));
   take_lines_before<W>(
       s, static_cast<uint32_t>(W::count(m.lf)),
       W::count(converted_line_ends(m.lf, w.pairs, s.line_pairs != 0)), kind,
@@ -466,9 +462,8 @@ inline bool take_lines_one_by_one(BlockState& s, const WordMasks& m,
         e > 0 ? static_cast<unsigned>(cr_lf >> (e - 1)) & 1 : s.cr_before;
     const size_t line_length = s.base + e - s.line_start - crlf;
     const NewlineKind line_kind = crlf ? NL_CRLF : NL_LF;
-    if (!lines_may_be_taken(s, s.line_stops | (stops & range), true,
-                            line_kind, line_length,
-                            s.line_high | (m.high & range)))
+    if (!lines_may_be_taken(s, s.line_stops | (stops & range), true, line_kind,
+                            line_length, s.line_high | (m.high & range)))
       return false;
     take_lines_before<W>(s, 1, (s.line_pairs | (w.pairs & range)) != 0,
                          line_kind, e + 1, w.drops);
@@ -523,8 +518,8 @@ inline bool take_word(BlockState& s) {
     const uint64_t kanji_trails =
         (m.kanji >> 1) |
         (static_cast<uint64_t>(next >= 0xA1 && next <= 0xFE) << 63);
-    gather_language(s, p, w.pairs & m.kanji & kanji_trails &
-                              bits_between(first, 64),
+    gather_language(s, p,
+                    w.pairs & m.kanji & kanji_trails & bits_between(first, 64),
                     from != first ? from : 0);
   }
   if (!all_taken) return false;
@@ -556,8 +551,7 @@ inline BlockDone block_loop(const unsigned char* in, size_t size,
   s.line_stops = s.line_high = s.line_pairs = 0;
   s.trail = s.cr_before = 0;
   s.by_word_until = 0;
-  s.gathering =
-      limits.language_check && language_room(findings->language) != 0;
+  s.gathering = limits.language_check && language_room(findings->language) != 0;
   s.language_taken = findings->language;
   while (s.base < s.end) {
     // A run of whole words after the first is looked over first, and

@@ -40,8 +40,7 @@ struct ScalarWords {
 }  // namespace
 
 __attribute__((flatten)) BlockDone block_scalar(const unsigned char* in,
-                                                size_t size,
-                                                unsigned char* out,
+                                                size_t size, unsigned char* out,
                                                 const BlockLimits& limits,
                                                 FileFindings* findings) {
   return block_loop<ScalarWords>(in, size, out, limits, findings);

@@ -27,11 +27,13 @@ struct Sse2Words {
       const __m128i x =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       // Below 0x20 when min(x, 0x1F) == x; signed, 0xA1-0xFE is -0x5F..-0x02.
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
+      const __m128i low =
+          _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
       const __m128i lf = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0A));
       const __m128i cr = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x0D));
       const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8(0x09));
-      __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(lf, cr), tab), low);
+      __m128i stop =
+          _mm_andnot_si128(_mm_or_si128(_mm_or_si128(lf, cr), tab), low);
       stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
       stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, _mm_set1_epi8(-1)));
       const __m128i kanji =
@@ -49,7 +51,8 @@ struct Sse2Words {
   static void convert(const unsigned char* p, uint64_t leads, uint64_t trails,
                       unsigned char* dst) {
     for (unsigned k = 0; k < 4; ++k) {
-      __m128i out = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      __m128i out =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       if ((leads | trails) >> (16 * k) & 0xFFFF) {
         const __m128i before =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k - 1));
@@ -70,8 +73,9 @@ struct Sse2Words {
   }
   static void copy(const unsigned char* p, unsigned char* dst) {
     for (unsigned k = 0; k < 4; ++k)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(dst + 16 * k),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
   }
   // SSE2 has no byte shuffle.
   static void drop(unsigned char* dst, uint64_t drops) { compact(dst, drops); }

@@ -25,7 +25,6 @@ inline size_t skip_ascii(const unsigned char* s, size_t i, size_t n) {
   return i;
 }
 
-
 #if defined(__SSE2__)
 
 // True when each of the sixteen bytes at `p` is 0xA1-0xFE: as signed bytes,

@@ -7,12 +7,12 @@
 
 /// What convert_euc_line did to a line.
 enum LineConvResult {
-  LINE_UNCHANGED = 0,  // no byte was changed
-  LINE_CONVERTED = 1,  // at least one character was converted
-  LINE_SHIFT_JIS = 2,  // Shift JIS met before any EUC character of the file
+  LINE_UNCHANGED = 0,   // no byte was changed
+  LINE_CONVERTED = 1,   // at least one character was converted
+  LINE_SHIFT_JIS = 2,   // Shift JIS met before any EUC character of the file
   LINE_THREE_BYTE = 3,  // 0x8F where a character starts: a three-byte EUC
                         // character, which code page 932 has no code for
-  LINE_NOT_EUC = 4,  // with only_euc, a high byte outside an EUC character
+  LINE_NOT_EUC = 4,     // with only_euc, a high byte outside an EUC character
 };
 
 /// Converts the `*length` bytes at `line` (no newline bytes; NUL is an

@@ -180,9 +180,12 @@ PassResult convert_lines(InStream* in, OutStream* out,
     return refused(PASS_UTF8, findings->utf8.first_line);
   if (limits.language_check) {
     switch (judged_language(findings->language)) {
-      case LANGUAGE_KOREAN: return refused(PASS_EUC_KR, 0);
-      case LANGUAGE_CHINESE: return refused(PASS_GB2312, 0);
-      case LANGUAGE_JAPANESE: break;
+      case LANGUAGE_KOREAN:
+        return refused(PASS_EUC_KR, 0);
+      case LANGUAGE_CHINESE:
+        return refused(PASS_GB2312, 0);
+      case LANGUAGE_JAPANESE:
+        break;
     }
   }
   PassResult done;

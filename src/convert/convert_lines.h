@@ -7,11 +7,11 @@
 #include <stdint.h>
 
 #include "convert/block_convert.h"
-#include "stream/in_stream.h"
-#include "stream/out_stream.h"
 #include "convert/line_buffer.h"
 #include "convert/pass_options.h"
 #include "convert/pass_result.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 
 /// How convert_lines takes the lines.
 enum LinePath {
@@ -53,8 +53,7 @@ FileFindings start_findings(const PassOptions& options);
 /// first.
 PassResult convert_lines(InStream* in, OutStream* out,
                          const PassOptions& options, LineBuffer& buffer,
-                         FileFindings* findings,
-                         LinePath path = LINES_BY_BLOCK,
+                         FileFindings* findings, LinePath path = LINES_BY_BLOCK,
                          OutputStart* start = nullptr);
 
 #endif  // MORVELIN_CONVERT_CONVERT_LINES_H_

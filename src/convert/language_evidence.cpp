@@ -4,8 +4,7 @@
 
 #include "text/byte_class.h"
 
-void add_language_line(LanguageEvidence* e, const unsigned char* s,
-                       size_t n) {
+void add_language_line(LanguageEvidence* e, const unsigned char* s, size_t n) {
   uint32_t room = language_room(*e);
   size_t i = 0;
   while (i < n && room) {

@@ -57,10 +57,9 @@ inline unsigned may_be_special(const unsigned char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i ordinary = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x20)), v);
   if (checked) {
-    ordinary = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                                ordinary);
-    ordinary = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)),
-                                ordinary);
+    ordinary =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), ordinary);
+    ordinary = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)), ordinary);
   }
   return ~static_cast<unsigned>(_mm_movemask_epi8(ordinary)) & 0xFFFFu;
 }
@@ -109,8 +108,7 @@ inline size_t text_run(const unsigned char* p, size_t n,
 template <bool checked>
 LineRead read_line(char* buffer, uint32_t size, InStream* in,
                    NewlineKind* newline) {
-  const unsigned char* roles =
-      checked ? kCheckedRoles.role : kPlainRoles.role;
+  const unsigned char* roles = checked ? kCheckedRoles.role : kPlainRoles.role;
   // counter = bytes of the line so far + 1. A byte is stored while the
   // counter is below size, which leaves room for the NUL; past that the
   // rest of the line is only counted, and the counter ends at the line's

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "stream/in_stream.h"
-#include "stream/out_stream.h"
 #include "stream/newline.h"
+#include "stream/out_stream.h"
 
 /// What a line reader found.
 enum ReadStatus {

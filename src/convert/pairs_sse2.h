@@ -13,11 +13,11 @@
 /// Byte lanes from the low 16 bits of `bits`: 0xFF where the bit is set.
 inline __m128i lanes16(uint64_t bits) {
   const uint64_t spread = UINT64_C(0x0101010101010101);
-  const __m128i x = _mm_set_epi64x(
-      static_cast<long long>(((bits >> 8) & 0xFF) * spread),
-      static_cast<long long>((bits & 0xFF) * spread));
-  const __m128i select = _mm_set1_epi64x(
-      static_cast<long long>(UINT64_C(0x8040201008040201)));
+  const __m128i x =
+      _mm_set_epi64x(static_cast<long long>(((bits >> 8) & 0xFF) * spread),
+                     static_cast<long long>((bits & 0xFF) * spread));
+  const __m128i select =
+      _mm_set1_epi64x(static_cast<long long>(UINT64_C(0x8040201008040201)));
   return _mm_cmpeq_epi8(_mm_and_si128(x, select), select);
 }
 
@@ -36,17 +36,17 @@ inline __m128i convert16(__m128i v, __m128i before, __m128i lead_lanes,
                      1),
       _mm_set1_epi8(0x7F));
   __m128i lead = _mm_add_epi8(half, _mm_set1_epi8(static_cast<char>(0x81)));
-  lead = _mm_add_epi8(
-      lead, _mm_and_si128(_mm_cmpgt_epi8(half, _mm_set1_epi8(0x1E)),
-                          _mm_set1_epi8(0x40)));
+  lead = _mm_add_epi8(lead,
+                      _mm_and_si128(_mm_cmpgt_epi8(half, _mm_set1_epi8(0x1E)),
+                                    _mm_set1_epi8(0x40)));
   __m128i odd = _mm_sub_epi8(v, _mm_set1_epi8(0x61));
   odd = _mm_sub_epi8(
       odd,
       _mm_cmpgt_epi8(_mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))),
                      _mm_set1_epi8(0x5F)));
   const __m128i even = _mm_sub_epi8(v, _mm_set1_epi8(0x02));
-  const __m128i odd_lead = _mm_cmpeq_epi8(
-      _mm_and_si128(before, _mm_set1_epi8(1)), _mm_set1_epi8(1));
+  const __m128i odd_lead =
+      _mm_cmpeq_epi8(_mm_and_si128(before, _mm_set1_epi8(1)), _mm_set1_epi8(1));
   const __m128i trail = _mm_or_si128(_mm_and_si128(odd_lead, odd),
                                      _mm_andnot_si128(odd_lead, even));
   __m128i r = _mm_or_si128(_mm_and_si128(trail_lanes, trail),

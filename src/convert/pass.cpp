@@ -5,11 +5,11 @@
 
 #include "convert/convert_line.h"
 #include "convert/convert_lines.h"
-#include "stream/in_stream.h"
-#include "stream/out_stream.h"
 #include "convert/line_reader.h"
 #include "convert/temp_name.h"
 #include "platform/files.h"
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
 #include "text/path_parts.h"
 
 namespace {
@@ -30,7 +30,7 @@ void temp_prefix_beside(const char* target, char* prefix, NameSyntax syntax) {
 // (kTempNameSize bytes). True on success; false when no name is left or the
 // file cannot be created.
 bool create_temp_file(const char* target, char* name, OutStream* out,
-                     NameSyntax syntax) {
+                      NameSyntax syntax) {
   char prefix[kTempNameSize + sizeof kTempPrefix];
   temp_prefix_beside(target, prefix, syntax);
   TempFileNamer namer(prefix, syntax);
@@ -51,9 +51,8 @@ bool create_temp_file(const char* target, char* name, OutStream* out,
 // is removed, and the source was never touched.
 PassResult temp_file_failed(const char* temp_name, Files& files) {
   PassResult result;
-  result.status = files.remove_file(temp_name)
-                      ? PASS_TEMP_WRITE_FAILED
-                      : PASS_TEMP_WRITE_REMOVE_FAILED;
+  result.status = files.remove_file(temp_name) ? PASS_TEMP_WRITE_FAILED
+                                               : PASS_TEMP_WRITE_REMOVE_FAILED;
   return result;
 }
 
@@ -82,8 +81,12 @@ class TempOutput : public OutputStart {
  public:
   TempOutput(const char* path, InStream* in, OutStream* out, bool report_only,
              Files& files, NameSyntax syntax)
-      : path_(path), in_(in), out_(out), report_only_(report_only),
-        files_(files), syntax_(syntax) {}
+      : path_(path),
+        in_(in),
+        out_(out),
+        report_only_(report_only),
+        files_(files),
+        syntax_(syntax) {}
 
   PassStatus start(uint64_t unchanged) override {
     // The file to replace: a symbolic link's target, beside which the
@@ -104,8 +107,7 @@ class TempOutput : public OutputStart {
     // is to be replaced: its cache can go as the output is written out.
     out_->drop_behind(in_->handle());
     // A read error counts as one of the line loop would.
-    if (!out_->copy_start(in_->handle(), unchanged))
-      return PASS_OPEN_FAILED;
+    if (!out_->copy_start(in_->handle(), unchanged)) return PASS_OPEN_FAILED;
     return PASS_DONE;
   }
 
@@ -132,9 +134,11 @@ class TempOutput : public OutputStart {
 class SourceReplacement {
  public:
   SourceReplacement(const char* target, const char* temp_name,
-                    const FileState& start, Files& files,
-                    PassBuffers& buffers)
-      : target_(target), temp_name_(temp_name), start_(start), files_(files),
+                    const FileState& start, Files& files, PassBuffers& buffers)
+      : target_(target),
+        temp_name_(temp_name),
+        start_(start),
+        files_(files),
         buffers_(buffers) {}
 
   // `converted`, with the file that holds the converted text now, once the
@@ -165,8 +169,8 @@ class SourceReplacement {
 
  private:
   PassResult by_rename(InStream* source, PassResult converted) {
-    switch (files_.replace_file(target_, temp_name_, source->release(),
-                                start_)) {
+    switch (
+        files_.replace_file(target_, temp_name_, source->release(), start_)) {
       case REPLACEMENT_DONE: {
         // The name holds another file now, which the run must know again.
         FileState now;
@@ -242,8 +246,7 @@ class SourceReplacement {
 
 PassResult run_conversion_pass(const char* path, const PassOptions& options,
                                PassBuffers& buffers, Files& files,
-                               NameSyntax syntax,
-                               const OpenedSource* opened) {
+                               NameSyntax syntax, const OpenedSource* opened) {
   // The times come with the open file, before the first byte is read,
   // which moves the access time.
   InStream in(files, buffers.input_storage());
@@ -258,9 +261,8 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   OutStream out(files, buffers.output_storage());
   TempOutput temp(path, &in, &out, options.report_only, files, syntax);
   FileFindings findings = start_findings(options);
-  PassResult result =
-      convert_lines(&in, &out, options, buffers.line, &findings, LINES_BY_BLOCK,
-                    &temp);
+  PassResult result = convert_lines(&in, &out, options, buffers.line, &findings,
+                                    LINES_BY_BLOCK, &temp);
   // A read error ends the lines as the end of the file would; a partly
   // read file must never replace the source, so it counts as unreadable.
   if (in.error()) result = failure(PASS_OPEN_FAILED);
@@ -281,7 +283,6 @@ PassResult run_conversion_pass(const char* path, const PassOptions& options,
   if (result.status != PASS_DONE || result.converted == 0)
     return remove_temp_file(temp.name, result, files);
 
-  SourceReplacement replacement(temp.target, temp.name, start, files,
-                                buffers);
+  SourceReplacement replacement(temp.target, temp.name, start, files, buffers);
   return replacement.replace(&in, result, options.keep_file_time);
 }

@@ -18,7 +18,7 @@
 /// second thread while the next block converts. Beside them, the name of
 /// a temporary file a pass had to leave, which its result points to.
 struct PassBuffers {
-  LineBuffer line;                // each line the line-by-line path reads
+  LineBuffer line;                 // each line the line-by-line path reads
   unsigned char* input = nullptr;  // carry room, then the reads
   char* output = nullptr;          // the output's slots, page aligned
   char temp_left[kTempNameSize] = {};
@@ -38,7 +38,7 @@ struct PassBuffers {
 
  private:
   void release();
-  void* input_block_ = nullptr;   // as allocated, before the alignment
+  void* input_block_ = nullptr;  // as allocated, before the alignment
   void* output_block_ = nullptr;
 };
 

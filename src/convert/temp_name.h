@@ -8,7 +8,6 @@
 #include "platform/platform_types.h"
 #include "text/temp_prefix.h"
 
-
 /// The size of a temporary name's buffer: the longest path the system
 /// takes.
 const int kTempNameSize = kMaxPath;

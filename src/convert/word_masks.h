@@ -29,8 +29,8 @@ struct WordMasks {
 
 /// The characters that a word's conversion found.
 struct WordPairs {
-  uint64_t pairs;      // the first byte of each converted character
-  uint64_t drops;      // the single-shift bytes 0x8E that are dropped
+  uint64_t pairs;  // the first byte of each converted character
+  uint64_t drops;  // the single-shift bytes 0x8E that are dropped
   // 1 when the next word's first byte ends a character, else 0: a bit, not
   // a yes/no, as the next word's kanji_pairs takes it out of its high bytes.
   unsigned trail_out;

@@ -6,11 +6,10 @@
 ArgumentScan::~ArgumentScan() { free(kinds); }
 
 bool scan_arguments(int argc, char** argv, const bool* matched,
-                    unsigned char switch_char, bool long_options,
-                    Names& names, Memory& memory, ArgumentScan* scan) {
-  scan->kinds = static_cast<ArgumentKind*>(
-      memory.allocate(static_cast<size_t>(argc > 0 ? argc : 1) *
-                      sizeof(ArgumentKind)));
+                    unsigned char switch_char, bool long_options, Names& names,
+                    Memory& memory, ArgumentScan* scan) {
+  scan->kinds = static_cast<ArgumentKind*>(memory.allocate(
+      static_cast<size_t>(argc > 0 ? argc : 1) * sizeof(ArgumentKind)));
   if (!scan->kinds) return false;
   bool switches_ended = false;
   int i = 1;

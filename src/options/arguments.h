@@ -17,10 +17,10 @@ enum ArgumentKind : unsigned char {
 
 /// What the run does with its arguments.
 enum RunAction {
-  ACTION_CONVERT,       // every file argument in order
-  ACTION_HELP,          // the help, ending with 1: "/?" or no file argument
-  ACTION_HELP_ASKED,    // the help, ending with 0: "--help"
-  ACTION_VERSION,       // the version line: "--version"
+  ACTION_CONVERT,     // every file argument in order
+  ACTION_HELP,        // the help, ending with 1: "/?" or no file argument
+  ACTION_HELP_ASKED,  // the help, ending with 0: "--help"
+  ACTION_VERSION,     // the version line: "--version"
 };
 
 /// The scan of the arguments. Arguments 1 to `scanned` - 1 have a kind;
@@ -47,8 +47,8 @@ struct ArgumentScan {
 /// matched them (`matched`, null when no argument was matched). False when
 /// `memory` has no room for the kinds.
 bool scan_arguments(int argc, char** argv, const bool* matched,
-                    unsigned char switch_char, bool long_options,
-                    Names& names, Memory& memory, ArgumentScan* scan);
+                    unsigned char switch_char, bool long_options, Names& names,
+                    Memory& memory, ArgumentScan* scan);
 
 /// True when `argument` is a switch argument: it begins with '/' or with
 /// `switch_char` when that is set (and is not a file `names` names with a

@@ -13,8 +13,7 @@
 #include "text/mb_string.h"
 #include "text/path_parts.h"
 
-char* replace_extension(char* path, const char* extension,
-                        NameSyntax syntax) {
+char* replace_extension(char* path, const char* extension, NameSyntax syntax) {
   char* dot_end = const_cast<char*>(path_extension(path, syntax));
   if (dot_end) {
     strcpy(dot_end, extension);
@@ -25,8 +24,7 @@ char* replace_extension(char* path, const char* extension,
   return path;
 }
 
-char* config_path(const char* program_path, Memory& memory,
-                  NameSyntax syntax) {
+char* config_path(const char* program_path, Memory& memory, NameSyntax syntax) {
   // Room for ".cfg" after a path without an extension.
   size_t size = strlen(program_path) + 5;
   char* path = static_cast<char*>(memory.allocate(size));

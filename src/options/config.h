@@ -45,13 +45,11 @@ void apply_config_line(RunSettings& settings, char* line, Memory& memory);
 /// A new string from `memory` with the configuration file's path for
 /// `program_path`: the path with its extension (in `syntax`) replaced by
 /// "cfg"; null when memory is exhausted.
-char* config_path(const char* program_path, Memory& memory,
-                  NameSyntax syntax);
+char* config_path(const char* program_path, Memory& memory, NameSyntax syntax);
 
 /// Writes `extension` over the extension of `path` (in `syntax`), or
 /// appends '.' and it when there is none (the caller leaves room for four
 /// more bytes). Returns `path`.
-char* replace_extension(char* path, const char* extension,
-                        NameSyntax syntax);
+char* replace_extension(char* path, const char* extension, NameSyntax syntax);
 
 #endif  // MORVELIN_OPTIONS_CONFIG_H_

@@ -6,11 +6,11 @@
 
 #include <stddef.h>
 
+#include "options/config_line.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/platform_types.h"
 #include "platform/process.h"
-#include "options/config_line.h"
 #include "stream/in_stream.h"
 #include "stream/newline.h"
 
@@ -41,7 +41,8 @@ class ConfigFile {
   /// A file read through `system`'s files, its buffers from its memory
   /// and its references from its environment.
   explicit ConfigFile(const ConfigSystem& system)
-      : in_(system.files, {block_, 0, kFileBlock}), memory_(system.memory),
+      : in_(system.files, {block_, 0, kFileBlock}),
+        memory_(system.memory),
         process_(system.process) {}
   ~ConfigFile();
   ConfigFile(const ConfigFile&) = delete;
@@ -70,7 +71,7 @@ class ConfigFile {
   char* name_ = nullptr;
   size_t name_limit_ = 0;
   unsigned long line_number_ = 0;
-  NewlineKind newline_ = NL_NONE;  // the file's first line end, if any yet
+  NewlineKind newline_ = NL_NONE;    // the file's first line end, if any yet
   unsigned char block_[kFileBlock];  // what in_ reads into
 };
 

@@ -47,8 +47,7 @@ void print_page(Console& console, const char* const (&lines)[N],
 // no file and opens none, not even one of the same name elsewhere. A
 // damaged file, or exhausted memory, ends the report; that is returned.
 ConfigError print_settings_report(const char* program_path,
-                                  const RunSettings& settings,
-                                  Console& console,
+                                  const RunSettings& settings, Console& console,
                                   const ConfigSystem& system) {
   ConfigError error;
   if (program_path[0]) {
@@ -140,8 +139,7 @@ void print_version(Console& console) {
 ConfigError show_help(const char* program_path, const RunSettings& settings,
                       Console& console, const ConfigSystem& system) {
   if (!program_path) program_path = "";
-  OwnedString command(
-      command_name(program_path, system.memory, system.names));
+  OwnedString command(command_name(program_path, system.memory, system.names));
   if (!command.text) {
     ConfigError error;
     error.fault = CONFIG_NO_MEMORY;

@@ -30,8 +30,7 @@ void print_version(Console& console);
 /// that is the second byte of a two-byte character does not count),
 /// without a final ".exe" in any case; empty for an empty path; null when
 /// memory is exhausted.
-char* command_name(const char* program_path, Memory& memory,
-                   NameSyntax syntax);
+char* command_name(const char* program_path, Memory& memory, NameSyntax syntax);
 
 /// A build date as text, held by value.
 struct BuildDate {

@@ -40,8 +40,8 @@ ConfigFault list_config_switches(const char* path, unsigned char switch_char,
                                  unsigned long* line_number, Console& console,
                                  const ConfigSystem& system) {
   ConfigFile file(system);
-  ConfigOpen opened = path ? file.open(path, kReportNameLimit)
-                           : CONFIG_FILE_MISSING;
+  ConfigOpen opened =
+      path ? file.open(path, kReportNameLimit) : CONFIG_FILE_MISSING;
   if (opened == CONFIG_FILE_NO_MEMORY) return CONFIG_NO_MEMORY;
   if (opened == CONFIG_FILE_MISSING) {
     out_printf(console, OUTPUT_STDOUT, kReportNoConfigFile);

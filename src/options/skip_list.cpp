@@ -15,8 +15,7 @@ namespace {
 char* copy_item(const char* start, const char* end, Memory& memory) {
   while (start < end && is_config_space(static_cast<unsigned char>(*start)))
     ++start;
-  while (end > start &&
-         is_config_space(static_cast<unsigned char>(end[-1])))
+  while (end > start && is_config_space(static_cast<unsigned char>(end[-1])))
     --end;
   size_t length = static_cast<size_t>(end - start);
   char* item = static_cast<char*>(memory.allocate(length + 1));
@@ -53,8 +52,7 @@ bool add_skip_items(SkipList& list, const char* value, Memory& memory) {
   // Every new item is made before the list changes, so that exhausted
   // memory leaves the list as it was.
   size_t total = static_cast<size_t>(list.count) + static_cast<size_t>(pieces);
-  char** items =
-      static_cast<char**>(memory.allocate(total * sizeof(char*)));
+  char** items = static_cast<char**>(memory.allocate(total * sizeof(char*)));
   if (!items) return false;
   int added = 0;
   const char* start = value;

@@ -46,8 +46,12 @@ const char* apply_report_selection(RunSettings& settings, const char* p) {
   bool plus = false;
   for (; *p && *p != '/'; ++p) {
     switch (fold_lower(static_cast<unsigned char>(*p))) {
-      case '+': plus = true; break;
-      case '-': plus = false; break;
+      case '+':
+        plus = true;
+        break;
+      case '-':
+        plus = false;
+        break;
       case '=':
         settings.show_converted = settings.show_unchanged = false;
         settings.show_skipped = settings.show_errors = false;
@@ -57,11 +61,20 @@ const char* apply_report_selection(RunSettings& settings, const char* p) {
         settings.show_converted = settings.show_unchanged = plus;
         settings.show_skipped = settings.show_errors = plus;
         break;
-      case 'c': settings.show_converted = plus; break;
-      case 'u': settings.show_unchanged = plus; break;
-      case 's': settings.show_skipped = plus; break;
-      case 'e': settings.show_errors = plus; break;
-      default: break;
+      case 'c':
+        settings.show_converted = plus;
+        break;
+      case 'u':
+        settings.show_unchanged = plus;
+        break;
+      case 's':
+        settings.show_skipped = plus;
+        break;
+      case 'e':
+        settings.show_errors = plus;
+        break;
+      default:
+        break;
     }
   }
   return p;
@@ -72,16 +85,36 @@ const char* apply_report_selection(RunSettings& settings, const char* p) {
 const char* apply_one(RunSettings& settings, const char* p) {
   const bool minus = p[1] == '-';
   switch (fold_lower(static_cast<unsigned char>(*p))) {
-    case 'f': settings.force_convert = !minus; break;
-    case 't': settings.keep_file_time = minus; break;
-    case 'o': settings.process_read_only = !minus; break;
-    case 'c': settings.continue_on_error = !minus; break;
-    case 's': settings.use_skip_list = minus; break;
-    case 'i': settings.inquire = !minus; break;
-    case 'p': settings.pause = !minus; break;
-    case 'r': settings.report_only = !minus; break;
-    case 'd': settings.walk_directories = !minus; break;
-    case 'u': settings.utf8_check = minus; break;
+    case 'f':
+      settings.force_convert = !minus;
+      break;
+    case 't':
+      settings.keep_file_time = minus;
+      break;
+    case 'o':
+      settings.process_read_only = !minus;
+      break;
+    case 'c':
+      settings.continue_on_error = !minus;
+      break;
+    case 's':
+      settings.use_skip_list = minus;
+      break;
+    case 'i':
+      settings.inquire = !minus;
+      break;
+    case 'p':
+      settings.pause = !minus;
+      break;
+    case 'r':
+      settings.report_only = !minus;
+      break;
+    case 'd':
+      settings.walk_directories = !minus;
+      break;
+    case 'u':
+      settings.utf8_check = minus;
+      break;
     case 'b':
       if (starts_with_ignore_case(p, "bin-"))
         settings.binary_check = true;
@@ -94,9 +127,13 @@ const char* apply_one(RunSettings& settings, const char* p) {
       else if (starts_with_ignore_case(p, "nl"))
         settings.newline_check = true;
       break;
-    case 'l': store_line_buffer_size(settings, parse_size(p + 1)); break;
-    case 'v': return apply_report_selection(settings, p + 1);
-    default: break;
+    case 'l':
+      store_line_buffer_size(settings, parse_size(p + 1));
+      break;
+    case 'v':
+      return apply_report_selection(settings, p + 1);
+    default:
+      break;
   }
   return p;
 }

@@ -43,15 +43,13 @@ class Files {
   /// (POSIX sync_file_range with SYNC_FILE_RANGE_WRITE; Windows does
   /// nothing). True when the write-out was started. Its failure may be
   /// ignored: a real write error still shows in the writes and the close.
-  virtual bool start_flush(FileHandle file, uint64_t offset,
-                           uint64_t size) = 0;
+  virtual bool start_flush(FileHandle file, uint64_t offset, uint64_t size) = 0;
 
   /// Lets the system drop the cached pages of the `size` bytes of `file`
   /// from `offset`, which were read and will not be read again (POSIX
   /// posix_fadvise with POSIX_FADV_DONTNEED; Windows does nothing). Only
   /// the cache changes; true when the system took the advice.
-  virtual bool drop_cached(FileHandle file, uint64_t offset,
-                           uint64_t size) = 0;
+  virtual bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) = 0;
 
   /// Closes the file; true on success, false when the close reports an
   /// error.

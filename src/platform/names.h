@@ -24,10 +24,10 @@ struct FoundName {
 /// What the next entry of a folder is, as the folder holds it: a link is
 /// never followed.
 enum FolderEntry {
-  FOLDER_END = 0,      // no further entry
-  FOLDER_FAILED,       // the folder could not be read on
-  FOLDER_SUBFOLDER,    // a folder itself, neither a link nor a junction
-  FOLDER_OTHER,        // anything else: a file, a link, a device
+  FOLDER_END = 0,    // no further entry
+  FOLDER_FAILED,     // the folder could not be read on
+  FOLDER_SUBFOLDER,  // a folder itself, neither a link nor a junction
+  FOLDER_OTHER,      // anything else: a file, a link, a device
 };
 
 class Names {

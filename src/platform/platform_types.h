@@ -24,9 +24,9 @@ const uint32_t kInvalidAttributes = 0xFFFFFFFFu;
 
 /// What an exclusive open of an existing file found.
 enum ExclusiveOpen {
-  EXCLUSIVE_OK = 0,         // it opened (and was closed again)
-  EXCLUSIVE_SHARING = 1,    // another process holds the file
-  EXCLUSIVE_FAILED = 2,     // any other failure: no access, no such file
+  EXCLUSIVE_OK = 0,       // it opened (and was closed again)
+  EXCLUSIVE_SHARING = 1,  // another process holds the file
+  EXCLUSIVE_FAILED = 2,   // any other failure: no access, no such file
 };
 
 /// Where the command's own texts go.

@@ -67,7 +67,7 @@ void PosixConsole::note_failed_write() {
 }
 
 void PosixConsole::write_output(OutputStream stream, const char* data,
-                  size_t size) {
+                                size_t size) {
   if (fwrite(data, 1, size, stream == OUTPUT_STDOUT ? stdout : stderr) < size)
     note_failed_write();
 }
@@ -76,19 +76,17 @@ iconv_t PosixConsole::texts_converter() {
   const std::string& charset = locale_.texts_charset();
   if (charset != converter_charset_) {
     if (converter_ != kNoConverter) iconv_close(converter_);
-    converter_ = charset.empty() ? kNoConverter
-                                 : iconv_open(charset.c_str(), "CP932");
+    converter_ =
+        charset.empty() ? kNoConverter : iconv_open(charset.c_str(), "CP932");
     converter_charset_ = charset;
   }
   return converter_;
 }
 
-bool PosixConsole::texts_recoded() {
-  return texts_converter() != kNoConverter;
-}
+bool PosixConsole::texts_recoded() { return texts_converter() != kNoConverter; }
 
 void PosixConsole::write_text(OutputStream stream, const char* text,
-                size_t size) {
+                              size_t size) {
   iconv_t converter = texts_converter();
   if (converter == kNoConverter) {
     write_output(stream, text, size);
@@ -157,10 +155,14 @@ int PosixConsole::read_key_bytes(unsigned char* bytes, int size) {
     // once; whatever arrives within a moment belongs to the same key.
     int expected = 0;
     unsigned char first = bytes[0];
-    if (first >= 0xC2 && first <= 0xDF) expected = 1;
-    else if (first >= 0xE0 && first <= 0xEF) expected = 2;
-    else if (first >= 0xF0 && first <= 0xF4) expected = 3;
-    else if (first == 0x1B) expected = size - 1;
+    if (first >= 0xC2 && first <= 0xDF)
+      expected = 1;
+    else if (first >= 0xE0 && first <= 0xEF)
+      expected = 2;
+    else if (first >= 0xF0 && first <= 0xF4)
+      expected = 3;
+    else if (first == 0x1B)
+      expected = size - 1;
     while (expected > 0 && count < size &&
            input_within(first == 0x1B ? 30 : 200)) {
       if (read_one_byte(bytes + count) != 1) break;
@@ -231,4 +233,3 @@ int PosixConsole::text_columns(const char* text, size_t size) {
   uselocale(previous);
   return columns;
 }
-

@@ -90,8 +90,8 @@ FileHandle PosixFiles::open_read(const char* path, FileState* state) {
 FileHandle PosixFiles::create_new(const char* path, bool* exists) {
   // Exclusive and without following a link, so that no existing file or
   // link target is ever written through; private until it is complete.
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                0600);
+  int fd =
+      open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   *exists = fd < 0 && (errno == EEXIST || errno == ELOOP);
   return fd < 0 ? kNoFile : fd;
 }
@@ -117,7 +117,7 @@ bool PosixFiles::write(FileHandle file, const void* data, unsigned long size) {
 }
 
 CopyResult PosixFiles::copy_start(FileHandle from, FileHandle to,
-                      uint64_t size) {
+                                  uint64_t size) {
   int in = static_cast<int>(from);
   int out = static_cast<int>(to);
   // The kernel copies without the bytes passing through the process; at
@@ -151,17 +151,14 @@ bool PosixFiles::drop_cached(FileHandle file, uint64_t offset, uint64_t size) {
 
 bool PosixFiles::start_flush(FileHandle file, uint64_t offset, uint64_t size) {
   return sync_file_range(static_cast<int>(file), static_cast<off_t>(offset),
-                         static_cast<off_t>(size),
-                         SYNC_FILE_RANGE_WRITE) == 0;
+                         static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE) == 0;
 }
 
 bool PosixFiles::close(FileHandle file) {
   return ::close(static_cast<int>(file)) == 0;
 }
 
-bool PosixFiles::remove_file(const char* path) {
-  return unlink(path) == 0;
-}
+bool PosixFiles::remove_file(const char* path) { return unlink(path) == 0; }
 
 bool PosixFiles::set_file_times(const char* path, const FileState& state) {
   struct timespec times[2];
@@ -209,13 +206,12 @@ bool PosixFiles::set_file_attributes(const char* path, uint32_t attributes) {
     record_mode_to_restore(path, was);
   }
   bool set = chmod(path, read_only ? (was & ~S_IWUSR) : (was | S_IWUSR)) == 0;
-  if (read_only || (made_writable && !set))
-    record_mode_to_restore(nullptr, 0);
+  if (read_only || (made_writable && !set)) record_mode_to_restore(nullptr, 0);
   return set;
 }
 
 ExclusiveOpen PosixFiles::open_exclusive(const char* path, FileHandle* kept,
-                             FileState* state) {
+                                         FileState* state) {
   if (kept) *kept = kNoFile;
   struct stat st;
   int fd = open_regular(path, &st);
@@ -240,8 +236,7 @@ ExclusiveOpen PosixFiles::open_exclusive(const char* path, FileHandle* kept,
   // The descriptor opened as open_read opens, with the stat open_read
   // takes: kept for the pass, without the probe's lock, which no other
   // process was to notice.
-  if (kept && result == EXCLUSIVE_OK &&
-      (!locked || flock(fd, LOCK_UN) == 0)) {
+  if (kept && result == EXCLUSIVE_OK && (!locked || flock(fd, LOCK_UN) == 0)) {
     *kept = fd;
     if (state) *state = state_of(st);
     return result;
@@ -249,4 +244,3 @@ ExclusiveOpen PosixFiles::open_exclusive(const char* path, FileHandle* kept,
   ::close(fd);
   return result;
 }
-

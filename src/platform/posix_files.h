@@ -34,14 +34,12 @@ class PosixFiles : public Files {
   FileHandle create_new(const char* path, bool* exists) override;
   long read(FileHandle file, void* buffer, unsigned long size) override;
   bool write(FileHandle file, const void* data, unsigned long size) override;
-  CopyResult copy_start(FileHandle from, FileHandle to,
-                        uint64_t size) override;
+  CopyResult copy_start(FileHandle from, FileHandle to, uint64_t size) override;
   bool start_flush(FileHandle file, uint64_t offset, uint64_t size) override;
   bool drop_cached(FileHandle file, uint64_t offset, uint64_t size) override;
   bool close(FileHandle file) override;
   bool remove_file(const char* path) override;
-  size_t replacement_path(const char* path, char* buffer,
-                          size_t size) override;
+  size_t replacement_path(const char* path, char* buffer, size_t size) override;
   ReplaceMethod prepare_replacement(const char* temp, const char* source,
                                     const FileState& start) override;
   bool set_file_times(const char* path, const FileState& state) override;

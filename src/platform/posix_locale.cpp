@@ -34,8 +34,9 @@ std::string charset_of_name(const char* locale_name) {
 // the texts have always been these bytes.
 bool keeps_texts_as_they_are(const std::string& normal) {
   static const char* const kSets[] = {
-      "", "ANSIX3.41968", "ASCII", "USASCII", "CP932", "MS932", "WINDOWS31J",
-      "CSWINDOWS31J", "SHIFTJIS", "SJIS", "MSKANJI", "CSSHIFTJIS"};
+      "",         "ANSIX3.41968", "ASCII",      "USASCII",
+      "CP932",    "MS932",        "WINDOWS31J", "CSWINDOWS31J",
+      "SHIFTJIS", "SJIS",         "MSKANJI",    "CSSHIFTJIS"};
   for (const char* set : kSets)
     if (normal == set) return true;
   return false;

@@ -92,9 +92,8 @@ void* PosixNames::find_first(const char* pattern, char* name) {
   if (directory.empty()) directory = ".";
   DIR* dir = opendir(directory.c_str());
   if (!dir) return nullptr;
-  DirectorySearch* search =
-      new DirectorySearch{dir, literal_brackets(last),
-                          locale_.environment_ctype()};
+  DirectorySearch* search = new DirectorySearch{dir, literal_brackets(last),
+                                                locale_.environment_ctype()};
   if (!next_match(search, name)) {
     find_close(search);
     return nullptr;
@@ -139,8 +138,7 @@ bool PosixNames::slash_argument_is_file(const char* argument) {
   return stat(top.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-size_t PosixNames::name_from_text(const char* text, char* buffer,
-                                  size_t size) {
+size_t PosixNames::name_from_text(const char* text, char* buffer, size_t size) {
   // Names are bytes: the text's bytes are those of the name it matches.
   size_t length = strlen(text);
   if (length < size) memcpy(buffer, text, length + 1);

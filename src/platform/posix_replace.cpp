@@ -6,10 +6,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
@@ -87,7 +87,7 @@ WriteBack PosixFiles::copy_over(int in, int out) {
 }
 
 size_t PosixFiles::replacement_path(const char* path, char* buffer,
-                        size_t size) {
+                                    size_t size) {
   // A symbolic link stays: the file it leads to is the one replaced.
   std::string resolved = path;
   struct stat st;
@@ -118,8 +118,7 @@ ReplaceMethod PosixFiles::prepare_replacement(const char* temp,
             static_cast<gid_t>(start.group)) != 0)
     return errno == EPERM || errno == EINVAL ? REPLACE_BY_WRITE_BACK
                                              : REPLACE_FAILED;
-  if (chmod(temp, static_cast<mode_t>(start.mode)) != 0)
-    return REPLACE_FAILED;
+  if (chmod(temp, static_cast<mode_t>(start.mode)) != 0) return REPLACE_FAILED;
   // After the mode: an access ACL sets the group bits as its mask.
   if (!copy_extended_attributes(source, temp)) return REPLACE_FAILED;
   return REPLACE_BY_RENAME;
@@ -142,9 +141,9 @@ Replacement PosixFiles::replace_file(const char* target, const char* temp,
   if (start.device != flush_device_) {
     struct statfs system;
     flush_device_ = start.device;
-    flush_needed_ = statfs(temp, &system) != 0 ||
-                    (system.f_type != TMPFS_MAGIC &&
-                     system.f_type != RAMFS_MAGIC);
+    flush_needed_ =
+        statfs(temp, &system) != 0 ||
+        (system.f_type != TMPFS_MAGIC && system.f_type != RAMFS_MAGIC);
   }
   if (flush_needed_) {
     int out = open(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -203,8 +202,7 @@ WriteBack PosixFiles::write_back(const char* target, const char* temp,
   // was last looked at: only the file that was read, as it was read, is
   // written.
   struct stat st;
-  if (fstat(out, &st) != 0 ||
-      !same_file_unchanged(state_of(st), start, true)) {
+  if (fstat(out, &st) != 0 || !same_file_unchanged(state_of(st), start, true)) {
     ::close(out);
     ::close(in);
     return WRITE_BACK_CHANGED;
@@ -218,4 +216,3 @@ WriteBack PosixFiles::write_back(const char* target, const char* temp,
   ::close(in);
   return result;
 }
-

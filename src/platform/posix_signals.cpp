@@ -30,9 +30,9 @@ bool g_stop_caught = false;
 // The signals whose default ends the process and which a process may
 // catch; the real-time signals are added as the C library numbers them.
 const int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -113,8 +113,7 @@ void catch_ending_signals() {
   for (int signal_number : kEndingSignals)
     if (is_default(signal_number))
       catch_signal(signal_number, put_back_and_end);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
-       ++signal_number)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
     if (is_default(signal_number))
       catch_signal(signal_number, put_back_and_end);
   g_stop_caught = is_default(SIGTSTP);

@@ -18,10 +18,20 @@ namespace {
 // Ctrl, Alt (each side too), the Windows keys, and the locks.
 bool is_modifier_key(WORD key) {
   switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU:
-    case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL:
-    case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
       return true;
     default:
       return false;
@@ -47,7 +57,7 @@ HANDLE standard_handle(OutputStream stream) {
 }  // namespace
 
 void Win32Console::write_output(OutputStream stream, const char* data,
-                  size_t size) {
+                                size_t size) {
   // Names (and the numbers and spaces beside them) are UTF-8: a console
   // shows every character of them through its wide output; redirected
   // they go out in code page 932, a character it lacks as '?'. Both write
@@ -63,7 +73,7 @@ void Win32Console::write_output(OutputStream stream, const char* data,
 }
 
 void Win32Console::write_text(OutputStream stream, const char* text,
-                size_t size) {
+                              size_t size) {
   // A console gets the texts through its wide output, past the C runtime,
   // so that they read right whatever the console's code page (65001
   // too); redirected they go through the runtime's text stream, code page
@@ -77,8 +87,7 @@ void Win32Console::write_text(OutputStream stream, const char* text,
 void Win32Console::flush_output(OutputStream stream) {
   // Console output is written at once; only the runtime's stream keeps
   // a buffer.
-  if (!is_console(stream))
-    fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
+  if (!is_console(stream)) fflush(stream == OUTPUT_STDOUT ? stdout : stderr);
 }
 
 void Win32Console::write_error_raw(const char* data, size_t size) {

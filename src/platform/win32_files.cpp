@@ -29,8 +29,8 @@ FileHandle from_handle(HANDLE handle) {
 // A FILETIME (100 ns ticks since 1601) as seconds and nanoseconds, and
 // back again, exactly.
 FileTime from_filetime(const FILETIME& time) {
-  uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) |
-                   time.dwLowDateTime;
+  uint64_t ticks =
+      (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   FileTime moment;
   moment.seconds = static_cast<int64_t>(ticks / 10000000u);
   moment.nanoseconds = static_cast<int64_t>(ticks % 10000000u) * 100;
@@ -70,10 +70,10 @@ bool state_of(HANDLE file, FileState* state) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file, &info)) return false;
   state->device = info.dwVolumeSerialNumber;
-  state->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                 info.nFileIndexLow;
-  state->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                info.nFileSizeLow;
+  state->inode =
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  state->size =
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   state->written = from_filetime(info.ftLastWriteTime);
   return true;
 }
@@ -82,11 +82,10 @@ bool state_of(HANDLE file, FileState* state) {
 // name is opened for its attributes only, sharing everything, so that the
 // look neither waits for nor keeps out anybody.
 bool name_holds(const std::wstring& path, const FileState& state) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   bool same = GetFileInformationByHandle(file, &info) && same_file(info, state);
@@ -98,8 +97,8 @@ bool name_holds(const std::wstring& path, const FileState& state) {
 // read and write; backup semantics let directories open too.
 HANDLE open_for_times(const char* path) {
   return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 }  // namespace
@@ -109,9 +108,9 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
   // NUL, COM1) and pipes open, so the file type rules them out. Others
   // may read the file meanwhile, but nobody may write to it, delete it or
   // take its name.
-  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kNoFile;
   // The times first: asking for the file type moves the access time under
   // wine.
@@ -136,9 +135,8 @@ FileHandle Win32Files::open_read(const char* path, FileState* state) {
 FileHandle Win32Files::create_new(const char* path, bool* exists) {
   // CREATE_NEW never opens an existing name; nobody else may open the
   // file while it is being written.
-  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0,
-                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     *exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -167,7 +165,7 @@ bool Win32Files::write(FileHandle file, const void* data, unsigned long size) {
 }
 
 CopyResult Win32Files::copy_start(FileHandle from, FileHandle to,
-                      uint64_t size) {
+                                  uint64_t size) {
   // A read that names its offset still moves a synchronous handle's
   // position: the source's is taken first and set back afterwards.
   LARGE_INTEGER zero = {};
@@ -176,8 +174,8 @@ CopyResult Win32Files::copy_start(FileHandle from, FileHandle to,
     return COPY_READ_FAILED;
   uint64_t at = 0;
   while (at < size) {
-    DWORD want = static_cast<DWORD>(
-        size - at < sizeof block_ ? size - at : sizeof block_);
+    DWORD want = static_cast<DWORD>(size - at < sizeof block_ ? size - at
+                                                              : sizeof block_);
     OVERLAPPED place = {};
     place.Offset = static_cast<DWORD>(at);
     place.OffsetHigh = static_cast<DWORD>(at >> 32);
@@ -214,14 +212,14 @@ bool Win32Files::remove_file(const char* path) {
 }
 
 size_t Win32Files::replacement_path(const char* path, char* buffer,
-                        size_t size) {
+                                    size_t size) {
   size_t length = strlen(path);
   if (length < size) memcpy(buffer, path, length + 1);
   return length;
 }
 
 ReplaceMethod Win32Files::prepare_replacement(const char*, const char*,
-                                  const FileState&) {
+                                              const FileState&) {
   // ReplaceFileW gives the new file the attributes, creation time, ACL
   // and streams of the one it replaces.
   return REPLACE_BY_RENAME;
@@ -242,11 +240,10 @@ bool Win32Files::file_state(const char* path, FileState* state) {
   // Opened for its attributes only, sharing everything, so that the look
   // neither waits for nor keeps out anybody; backup semantics let
   // directories open too.
-  HANDLE file = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool known = state_of(file, state);
   CloseHandle(file);
@@ -311,8 +308,8 @@ Replacement Win32Files::replace_file(const char* target, const char* temp,
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
       replaced = MoveFileExW(from.c_str(), to.c_str(), 0);
     else if (known && name_holds(to, read))
-      replaced = MoveFileExW(from.c_str(), to.c_str(),
-                             MOVEFILE_REPLACE_EXISTING);
+      replaced =
+          MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!replaced) return REPLACEMENT_FAILED;
   }
   // Hidden, system and archive stay as they were, also where the file
@@ -325,13 +322,13 @@ Replacement Win32Files::replace_file(const char* target, const char* temp,
 
 WriteBack Win32Files::write_back(const char* target, const char* temp,
                                  const FileState& start) {
-  HANDLE in = CreateFileW(wide_path(temp).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE in =
+      CreateFileW(wide_path(temp).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE) return WRITE_BACK_UNTOUCHED;
-  HANDLE out = CreateFileW(wide_path(target).c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out =
+      CreateFileW(wide_path(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     CloseHandle(in);
     return WRITE_BACK_UNTOUCHED;
@@ -379,7 +376,7 @@ bool Win32Files::set_file_attributes(const char* path, uint32_t attributes) {
 }
 
 ExclusiveOpen Win32Files::open_exclusive(const char* path, FileHandle* kept,
-                             FileState*) {
+                                         FileState*) {
   // The exclusive handle would keep other readers out during the pass:
   // it is closed, and the pass opens the file again. Reading and sharing
   // nothing is what _lopen's OF_SHARE_EXCLUSIVE asks, in the wide form.
@@ -393,4 +390,3 @@ ExclusiveOpen Win32Files::open_exclusive(const char* path, FileHandle* kept,
   CloseHandle(file);
   return EXCLUSIVE_OK;
 }
-

@@ -19,8 +19,8 @@ static_assert(kMaxName >= (MAX_PATH - 1) * 3 + 1,
 
 // Puts the found name into `name` as UTF-8.
 void put_name(char* name, const WIN32_FIND_DATAW& found) {
-  std::string utf8 = utf8_from_wide(
-      found.cFileName, wcsnlen(found.cFileName, MAX_PATH - 1));
+  std::string utf8 =
+      utf8_from_wide(found.cFileName, wcsnlen(found.cFileName, MAX_PATH - 1));
   memcpy(name, utf8.c_str(), utf8.size() + 1);
 }
 
@@ -62,8 +62,7 @@ bool Win32Names::look_up_name(const char* name, FoundName* found) {
   return true;
 }
 
-size_t Win32Names::name_from_text(const char* text, char* buffer,
-                                  size_t size) {
+size_t Win32Names::name_from_text(const char* text, char* buffer, size_t size) {
   std::wstring wide = wide_from_cp932(text, strlen(text));
   std::string name = utf8_from_wide(wide.c_str(), wide.size());
   if (name.size() < size) memcpy(buffer, name.c_str(), name.size() + 1);
@@ -89,8 +88,8 @@ void* Win32Names::open_folder(const char* path) {
     pattern += '\\';
   pattern += '*';
   FolderListing* listing = new FolderListing;
-  listing->search = FindFirstFileW(wide_path(pattern.c_str()).c_str(),
-                                   &listing->found);
+  listing->search =
+      FindFirstFileW(wide_path(pattern.c_str()).c_str(), &listing->found);
   listing->pending = listing->search != INVALID_HANDLE_VALUE;
   // A folder without even "." and ".." (the root of an empty drive) has
   // no entry, which is no failure.

@@ -31,8 +31,7 @@ const char* Win32Process::get_environment(const char* name) {
   DWORD needed = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
   if (needed == 0) return nullptr;
   std::wstring value(needed, L'\0');
-  DWORD length =
-      GetEnvironmentVariableW(wide_name.c_str(), &value[0], needed);
+  DWORD length = GetEnvironmentVariableW(wide_name.c_str(), &value[0], needed);
   if (length >= needed) return nullptr;
   std::string& kept = values_[name];
   kept = cp932_from_wide(value.c_str(), length);

@@ -85,13 +85,21 @@ std::wstring wide_from_utf8(const char* text, size_t size) {
     uint32_t point;
     uint32_t least;
     if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2; point = lead & 0x1F; least = 0x80;
+      length = 2;
+      point = lead & 0x1F;
+      least = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3; point = lead & 0x0F; least = 0x800;
+      length = 3;
+      point = lead & 0x0F;
+      least = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4; point = lead & 0x07; least = 0x10000;
+      length = 4;
+      point = lead & 0x07;
+      least = 0x10000;
     } else {
-      length = 0; point = 0; least = 0;
+      length = 0;
+      point = 0;
+      least = 0;
     }
     bool whole = length > 0 && size - at >= length;
     for (size_t i = 1; whole && i < length; ++i) {
@@ -162,8 +170,7 @@ std::wstring wide_path(const char* path) {
   full.resize(length);
   // The full path has the system's own separators and no "." or "..":
   // behind "\\?\" nothing would take them apart any more.
-  if (full.compare(0, 2, L"\\\\") == 0)
-    return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
 
@@ -181,8 +188,8 @@ std::wstring wide_full_path(const char* path) {
 
 std::wstring wide_from_cp932(const char* text, size_t size) {
   if (size == 0) return std::wstring();
-  int units = MultiByteToWideChar(932, 0, text, static_cast<int>(size),
-                                  nullptr, 0);
+  int units =
+      MultiByteToWideChar(932, 0, text, static_cast<int>(size), nullptr, 0);
   if (units <= 0) return std::wstring();
   std::wstring wide(static_cast<size_t>(units), L'\0');
   MultiByteToWideChar(932, 0, text, static_cast<int>(size), &wide[0], units);

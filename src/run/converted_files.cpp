@@ -41,8 +41,7 @@ bool ConvertedFiles::add(const FileId& id, Memory& memory) {
   if (id.inode == 0) return true;
   if ((count_ + 1) * 2 > capacity_) {
     size_t capacity = capacity_ ? capacity_ * 2 : kFirstCapacity;
-    Slot* slots =
-        static_cast<Slot*>(memory.allocate(capacity * sizeof(Slot)));
+    Slot* slots = static_cast<Slot*>(memory.allocate(capacity * sizeof(Slot)));
     if (!slots) return false;
     for (size_t i = 0; i < capacity; ++i) slots[i] = Slot();
     Slot* old = slots_;

@@ -7,8 +7,8 @@
 #include "console/tick_timer.h"
 #include "convert/block_convert.h"
 #include "convert/pass_buffers.h"
-#include "options/config.h"
 #include "options/arguments.h"
+#include "options/config.h"
 #include "options/help.h"
 #include "options/settings.h"
 #include "options/switches.h"
@@ -81,8 +81,7 @@ namespace {
 int help(const char* program_path, const RunSettings& settings,
          Console& console, const ConfigSystem& config_system,
          int exit_code = kExitStopped) {
-  ConfigError error =
-      show_help(program_path, settings, console, config_system);
+  ConfigError error = show_help(program_path, settings, console, config_system);
   if (error.fault == CONFIG_OK) return exit_code;
   print_config_error(error, console);
   return kExitStopped;
@@ -93,8 +92,8 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
                 Platform& system, const bool* matched,
                 const char* const* typed) {
   Console& console = system.console;
-  const ConfigSystem config_system{system.files, system.memory,
-                                   system.process, system.names.syntax()};
+  const ConfigSystem config_system{system.files, system.memory, system.process,
+                                   system.names.syntax()};
   OwnedString& program_path = *program_path_out;
   free(program_path.text);
   program_path.text = choose_program_path(argv[0], system);
@@ -148,9 +147,8 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
 
   // With paging on, one screen row counts as used before the first line.
   report_pager_setup(console, run.pager, settings.pause);
-  if (settings.pause &&
-      report_pager_count(console, run.pager, kScreenColumns,
-                         kContinuePrompt) == PAGER_QUIT)
+  if (settings.pause && report_pager_count(console, run.pager, kScreenColumns,
+                                           kContinuePrompt) == PAGER_QUIT)
     return kExitStopped;
 
   // The pass's options, with the fastest block converter of this machine,
@@ -210,8 +208,7 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
 }  // namespace
 
 int run_entry(int argc, char** argv, OwnedString* program_path,
-              Platform& system, const bool* matched,
-              const char* const* typed) {
+              Platform& system, const bool* matched, const char* const* typed) {
   int code = run_command(argc, argv, program_path, system, matched, typed);
   // What could not be written ends the run with exit code 1, whatever it
   // gave: said once on standard error, except for a pipe whose reader has

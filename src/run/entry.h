@@ -10,9 +10,9 @@
 #include "text/owned_string.h"
 
 /// The exit codes of the command.
-const int kExitDone = 0;        // every file done, Quit at the inquiry
-const int kExitStopped = 1;     // the help, Quit at a pager, a failure
-const int kExitFileFailed = 2;  // a file could not be converted
+const int kExitDone = 0;               // every file done, Quit at the inquiry
+const int kExitStopped = 1;            // the help, Quit at a pager, a failure
+const int kExitFileFailed = 2;         // a file could not be converted
 const int kExitNoArgumentSpace = 255;  // no memory for the argument vector
 
 /// Runs the command on an expanded argument vector (argv[0] the command name

@@ -22,8 +22,7 @@ char* resolve_long_name(const char* name, Names& names, Files& files,
   // lookup reports by a name of its own: it is its own long name.
   if (*file_name_part(name, syntax) == '\0') {
     uint32_t attributes = read_attributes(name, files);
-    if (attributes == kInvalidAttributes ||
-        !(attributes & kAttributeDirectory))
+    if (attributes == kInvalidAttributes || !(attributes & kAttributeDirectory))
       return nullptr;
     if (attributes_out) *attributes_out = attributes;
     return dup_string(name, memory);

@@ -59,8 +59,7 @@ const char* separator_after(const char* path, NameSyntax syntax) {
 // True when `path` is a folder (a link to one included: it was named).
 bool is_folder(const char* path, Files& files) {
   uint32_t attributes = files.get_file_attributes(path);
-  return attributes != kInvalidAttributes &&
-         (attributes & kAttributeDirectory);
+  return attributes != kInvalidAttributes && (attributes & kAttributeDirectory);
 }
 
 bool sorts_before(const char* a, const char* b) {
@@ -138,8 +137,7 @@ bool WalkedNames::add(char* name, bool unreadable) {
   // The names keep a null pointer after the last; slot 0, the program's,
   // comes with the first.
   const bool first = count_ == 1 && !names_;
-  if (!make_room(&names_, &names_capacity_, count_ + 2, count_ + 1,
-                 memory_) ||
+  if (!make_room(&names_, &names_capacity_, count_ + 2, count_ + 1, memory_) ||
       !make_room(&unreadable_, &flags_capacity_, count_ + 1, count_, memory_))
     return false;
   if (first) {
@@ -160,8 +158,7 @@ char* WalkedNames::store(const char* a, size_t a_length, const char* b,
   size_t size = a_length + b_length + c_length + 1;
   if (!blocks_ || blocks_->size - blocks_->used < size) {
     size_t room = size > kBlockSize ? size : kBlockSize;
-    Block* block =
-        static_cast<Block*>(memory_.allocate(sizeof(Block) + room));
+    Block* block = static_cast<Block*>(memory_.allocate(sizeof(Block) + room));
     if (!block) return nullptr;
     block->next = blocks_;
     block->used = 0;
@@ -176,8 +173,8 @@ char* WalkedNames::store(const char* a, size_t a_length, const char* b,
   return text;
 }
 
-WalkResult walk_argument(const char* typed, WalkedNames& walked,
-                         Names& names, Files& files, Memory& memory) {
+WalkResult walk_argument(const char* typed, WalkedNames& walked, Names& names,
+                         Files& files, Memory& memory) {
   const NameSyntax syntax = names.syntax();
   // A folder named stands for every entry in it and below it; otherwise
   // the name part is matched in the folder part and below it.
@@ -232,8 +229,8 @@ WalkResult walk_argument(const char* typed, WalkedNames& walked,
     bool listed = listing != nullptr;
     const size_t subfolders = pending.size();
     FolderEntry entry = FOLDER_END;
-    while (listing && (entry = names.next_in_folder(listing, found)) !=
-                          FOLDER_END) {
+    while (listing &&
+           (entry = names.next_in_folder(listing, found)) != FOLDER_END) {
       if (entry == FOLDER_FAILED) {
         listed = false;
         break;
@@ -278,14 +275,14 @@ bool walk_file_arguments(int argc, char** argv, const char* const* typed,
 FileOutcome report_unreadable_folder(const char* folder, FileRun& run,
                                      FileStop* stop) {
   Platform& system = run.system;
-  OwnedString shown(static_cast<char*>(
-      system.memory.allocate(strlen(folder) + 1)));
+  OwnedString shown(
+      static_cast<char*>(system.memory.allocate(strlen(folder) + 1)));
   if (!shown.text) {
     stop->no_memory = true;
     return OUTCOME_STOPPED;
   }
-  display_name(shown.text, folder, run.state.name_column_width,
-               system.console, system.names.syntax());
+  display_name(shown.text, folder, run.state.name_column_width, system.console,
+               system.names.syntax());
   PagerKey key = report_outcome(system.console, run.settings, run.state,
                                 REPORT_FOLDER_UNREADABLE, shown.text);
   return key == PAGER_QUIT ? OUTCOME_PAGER_QUIT : OUTCOME_FAILED;

@@ -71,8 +71,8 @@ enum WalkResult {
 /// told by the attributes `files` reads; memory comes from `memory`. Every
 /// folder is listed before the run converts a file, so that none of the
 /// run's temporary files is ever among the names.
-WalkResult walk_argument(const char* typed, WalkedNames& walked,
-                         Names& names, Files& files, Memory& memory);
+WalkResult walk_argument(const char* typed, WalkedNames& walked, Names& names,
+                         Files& files, Memory& memory);
 
 /// Walks each file argument of `scan` among `argv` (as typed, `typed`[i],
 /// or argv[i] itself where `typed` is null; the names one pattern matched
@@ -83,8 +83,8 @@ bool walk_file_arguments(int argc, char** argv, const char* const* typed,
                          Platform& system);
 
 /// Reports `folder`, a folder the walk could not list, as a failed file
-/// of `run` with its own result line; OUTCOME_FAILED, or OUTCOME_PAGER_QUIT after
-/// Quit at the pager, or OUTCOME_STOPPED (`stop` says why).
+/// of `run` with its own result line; OUTCOME_FAILED, or OUTCOME_PAGER_QUIT
+/// after Quit at the pager, or OUTCOME_STOPPED (`stop` says why).
 FileOutcome report_unreadable_folder(const char* folder, FileRun& run,
                                      FileStop* stop);
 

@@ -7,9 +7,9 @@
 #include "platform/console.h"
 
 enum InquiryAnswer {
-  ANSWER_YES,  // convert this file, report it in the short form
-  ANSWER_NOT,  // leave this file alone
-  ANSWER_ALL,  // convert this and every later file without asking
+  ANSWER_YES,   // convert this file, report it in the short form
+  ANSWER_NOT,   // leave this file alone
+  ANSWER_ALL,   // convert this and every later file without asking
   ANSWER_QUIT,  // end the run here, as a success
 };
 

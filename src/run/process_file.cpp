@@ -35,8 +35,8 @@ bool on_skip_list(const RunSettings& settings, const char* long_name,
 // the run's console and state.
 PagerKey report(FileRun& run, ReportRow row, const char* name,
                 const PassResult& result = PassResult()) {
-  return report_outcome(run.system.console, run.settings, run.state, row,
-                        name, result);
+  return report_outcome(run.system.console, run.settings, run.state, row, name,
+                        result);
 }
 
 // `outcome`, unless `key`, from the pager's prompt after a result line, is
@@ -70,14 +70,14 @@ bool check_file(const char* argument, FileRun& run, CheckedFile* file,
   const NameSyntax syntax = system.names.syntax();
 
   uint32_t& attributes = file->attributes;
-  file->long_name.text = resolve_long_name(
-      argument, system.names, system.files, system.memory, &attributes);
+  file->long_name.text = resolve_long_name(argument, system.names, system.files,
+                                           system.memory, &attributes);
   const char* long_name = file->long_name.text;
   if (!long_name) {
     // The only line that shows the argument as typed: there is no long
     // name to fit into the column.
-    *outcome = unless_quit(report(run, REPORT_NOT_FOUND, argument),
-                           OUTCOME_FAILED);
+    *outcome =
+        unless_quit(report(run, REPORT_NOT_FOUND, argument), OUTCOME_FAILED);
     return false;
   }
 
@@ -94,26 +94,25 @@ bool check_file(const char* argument, FileRun& run, CheckedFile* file,
     *outcome = OUTCOME_STOPPED;
     return false;
   }
-  display_name(shown, long_name, run.state.name_column_width,
-               system.console, syntax);
+  display_name(shown, long_name, run.state.name_column_width, system.console,
+               syntax);
 
   if (attributes == kInvalidAttributes) {
-    *outcome = unless_quit(report(run, REPORT_NOT_FOUND, shown),
-                           OUTCOME_FAILED);
+    *outcome =
+        unless_quit(report(run, REPORT_NOT_FOUND, shown), OUTCOME_FAILED);
     return false;
   }
 
   if (on_skip_list(settings, long_name, syntax)) {
-    *outcome = unless_quit(report(run, REPORT_SKIPPED, shown),
-                           OUTCOME_NOT_PROCESSED);
+    *outcome =
+        unless_quit(report(run, REPORT_SKIPPED, shown), OUTCOME_NOT_PROCESSED);
     return false;
   }
 
   // Where nothing comes between the in-use check and the pass (neither the
   // inquiry nor making a read-only file writable), the pass reads through
   // the handle the check opened.
-  const bool keep =
-      !run.state.inquiring && !(attributes & kAttributeReadOnly);
+  const bool keep = !run.state.inquiring && !(attributes & kAttributeReadOnly);
   OpenedSource& opened = file->opened;
   if (is_in_use(argument, system.files, keep ? &opened.handle : nullptr,
                 &opened.state)) {
@@ -126,8 +125,8 @@ bool check_file(const char* argument, FileRun& run, CheckedFile* file,
   // reporting, it is read as it is.
   if (attributes & kAttributeReadOnly) {
     if (!settings.process_read_only) {
-      *outcome = unless_quit(report(run, REPORT_READ_ONLY, shown),
-                             OUTCOME_FAILED);
+      *outcome =
+          unless_quit(report(run, REPORT_READ_ONLY, shown), OUTCOME_FAILED);
       return false;
     }
     file->make_writable = !settings.report_only;
@@ -139,15 +138,14 @@ bool check_file(const char* argument, FileRun& run, CheckedFile* file,
 // made writable where it must be, opened unless the in-use check kept it
 // open, converted unless the run converted it already, and made read-only
 // again; the file that holds the converted text is remembered.
-FileOutcome convert_file(const char* argument, CheckedFile& file,
-                         FileRun& run, FileStop* stop) {
+FileOutcome convert_file(const char* argument, CheckedFile& file, FileRun& run,
+                         FileStop* stop) {
   Files& files = run.system.files;
   RunState& state = run.state;
   const char* shown = file.shown.text;
 
   // When clearing fails the pass meets the file as it is and reports it.
-  if (file.make_writable)
-    files.set_file_attributes(argument, kAttributeNormal);
+  if (file.make_writable) files.set_file_attributes(argument, kAttributeNormal);
 
   // Opened here where the in-use check did not keep it open, so that the
   // file is known before it is read: one converted earlier in the run (by
@@ -216,9 +214,8 @@ FileOutcome process_file(const char* argument, FileRun& run, FileStop* stop) {
 
   RunState& state = run.state;
   if (state.inquiring) {
-    InquiryAnswer answer =
-        ask_inquiry(file.shown.text, state.name_column_width,
-                    state.inquiry_timer, run.system.console);
+    InquiryAnswer answer = ask_inquiry(file.shown.text, state.name_column_width,
+                                       state.inquiry_timer, run.system.console);
     if (answer == ANSWER_QUIT) return OUTCOME_QUIT;
     if (answer == ANSWER_NOT) return OUTCOME_NOT_PROCESSED;
     // All: this file and every later one are converted without asking, and

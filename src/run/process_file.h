@@ -37,8 +37,9 @@ bool skip_list_as_names(SkipList& list, Names& names, Memory& memory);
 FileOutcome process_file(const char* argument, FileRun& run, FileStop* stop);
 
 /// The longest resolved name among arguments 1 to argc - 1 (those that
-/// counts_in_name_column leaves out not counted), 0 when there is none: in the columns of
-/// `system`'s console, the names resolved through its names and files.
+/// counts_in_name_column leaves out not counted), 0 when there is none: in the
+/// columns of `system`'s console, the names resolved through its names and
+/// files.
 int measure_name_column(int argc, char** argv, Platform& system);
 
 #endif  // MORVELIN_RUN_PROCESS_FILE_H_

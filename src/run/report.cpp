@@ -39,8 +39,8 @@ void display_name(char* dest, const char* long_name, int width,
   const char* stretch = long_name;
   for (const char* p = long_name; *p; p += name_char_size(p, syntax)) {
     if (!(*p == '/' || (!posix && (*p == ':' || *p == '\\')))) continue;
-    passed += static_cast<size_t>(console.text_columns(
-        stretch, static_cast<size_t>(p + 1 - stretch)));
+    passed += static_cast<size_t>(
+        console.text_columns(stretch, static_cast<size_t>(p + 1 - stretch)));
     stretch = p + 1;
     if (total - passed <= w) {
       strcpy(dest, p + 1);
@@ -56,30 +56,52 @@ void display_name(char* dest, const char* long_name, int width,
 // text reaches the output as text, and the number as an argument.
 static const char* row_format(ReportRow row, const PassResult& result) {
   switch (row) {
-    case REPORT_NOT_FOUND: return kResultNotFound;
-    case REPORT_SKIPPED: return kResultSkipped;
-    case REPORT_IN_USE: return kResultInUse;
-    case REPORT_READ_ONLY: return kResultReadOnly;
-    case REPORT_RESTORE_FAILED: return kResultRestoreFailed;
-    case REPORT_FOLDER_UNREADABLE: return kResultFolderUnreadable;
-    case REPORT_PASS: break;
+    case REPORT_NOT_FOUND:
+      return kResultNotFound;
+    case REPORT_SKIPPED:
+      return kResultSkipped;
+    case REPORT_IN_USE:
+      return kResultInUse;
+    case REPORT_READ_ONLY:
+      return kResultReadOnly;
+    case REPORT_RESTORE_FAILED:
+      return kResultRestoreFailed;
+    case REPORT_FOLDER_UNREADABLE:
+      return kResultFolderUnreadable;
+    case REPORT_PASS:
+      break;
   }
   switch (result.status) {
-    case PASS_DONE: return "%ld";
-    case PASS_OPEN_FAILED: return kResultOpenFailed;
-    case PASS_TEMP_FAILED: return kResultTempFailed;
-    case PASS_LINE_TOO_LONG: return kResultLineTooLong;
-    case PASS_BINARY: return kResultBinary;
-    case PASS_MIXED_NEWLINE: return kResultMixedNewline;
-    case PASS_SHIFT_JIS: return kResultShiftJis;
-    case PASS_THREE_BYTE: return kResultThreeByte;
-    case PASS_NOT_EUC: return kResultNotEuc;
-    case PASS_UTF8: return kResultUtf8;
-    case PASS_EUC_KR: return kResultEucKr;
-    case PASS_GB2312: return kResultGb2312;
-    case PASS_IN_USE: return kResultInUse;
-    case PASS_WRITE_BACK_FAILED: return kResultWriteBackFailed;
-    default: break;  // the failures that end the run get no result line
+    case PASS_DONE:
+      return "%ld";
+    case PASS_OPEN_FAILED:
+      return kResultOpenFailed;
+    case PASS_TEMP_FAILED:
+      return kResultTempFailed;
+    case PASS_LINE_TOO_LONG:
+      return kResultLineTooLong;
+    case PASS_BINARY:
+      return kResultBinary;
+    case PASS_MIXED_NEWLINE:
+      return kResultMixedNewline;
+    case PASS_SHIFT_JIS:
+      return kResultShiftJis;
+    case PASS_THREE_BYTE:
+      return kResultThreeByte;
+    case PASS_NOT_EUC:
+      return kResultNotEuc;
+    case PASS_UTF8:
+      return kResultUtf8;
+    case PASS_EUC_KR:
+      return kResultEucKr;
+    case PASS_GB2312:
+      return kResultGb2312;
+    case PASS_IN_USE:
+      return kResultInUse;
+    case PASS_WRITE_BACK_FAILED:
+      return kResultWriteBackFailed;
+    default:
+      break;  // the failures that end the run get no result line
   }
   return "";
 }
@@ -96,8 +118,8 @@ static bool row_counts(ReportRow row, const PassResult& result) {
 static unsigned long row_number(ReportRow row, const PassResult& result) {
   if (row != REPORT_PASS) return 0;
   if (result.status == PASS_LINE_TOO_LONG)
-    return static_cast<unsigned long>(
-        result.number < UINT32_MAX ? result.number : UINT32_MAX);
+    return static_cast<unsigned long>(result.number < UINT32_MAX ? result.number
+                                                                 : UINT32_MAX);
   return static_cast<unsigned long>(result.number);
 }
 
@@ -109,9 +131,8 @@ static unsigned long row_number(ReportRow row, const PassResult& result) {
 // a UTF-8 console, so the name and its spaces are the bytes "%-*s" gives
 // there.
 static PagerKey print_row(Console& console, ReportPager& pager,
-                          const char* format,
-                          const char* name, int width, ReportRow row,
-                          const PassResult& result) {
+                          const char* format, const char* name, int width,
+                          ReportRow row, const PassResult& result) {
   char line[96];
   snprintf(line, sizeof line, "%s%s\n", name ? "%s%*s:" : "", format);
   const bool count = row_counts(row, result);
@@ -131,7 +152,7 @@ static PagerKey print_row(Console& console, ReportPager& pager,
 
 // True when the show flag that governs `row` with `result` is on.
 static bool row_shown(const RunSettings& settings, ReportRow row,
-                     const PassResult& result) {
+                      const PassResult& result) {
   if (row == REPORT_SKIPPED) return settings.show_skipped;
   if (row_counts(row, result))
     return result.converted > 0 ? settings.show_converted

@@ -12,12 +12,12 @@
 
 /// The outcomes that get a result line.
 enum ReportRow {
-  REPORT_NOT_FOUND,        // no such file, or its attributes unreadable
-  REPORT_SKIPPED,          // extension on the skip list
-  REPORT_IN_USE,           // held open by another process
-  REPORT_READ_ONLY,        // read-only, not allowed
-  REPORT_PASS,             // the PassResult of a conversion that may go on
-  REPORT_RESTORE_FAILED,   // read-only attribute not restored
+  REPORT_NOT_FOUND,          // no such file, or its attributes unreadable
+  REPORT_SKIPPED,            // extension on the skip list
+  REPORT_IN_USE,             // held open by another process
+  REPORT_READ_ONLY,          // read-only, not allowed
+  REPORT_PASS,               // the PassResult of a conversion that may go on
+  REPORT_RESTORE_FAILED,     // read-only attribute not restored
   REPORT_FOLDER_UNREADABLE,  // a folder of a walked tree that cannot be listed
 };
 

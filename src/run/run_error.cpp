@@ -37,8 +37,7 @@ void print_file_stop(const FileStop& stop, int name_column_width,
                       stop.temp);
   } else if (stop.temp[0] != '\0') {
     // The source is gone: the temporary file holds the only copy.
-    print_fatal_error(console, kFatalRenameFailedKept, width, path,
-                      stop.temp);
+    print_fatal_error(console, kFatalRenameFailedKept, width, path, stop.temp);
   } else {
     print_fatal_error(console, kFatalRenameFailed, width, path);
   }
@@ -46,8 +45,11 @@ void print_file_stop(const FileStop& stop, int name_column_width,
 
 void print_config_error(const ConfigError& error, Console& console) {
   switch (error.fault) {
-    case CONFIG_OK: return;
-    case CONFIG_NO_MEMORY: print_no_memory(console); return;
+    case CONFIG_OK:
+      return;
+    case CONFIG_NO_MEMORY:
+      print_no_memory(console);
+      return;
     case CONFIG_BINARY:
       print_fatal_error(console, kFatalConfigBinary, error.path.text,
                         error.line);

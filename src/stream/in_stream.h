@@ -30,7 +30,9 @@ class InStream {
   /// A stream that opens and reads its file through `files`, into
   /// `storage`.
   InStream(Files& files, const InStorage& storage)
-      : files_(files), storage_(storage.bytes), carry_(storage.carry),
+      : files_(files),
+        storage_(storage.bytes),
+        carry_(storage.carry),
         block_(storage.block) {}
   ~InStream() { close(); }
   InStream(const InStream&) = delete;
@@ -108,7 +110,7 @@ class InStream {
   const size_t block_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  uint64_t read_total_ = 0;  // bytes read from the file
+  uint64_t read_total_ = 0;     // bytes read from the file
   uint64_t size_ = UINT64_MAX;  // the file's size when it opened, if known
   bool error_ = false;
   bool at_end_ = false;

@@ -9,8 +9,8 @@
 /// The values are the newline's bytes, and its type is int throughout so
 /// that a test may store a value that is none of them to see it replaced.
 enum NewlineKind : int {
-  NL_UNSEEN = -1,     // no newline seen yet (the pass's last_newline)
-  NL_NONE = 0,        // the line ended at the end of the file
+  NL_UNSEEN = -1,  // no newline seen yet (the pass's last_newline)
+  NL_NONE = 0,     // the line ended at the end of the file
   NL_LF = 10,
   NL_CR = 13,
   NL_CRLF = 0x0D0A,

@@ -15,8 +15,11 @@ int slots_within_bounds(int slots) {
 }  // namespace
 
 OutStream::OutStream(Files& files, const OutStorage& storage)
-    : files_(files), storage_(storage.bytes), size_(storage.size),
-      slots_(slots_within_bounds(storage.slots)), buffer_(storage.bytes),
+    : files_(files),
+      storage_(storage.bytes),
+      size_(storage.size),
+      slots_(slots_within_bounds(storage.slots)),
+      buffer_(storage.bytes),
       behind_(files) {}
 
 bool OutStream::create(const char* path, bool* exists) {

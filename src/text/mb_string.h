@@ -21,8 +21,7 @@ enum ByteClass {
 /// with a byte after it, else 1 (a lead byte right before the NUL is a
 /// character of its own). Every walk over whole characters steps by it.
 inline size_t mb_char_size(const char* p) {
-  return is_sjis_lead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2
-                                                                         : 1;
+  return is_sjis_lead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
 }
 
 /// The first character of `s` whose first byte is `c` (c = 0 finds the

@@ -100,7 +100,6 @@ const char* path_extension(const char* path, NameSyntax syntax) {
   if (!dot) return nullptr;
   if (strchr(dot, '/')) return nullptr;
   // A POSIX name may hold '\' as an ordinary byte.
-  if (syntax != NAMES_POSIX && strchr(dot, '\\'))
-    return nullptr;
+  if (syntax != NAMES_POSIX && strchr(dot, '\\')) return nullptr;
   return dot + 1;
 }

@@ -19,11 +19,11 @@ TEST(CompareNames, Order) {
     int order;
   };
   const Case cases[] = {
-      {"_x.txt", "A.txt", -1},   // 0x5F against 'a' (0x61)
+      {"_x.txt", "A.txt", -1},  // 0x5F against 'a' (0x61)
       {"A.txt", "b.TXT", -1},
       {"a.txt", "a.txt.bak", -1},  // a prefix first
       {"", "a", -1},
-      {"Z", "[", 1},             // 'z' (0x7A) after '[' (0x5B)
+      {"Z", "[", 1},                 // 'z' (0x7A) after '[' (0x5B)
       {"\x95\x5C", "\x95\x7C", -1},  // second bytes are not folded
       {"\x82\xA0", "a", 1},          // unsigned bytes
       {"\x81\x41", "\x81\x61", -1},  // nor is 0x41 after a lead byte

@@ -32,15 +32,18 @@ TEST_F(ExpandTest, NamesOfAnyCharacter) {
   const std::string mori_ogai = "\xE6\xA3\xAE\xE9\xB7\x97\xE5\xA4\x96.txt";
   const std::string mori_ogai_plain =
       "\xE6\xA3\xAE\xE9\xB4\x8E\xE5\xA4\x96.txt";  // 森鴎外
-  const std::string han = "\xED\x95\x9C.txt";          // 한
-  const std::string yen = "a\xC2\xA5*.txt";             // a¥*.txt
+  const std::string han = "\xED\x95\x9C.txt";      // 한
+  const std::string yen = "a\xC2\xA5*.txt";        // a¥*.txt
   std::filesystem::create_directory("a");
-  touch({mori_ogai, mori_ogai_plain, han, "b.txt", "a\xC2\xA5" "b.txt",
+  touch({mori_ogai, mori_ogai_plain, han, "b.txt",
+         "a\xC2\xA5"
+         "b.txt",
          "a\\b.txt"});
   // 鴎 (U+9D0E) before 鷗 (U+9DD7).
   EXPECT_EQ(expand({"prog", "\xE6\xA3\xAE*.txt", "?.txt", yen}),
             (Words{"prog", mori_ogai_plain, mori_ogai, "b.txt", han,
-                   "a\xC2\xA5" "b.txt"}));
+                   "a\xC2\xA5"
+                   "b.txt"}));
 }
 
 // "\\?\" and "\\.\" belong to the path: their '?' is no wildcard, and

@@ -76,7 +76,9 @@ TEST(SplitCommandLine, Table) {
       // The line is UTF-8: no byte of 表 or ¥ is a quote, a backslash or a
       // blank, and a byte that begins no character stands alone.
       {"x \xE8\xA1\xA8 \xC2\xA5\"a b\"",
-       {"x", "\xE8\xA1\xA8", "\xC2\xA5" "a b"}},
+       {"x", "\xE8\xA1\xA8",
+        "\xC2\xA5"
+        "a b"}},
       {"\"\xE9\xB7\x97\\\"a", {"\xE9\xB7\x97\\", "a"}},
       {"x \x81 a", {"x", "\x81", "a"}},
       {"x \"a\x81", {"x", "a\x81"}},

@@ -13,9 +13,7 @@ const char kPrompt[] = "(Continue,/All/Quit)";
 
 class HelpPagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake.console.use_clock(FakeClock::racing());
-  }
+  void SetUp() override { fake.console.use_clock(FakeClock::racing()); }
   FakeSystem fake;
   HelpPager help_pager;
 };
@@ -56,13 +54,13 @@ TEST_F(HelpPagerTest, KeysQuitTurnOffOrContinue) {
     PagerKey action;
   };
   const Case cases[] = {
-      {"\x1b", PAGER_QUIT},     {"Q", PAGER_QUIT},
-      {"q", PAGER_QUIT},         {"\xC0", PAGER_QUIT},
-      {"", PAGER_QUIT},          {"A", PAGER_ALL},
-      {"a", PAGER_ALL},          {"\xC1", PAGER_ALL},
-      {"c", PAGER_CONTINUE},     {"\r", PAGER_CONTINUE},
-      {" ", PAGER_CONTINUE},     {std::string(1, '\0'), PAGER_CONTINUE},
-      {"y", PAGER_CONTINUE},     {"\xD0", PAGER_CONTINUE},
+      {"\x1b", PAGER_QUIT},  {"Q", PAGER_QUIT},
+      {"q", PAGER_QUIT},     {"\xC0", PAGER_QUIT},
+      {"", PAGER_QUIT},      {"A", PAGER_ALL},
+      {"a", PAGER_ALL},      {"\xC1", PAGER_ALL},
+      {"c", PAGER_CONTINUE}, {"\r", PAGER_CONTINUE},
+      {" ", PAGER_CONTINUE}, {std::string(1, '\0'), PAGER_CONTINUE},
+      {"y", PAGER_CONTINUE}, {"\xD0", PAGER_CONTINUE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));

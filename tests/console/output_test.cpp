@@ -12,8 +12,8 @@
 namespace {
 
 // The fake captures the command's own texts in braces while texts go out in
-// another character set, so these tests see which bytes were taken for text and which for
-// arguments, and that the count stays in code page 932 bytes.
+// another character set, so these tests see which bytes were taken for text and
+// which for arguments, and that the count stays in code page 932 bytes.
 
 TEST(Output, WholeLineAsItIsWhenTextsKeepTheirBytes) {
   FakeSystem fake;
@@ -85,8 +85,8 @@ TEST(Output, ResultLinesKeepTheirNumbersAndNamesOutOfTheText) {
   report_outcome(fake.console, settings, run, REPORT_PASS, "b.txt",
                  refused(PASS_LINE_TOO_LONG, 20000));
   EXPECT_EQ(fake.console.out, cp932(u8"b.txt {:第}3{行バイナリ検出\n}"
-                            u8"b.txt {:}12{\n}"
-                            u8"b.txt {:要/l}20000{\n}"));
+                                    u8"b.txt {:}12{\n}"
+                                    u8"b.txt {:要/l}20000{\n}"));
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ class ReportPagerTest : public ::testing::Test {
 };
 
 TEST(ScreenLines, CountsEightyColumnsALine) {
-  const int cases[][2] = {{0, 0}, {1, 1}, {80, 1}, {81, 2}, {160, 2},
-                          {161, 3}, {-1, 0}};
+  const int cases[][2] = {{0, 0},   {1, 1},   {80, 1}, {81, 2},
+                          {160, 2}, {161, 3}, {-1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
     EXPECT_EQ(screen_lines(c[0]), c[1]);
@@ -133,9 +133,8 @@ TEST_F(ReportPagerTest, ReservePromptsBeforeTextThatWouldNotFit) {
     int prompts;
   };
   const Case cases[] = {
-      {22, 100, 1}, {21, 100, 0}, {0, 100, 0}, {0, 2000, 0},
-      {22, 80, 0},  {23, 80, 0},  {22, 81, 1}, {20, 161, 0},
-      {21, 161, 1},
+      {22, 100, 1}, {21, 100, 0}, {0, 100, 0},  {0, 2000, 0}, {22, 80, 0},
+      {23, 80, 0},  {22, 81, 1},  {20, 161, 0}, {21, 161, 1},
   };
   fake.console.window_rows = 25;
   report_pager_setup(fake.console, report_pager, true);
@@ -203,7 +202,6 @@ TEST_F(ReportPagerTest, OtherKeysContinue) {
     EXPECT_EQ(prompts_after(3, 1, 4, key), (std::vector<int>{1, 3}));
   }
 }
-
 
 TEST(ReportPagerTiming, PromptsComeHalfASecondAfterTheLastOne) {
   ReportPager report_pager;

@@ -14,10 +14,10 @@ typedef std::vector<uint32_t> Sleeps;
 
 struct WaitCase {
   const char* name;
-  uint32_t reset_at;   // the clock when the timer is reset
-  uint32_t busy;       // the time taken before the wait
-  uint32_t short_by;   // how early the first sleep ends
-  uint32_t ends_at;    // the clock when the wait ends
+  uint32_t reset_at;  // the clock when the timer is reset
+  uint32_t busy;      // the time taken before the wait
+  uint32_t short_by;  // how early the first sleep ends
+  uint32_t ends_at;   // the clock when the wait ends
   Sleeps sleeps;
 };
 

@@ -16,7 +16,6 @@
 #include "support/lines_reference.h"
 #include "support/run_fixture.h"
 
-
 namespace {
 
 std::string hex(const std::string& bytes, size_t limit = 200) {
@@ -90,15 +89,14 @@ class BlockConvertTest : public RunFixture {
         ADD_FAILURE() << with.kind << " block " << reading.block << " carry "
                       << reading.carry << " check " << s.binary_check
                       << s.newline_check << s.force_convert << s.utf8_check
-                      << " size "
-                      << s.line_buffer_size << "\n  in:  " << hex(bytes)
-                      << "\n  result " << fast.result << " / "
-                      << reference.result << ", broken " << fast.broken
-                      << " / " << reference.broken << ", euc_seen "
-                      << fast.euc_seen << " / " << reference.euc_seen
-                      << ", language " << fast.language.characters << ","
-                      << fast.language.korean << ","
-                      << fast.language.chinese << " / "
+                      << " size " << s.line_buffer_size
+                      << "\n  in:  " << hex(bytes) << "\n  result "
+                      << fast.result << " / " << reference.result << ", broken "
+                      << fast.broken << " / " << reference.broken
+                      << ", euc_seen " << fast.euc_seen << " / "
+                      << reference.euc_seen << ", language "
+                      << fast.language.characters << "," << fast.language.korean
+                      << "," << fast.language.chinese << " / "
                       << reference.language.characters << ","
                       << reference.language.korean << ","
                       << reference.language.chinese
@@ -114,20 +112,45 @@ class BlockConvertTest : public RunFixture {
 
 // The reads the comparisons use: the pass's own, and small blocks that cut
 // lines, characters and CR LF everywhere, with and without carry room.
-const std::vector<LinesReading> kSmallReads = {
-    {LINES_BY_BLOCK, 0, 0},    {LINES_BY_BLOCK, 1, 0},
-    {LINES_BY_BLOCK, 7, 64},   {LINES_BY_BLOCK, 64, 64},
-    {LINES_BY_BLOCK, 100, 320}};
+const std::vector<LinesReading> kSmallReads = {{LINES_BY_BLOCK, 0, 0},
+                                               {LINES_BY_BLOCK, 1, 0},
+                                               {LINES_BY_BLOCK, 7, 64},
+                                               {LINES_BY_BLOCK, 64, 64},
+                                               {LINES_BY_BLOCK, 100, 320}};
 
 // Files made of the pieces that matter to one of the two paths, in random
 // order and number, under random settings.
 TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
-  const std::vector<std::string> pieces = {
-      "a", "abc ", "\t", "\xA4\xA2", "\xB0\xA1\xC6\xFC", "\xA1", "\xFE\xFE",
-      "\x8E\xB1", "\x8E", "\xA0", "\x8F\xA2\xAF", "\x90\xA1", "\x9F",
-      "\x82\xA0", "\xE0\xA1", "\x80", "\xFF", "\x7F", std::string(1, '\0'),
-      "\x01", "\x0C", "\x1B", "\x1A", "\n", "\r\n", "\r", "\r\r\n",
-      std::string(70, 'x'), std::string(66, '\xA4'), "\xE3\x81\x82"};
+  const std::vector<std::string> pieces = {"a",
+                                           "abc ",
+                                           "\t",
+                                           "\xA4\xA2",
+                                           "\xB0\xA1\xC6\xFC",
+                                           "\xA1",
+                                           "\xFE\xFE",
+                                           "\x8E\xB1",
+                                           "\x8E",
+                                           "\xA0",
+                                           "\x8F\xA2\xAF",
+                                           "\x90\xA1",
+                                           "\x9F",
+                                           "\x82\xA0",
+                                           "\xE0\xA1",
+                                           "\x80",
+                                           "\xFF",
+                                           "\x7F",
+                                           std::string(1, '\0'),
+                                           "\x01",
+                                           "\x0C",
+                                           "\x1B",
+                                           "\x1A",
+                                           "\n",
+                                           "\r\n",
+                                           "\r",
+                                           "\r\r\n",
+                                           std::string(70, 'x'),
+                                           std::string(66, '\xA4'),
+                                           "\xE3\x81\x82"};
   std::mt19937 random(14);
   for (int file = 0; file < 1500; ++file) {
     std::string bytes;
@@ -141,11 +164,10 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
       if (random() % 6 == 0) bytes += random() % 3 ? "\n" : "\r\n";
     }
     const uint32_t sizes[] = {1, 2, 5, 30, 70, 204801};
-    const LineSettings s = {static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 3 == 0),
-                            sizes[random() % 6],
-                            static_cast<int>(random() % 4 != 0)};
+    const LineSettings s = {
+        static_cast<int>(random() % 2), static_cast<int>(random() % 2),
+        static_cast<int>(random() % 3 == 0), sizes[random() % 6],
+        static_cast<int>(random() % 4 != 0)};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
   }
@@ -156,9 +178,9 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnRandomFiles) {
 // paths alike, also when a refusal or the block boundaries come first.
 TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
   const std::vector<std::string> pieces = {
-      "a", "abc ", "\n", "\r\n", "\xE3\x81\x82", "\xE3\x81\x8F",
-      "\xE3\x82\xA2", "\xE6\xBC\xA2", "\xEF\xBD\xB1", "\xC3\xA9",
-      "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", std::string(70, 'x'),
+      "a", "abc ", "\n", "\r\n", "\xE3\x81\x82", "\xE3\x81\x8F", "\xE3\x82\xA2",
+      "\xE6\xBC\xA2", "\xEF\xBD\xB1", "\xC3\xA9", "\xEF\xBB\xBF",
+      "\xF0\x9F\x98\x80", std::string(70, 'x'),
       // Rare: what ends a file's chance of being UTF-8, or refuses it.
       "\x8F", "\xA4\xA2", "\xE3\x81", "\x80", "\x01", "\r"};
   const size_t common = pieces.size() - 6;
@@ -171,10 +193,10 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
       bytes +=
           pieces[random() % 40 ? random() % common : random() % pieces.size()];
     const uint32_t sizes[] = {5, 70, 204801};
-    const LineSettings s = {
-        static_cast<int>(random() % 2), static_cast<int>(random() % 2),
-        static_cast<int>(random() % 2), sizes[random() % 3],
-        static_cast<int>(random() % 5 != 0)};
+    const LineSettings s = {static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 2), sizes[random() % 3],
+                            static_cast<int>(random() % 5 != 0)};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
     apply(s);
@@ -193,9 +215,13 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnUtf8Files) {
 TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnTheLanguageOfFiles) {
   const std::string sentences[] = {kKoreanSentence, kChineseSentence,
                                    kJapaneseSentence};
-  const std::vector<std::string> pieces = {
-      " ", "abc", "\t", "\x8E\xB1", std::string(70, 'x'), "\xA4\xA2",
-      std::string(200, 'z')};
+  const std::vector<std::string> pieces = {" ",
+                                           "abc",
+                                           "\t",
+                                           "\x8E\xB1",
+                                           std::string(70, 'x'),
+                                           "\xA4\xA2",
+                                           std::string(200, 'z')};
   std::mt19937 random(38);
   int judged = 0, japanese = 0;
   for (int file = 0; file < 120; ++file) {
@@ -216,16 +242,14 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnTheLanguageOfFiles) {
         bytes += random() % 100 ? newline : "\r";
     }
     const uint32_t sizes[] = {120, 204801};
-    const LineSettings s = {static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 4 == 0),
-                            static_cast<int>(random() % 5 == 0),
-                            sizes[random() % 2 ? 1 : 0]};
+    const LineSettings s = {
+        static_cast<int>(random() % 2), static_cast<int>(random() % 4 == 0),
+        static_cast<int>(random() % 5 == 0), sizes[random() % 2 ? 1 : 0]};
     expect_same(bytes, s, kSmallReads);
     if (HasFailure()) return;
-    const PassStatus status =
-        run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
-                  options(s.force_convert), buffers)
-            .result.status;
+    const PassStatus status = run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
+                                        options(s.force_convert), buffers)
+                                  .result.status;
     judged += status == PASS_EUC_KR || status == PASS_GB2312;
     japanese += status == PASS_DONE && lines > 0;
   }
@@ -255,11 +279,12 @@ TEST_F(BlockConvertTest, MatchesTheLineByLinePathOnTheLanguageOfFiles) {
 // Text that is not two-byte EUC-JP, in small files: three-byte characters
 // and UTF-8 refuse the file, through both paths, with every reading.
 TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
-  const std::string a = "\xA4\xA2";          // EUC あ, which settles the file
+  const std::string a = "\xA4\xA2";           // EUC あ, which settles the file
   const std::string kanji3 = "\x8F\xB0\xA1";  // a JIS X 0212 kanji
   // UTF-8: これはUTF-8です, 日本, く (whose last byte is 0x8F), and a BOM.
-  const std::string kore = "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF"
-                           "UTF-8\xE3\x81\xA7\xE3\x81\x99";
+  const std::string kore =
+      "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF"
+      "UTF-8\xE3\x81\xA7\xE3\x81\x99";
   const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
   const std::string ku = "\xE3\x81\x8F";
   const std::string bom = "\xEF\xBB\xBF";
@@ -303,8 +328,8 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
        refused(PASS_UTF8, 1)},
       {"UTF-8 after ASCII", "abc\n\n" + nihon + ku + "\n", 0, 1, 0,
        refused(PASS_UTF8, 3)},
-      {"UTF-8 with CR LF", "abc\r\n" + kore + "\r\n" + nihon + "\r\n", 0,
-       1, 1, refused(PASS_UTF8, 2)},
+      {"UTF-8 with CR LF", "abc\r\n" + kore + "\r\n" + nihon + "\r\n", 0, 1, 1,
+       refused(PASS_UTF8, 2)},
       // 0x8F as a continuation byte is UTF-8, not a three-byte character.
       {"UTF-8 ending in 0x8F, /f", "x\n" + ku + "\n", 1, 1, 0,
        refused(PASS_UTF8, 2)},
@@ -330,8 +355,8 @@ TEST_F(BlockConvertTest, RefusesThreeByteCharactersAndUtf8) {
     SCOPED_TRACE(c.name);
     const LineSettings s = {c.binary_check, c.newline_check, c.force, 204801};
     expect_same(c.in, s, readings);
-    EXPECT_EQ(run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0},
-                        options(c.force), buffers)
+    EXPECT_EQ(run_lines("in", "out", {LINES_ONE_BY_ONE, 0, 0}, options(c.force),
+                        buffers)
                   .result,
               c.result);
   }
@@ -347,8 +372,9 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
   const std::string a = "\xA4\xA2", sa = "\x82\xA0";  // EUC あ, Shift JIS あ
   const std::string fuer = "f\xC3\xBCr", cafe = "caf\xC3\xA9";
   const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
-  const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
-                            "\xCE\xBA\xCE\xAC";
+  const std::string greek =
+      "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
+      "\xCE\xBA\xCE\xAC";
   const std::string copyright = "(c) \xC2\xA9 2027";
   const std::string nihon_sjis = "\x93\xFA\x96\x7B";  // 日本
   const std::string nihon_utf8 = "\xE6\x97\xA5\xE6\x9C\xAC";
@@ -376,8 +402,8 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
       {"a lone ©, /f", copyright + "\n", F, refused(PASS_UTF8, 1), ""},
       {"EUC, then Shift JIS", a + "\n" + nihon_sjis + "\n", 0,
        refused(PASS_NOT_EUC, 2), ""},
-      {"EUC, then Shift JIS, /f", a + "\n" + nihon_sjis + "\n", F,
-       converted(2), sa + "\n\xBA\x9A\x96\x7B\n"},
+      {"EUC, then Shift JIS, /f", a + "\n" + nihon_sjis + "\n", F, converted(2),
+       sa + "\n\xBA\x9A\x96\x7B\n"},
       {"EUC, then UTF-8", a + "\n" + nihon_utf8 + "\n", 0,
        refused(PASS_NOT_EUC, 2), ""},
       {"EUC, then UTF-8, /u", a + "\n" + nihon_utf8 + "\n", U,
@@ -390,25 +416,29 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
        refused(PASS_UTF8, 2), ""},
       {"0xC0 after a lead byte", "\xC3\xC0\xC3\xA9\n" + cafe + "\n", 0,
        converted(2), "\x92\x5F\x92\x48\ncaf\x92\x48\n"},
-      {"0x7F after a lead byte, /bin", "\xC3\x7F\xC3\xA9\n" + cafe + "\n",
-       BIN, refused(PASS_NOT_EUC, 1), ""},
-      {"0x7F after a lead byte, /bin /f",
-       "\xC3\x7F\xC3\xA9\n" + cafe + "\n", BIN | F, converted(2),
-       "\xC3\x7F\x92\x48\ncaf\x92\x48\n"},
-      {"0xC0 after a continuation byte",
-       "\xC3\xA9\xE3\xA1\xC0\xE3\xA1\xA1\n", 0, converted(1),
-       "\x92\x48\xE2\x40\x90\xE1\x81\x40\n"},
-      {"0x7F after a continuation byte, /bin",
-       "\xC3\xA9\xE3\xA1\x7F\xC3\xA9\n", BIN, converted(1),
-       "\x92\x48\xE2\x40\x7F\x92\x48\n"},
+      {"0x7F after a lead byte, /bin", "\xC3\x7F\xC3\xA9\n" + cafe + "\n", BIN,
+       refused(PASS_NOT_EUC, 1), ""},
+      {"0x7F after a lead byte, /bin /f", "\xC3\x7F\xC3\xA9\n" + cafe + "\n",
+       BIN | F, converted(2), "\xC3\x7F\x92\x48\ncaf\x92\x48\n"},
+      {"0xC0 after a continuation byte", "\xC3\xA9\xE3\xA1\xC0\xE3\xA1\xA1\n",
+       0, converted(1), "\x92\x48\xE2\x40\x90\xE1\x81\x40\n"},
+      {"0x7F after a continuation byte, /bin", "\xC3\xA9\xE3\xA1\x7F\xC3\xA9\n",
+       BIN, converted(1), "\x92\x48\xE2\x40\x7F\x92\x48\n"},
       {"Latin-1 für", "f\xFCr\n", 0, refused(PASS_SHIFT_JIS, 1), ""},
-      {"Latin-1 für after EUC", a + "\nf\xFCr\n", 0,
-       refused(PASS_NOT_EUC, 2), ""},
+      {"Latin-1 für after EUC", a + "\nf\xFCr\n", 0, refused(PASS_NOT_EUC, 2),
+       ""},
       // F6 DF is a Shift JIS pair, and after EUC text an EUC pair that
       // nothing tells from a kanji.
-      {"Latin-1 Größe", "Gr\xF6\xDF" "e\n", 0, refused(PASS_SHIFT_JIS, 1), ""},
-      {"Latin-1 Größe after EUC", a + "\nGr\xF6\xDF" "e\n", 0, converted(2),
-       sa + "\nGr\xEB\xDD" "e\n"},
+      {"Latin-1 Größe",
+       "Gr\xF6\xDF"
+       "e\n",
+       0, refused(PASS_SHIFT_JIS, 1), ""},
+      {"Latin-1 Größe after EUC",
+       a + "\nGr\xF6\xDF"
+           "e\n",
+       0, converted(2),
+       sa + "\nGr\xEB\xDD"
+            "e\n"},
       {"lead before LF", a + "\n\xB0\n", 0, refused(PASS_NOT_EUC, 2), ""},
       {"lead before LF, first", "\xB0\n" + a + "\n", 0,
        refused(PASS_NOT_EUC, 1), ""},
@@ -422,13 +452,12 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
       {"0x80", a + "\n\x80" + a + "\n", 0, refused(PASS_NOT_EUC, 2), ""},
       {"0x80, first", "\x80" + a + "\n", 0, refused(PASS_NOT_EUC, 1), ""},
       {"0x8D", a + "\nz\x8D\n", 0, refused(PASS_NOT_EUC, 2), ""},
-      {"0x8D, first", "z\x8D\n" + a + "\n", 0, refused(PASS_SHIFT_JIS, 1),
-       ""},
+      {"0x8D, first", "z\x8D\n" + a + "\n", 0, refused(PASS_SHIFT_JIS, 1), ""},
       {"0xA0", a + "\n\xA0\xA1\n", 0, refused(PASS_NOT_EUC, 2), ""},
       {"0xA0, first", "\xA0\xA1" + a + "\n", 0, refused(PASS_NOT_EUC, 1), ""},
       {"0xFF, /bin", a + "\nz\xFF\n", BIN, refused(PASS_NOT_EUC, 2), ""},
-      {"0xFF, /bin, first", "\xFF\n" + a + "\n", BIN,
-       refused(PASS_NOT_EUC, 1), ""},
+      {"0xFF, /bin, first", "\xFF\n" + a + "\n", BIN, refused(PASS_NOT_EUC, 1),
+       ""},
       {"0xFF", a + "\nz\xFF\n", 0, refused(PASS_BINARY, 2), ""},
       // Forced, each stray byte stays where it was.
       {"lead before LF, /f", a + "\n\xB0\n", F, converted(1), sa + "\n\xB0\n"},
@@ -439,8 +468,7 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
       {"0x80, /f", "\x80" + a + "\n", F, converted(1), "\x80" + sa + "\n"},
       {"0x8D, /f", "z\x8D" + a + "\n", F, converted(1), "z\x8D" + sa + "\n"},
       {"0xA0, /f", "\xA0z" + a + "\n", F, converted(1), "\xA0z" + sa + "\n"},
-      {"0xFF, /bin /f", a + "z\xFF\n", BIN | F, converted(1),
-       sa + "z\xFF\n"},
+      {"0xFF, /bin /f", a + "z\xFF\n", BIN | F, converted(1), sa + "z\xFF\n"},
   };
   std::vector<LinesReading> readings = kSmallReads;
   readings.push_back({LINES_BY_BLOCK, 64, 0});
@@ -465,8 +493,9 @@ TEST_F(BlockConvertTest, ConvertsOnlyEuc) {
 // pairs and lines that cross from one to the next must come out the same.
 TEST_F(BlockConvertTest, PlainStretchesWithRareInterruptions) {
   const std::vector<std::string> interruptions = {
-      "\x8E\xB1", "\x8E", "\xA0", "\x8F\xA2\xAF", "\x90\xA1", "\x80",
-      "\xFF", "\x7F", "\x01", "\x1A", "\r", "\n", "\r\n", "\xE0\xA1"};
+      "\x8E\xB1", "\x8E", "\xA0", "\x8F\xA2\xAF", "\x90\xA1",
+      "\x80",     "\xFF", "\x7F", "\x01",         "\x1A",
+      "\r",       "\n",   "\r\n", "\xE0\xA1"};
   std::mt19937 random(1406);
   for (int file = 0; file < 400; ++file) {
     // One newline kind for the file, or both at random.
@@ -510,10 +539,9 @@ TEST_F(BlockConvertTest, PlainStretchesWithRareInterruptions) {
       bytes.insert(random() % bytes.size(),
                    interruptions[random() % interruptions.size()]);
     const uint32_t sizes[] = {100, 1000, 9000, 204801};
-    const LineSettings s = {static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 4 != 0),
-                            sizes[random() % 4]};
+    const LineSettings s = {
+        static_cast<int>(random() % 2), static_cast<int>(random() % 2),
+        static_cast<int>(random() % 4 != 0), sizes[random() % 4]};
     expect_same(bytes, s,
                 {{LINES_BY_BLOCK, 0, 0},
                  {LINES_BY_BLOCK, 4096 + random() % 4096, 16384},
@@ -649,8 +677,8 @@ TEST_F(BlockConvertTest, TakesOnlyOrdinaryLines) {
       // A high byte outside a character, when only EUC is taken: in a
       // word, and in a run of words after the first (looked over whole).
       {"ab\n\xA4\xA2\nx\xA4\n", 1, 1, 100, 6, BLOCK_NEEDS_LINE, 2, 1, 0, 1},
-      {"\xA4\xA2\xA4\xA2\n\x8E\xB1\xA0\n", 1, 0, 100, 5, BLOCK_NEEDS_LINE, 1,
-       1, 0, 1},
+      {"\xA4\xA2\xA4\xA2\n\x8E\xB1\xA0\n", 1, 0, 100, 5, BLOCK_NEEDS_LINE, 1, 1,
+       0, 1},
       {kOddRun, 1, 0, 1000, 0, BLOCK_NEEDS_LINE, 0, 0, 0, 1},
       {kOddRun, 1, 0, 1000, 269, BLOCK_UNFINISHED, 1, 1, 0, 0},
       {kEvenRun, 1, 0, 1000, 269, BLOCK_UNFINISHED, 1, 1, 0, 1},
@@ -722,9 +750,9 @@ TEST_F(BlockConvertTest, WorkedExamplesByBlock) {
           reinterpret_cast<const unsigned char*>(in.data()), in.size(),
           out.data(), {204801, 1, false, false}, &findings);
       EXPECT_EQ(in.size(), done.taken) << kind << " " << hex(row.in);
-      EXPECT_EQ(hex(expected, 10000),
-                hex(std::string(out.begin(), out.begin() + done.written),
-                    10000))
+      EXPECT_EQ(
+          hex(expected, 10000),
+          hex(std::string(out.begin(), out.begin() + done.written), 10000))
           << kind;
       EXPECT_EQ(lines_converted, findings.converted)
           << kind << " " << hex(row.in);
@@ -759,10 +787,9 @@ TEST_F(BlockConvertTest, AgreesWithIconvByBlock) {
     const std::string kind = with.kind;
     std::vector<unsigned char> out(in.size() + kBlockSlack);
     FileFindings findings = settled_euc();
-    BlockDone done =
-        with.convert(reinterpret_cast<const unsigned char*>(in.data()),
-                      in.size(), out.data(), {204801, 1, false, false},
-                      &findings);
+    BlockDone done = with.convert(
+        reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+        out.data(), {204801, 1, false, false}, &findings);
     EXPECT_EQ(in.size(), done.taken) << kind;
     EXPECT_TRUE(std::string(out.begin(), out.begin() + done.written) ==
                 expected)

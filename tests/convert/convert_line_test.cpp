@@ -8,7 +8,6 @@
 #include "gtest/gtest.h"
 #include "support/iconv_pairs.h"
 
-
 namespace {
 
 std::string hex(const std::string& bytes) {
@@ -24,8 +23,8 @@ std::string hex(const std::string& bytes) {
 
 // Converts `in` through the explicit-length call; the result's bytes are
 // stored in `out`.
-LineConvResult convert(const std::string& in, std::string* out,
-                       bool* euc_seen, bool only_euc = false) {
+LineConvResult convert(const std::string& in, std::string* out, bool* euc_seen,
+                       bool only_euc = false) {
   std::vector<char> buffer(in.begin(), in.end());
   buffer.push_back('#');  // a byte past the line that must stay untouched
   size_t length = in.size();
@@ -100,24 +99,30 @@ TEST(ConvertLine, CompactsAroundRunsAndMalformedBytes) {
       {"", 0, "", LINE_UNCHANGED, 0},
       {"", 1, "", LINE_UNCHANGED, 1},
       // Long ASCII runs after a dropped 0x8E move down with the rest.
-      {"\x8E\xB1" "abcdefghijklmnopq" "\xA4\xA2\x8E\xB2" "0123456789",
-       1, "\xB1" "abcdefghijklmnopq" "\x82\xA0\xB2" "0123456789",
+      {"\x8E\xB1"
+       "abcdefghijklmnopq"
+       "\xA4\xA2\x8E\xB2"
+       "0123456789",
+       1,
+       "\xB1"
+       "abcdefghijklmnopq"
+       "\x82\xA0\xB2"
+       "0123456789",
        LINE_CONVERTED, 1},
       {"\x8E\xB1\x8E\xB2\x8E\xB3\x8E\xB4\x8E\xB5\x8E\xB6\x8E\xB7\x8E\xB8"
-       "\x8E\xB9", 1, "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9",
-       LINE_CONVERTED, 1},
+       "\x8E\xB9",
+       1, "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9", LINE_CONVERTED, 1},
       // A lead byte without a trail byte stays; its second byte is read
       // as a character of its own.
-      {"\x8E\xB1\xA4\x41\xA4\xA2", 1, "\xB1\xA4\x41\x82\xA0",
-       LINE_CONVERTED, 1},
+      {"\x8E\xB1\xA4\x41\xA4\xA2", 1, "\xB1\xA4\x41\x82\xA0", LINE_CONVERTED,
+       1},
       {"\xA4\xA4\xA4", 0, "\x82\xA2\xA4", LINE_CONVERTED, 1},
       {"\xA4\x41\xA4\xA2", 0, "\xA4\x41\x82\xA0", LINE_CONVERTED, 1},
       // 0x80 and 0xFF are no lead bytes; before the first EUC character a
       // Shift JIS lead byte later in the line still marks Shift JIS.
       {"\x80\xA4\xA2", 0, "\x80\x82\xA0", LINE_CONVERTED, 1},
       {"abcdefghij\x81\x40", 0, "abcdefghij\x81\x40", LINE_SHIFT_JIS, 0},
-      {"\x80\xFF\xFD\x41\xFE", 0, "\x80\xFF\xFD\x41\xFE", LINE_UNCHANGED,
-       0},
+      {"\x80\xFF\xFD\x41\xFE", 0, "\x80\xFF\xFD\x41\xFE", LINE_UNCHANGED, 0},
       // Once the file is EUC, Shift JIS is no longer looked for.
       {"\x81\x40\x82\xA0", 1, "\x81\x40\x82\xA0", LINE_UNCHANGED, 1},
   };
@@ -229,8 +234,8 @@ TEST(ConvertLine, NulIsAnOrdinaryByte) {
       // A NUL after a Shift JIS lead byte is not the end of the line.
       {string("\xE0\0\xA4\xA2", 4), 0, string("\xE0\0\x82\xA0", 4),
        LINE_CONVERTED, 1},
-      {string("\0\0\x8E\xB1\0", 5), 1, string("\0\0\xB1\0", 4),
-       LINE_CONVERTED, 1},
+      {string("\0\0\x8E\xB1\0", 5), 1, string("\0\0\xB1\0", 4), LINE_CONVERTED,
+       1},
       {string("\0\0\0", 3), 0, string("\0\0\0", 3), LINE_UNCHANGED, 0},
   };
   for (const Case& c : cases) check(c);
@@ -251,14 +256,17 @@ TEST(ConvertLine, FirstCharacterOfTheFileDecides) {
     std::vector<Line> lines;
   };
   const File files[] = {
-      {"katakana first", 0,
+      {"katakana first",
+       0,
        {{"abc", "abc", LINE_UNCHANGED},
         {"\x8E\xB1\xA4\xA2", "\x8E\xB1\xA4\xA2", LINE_SHIFT_JIS}}},
-      {"katakana first, forced", 1,
+      {"katakana first, forced",
+       1,
        {{"abc", "abc", LINE_UNCHANGED},
         {"\x8E\xB1\xA4\xA2", "\xB1\x82\xA0", LINE_CONVERTED},
         {"\x8E\xB2", "\xB2", LINE_CONVERTED}}},
-      {"kanji first", 0,
+      {"kanji first",
+       0,
        {{"\xA4\xA2", "\x82\xA0", LINE_CONVERTED},
         {"", "", LINE_UNCHANGED},
         {"\x8E\xB1", "\xB1", LINE_CONVERTED},

@@ -26,12 +26,11 @@ TEST(LanguageEvidence, ScoresTheCharactersThatTheConverterFinds) {
   };
   const Case cases[] = {
       {"kanji amid ASCII", "\xA4\xA2 a\xB0\xA1", 2},
-      {"bytes outside 0xA1-0xFE are no evidence",
-       "\x8E\xB1\x90\xA1\xA4\xA0", 0},
+      {"bytes outside 0xA1-0xFE are no evidence", "\x8E\xB1\x90\xA1\xA4\xA0",
+       0},
       {"a lead without its trail, then a kanji", "\xA4z\xB0\xA1", 1},
       // 0x8E and 0xA4 are a katakana; 0xA2 0xA4 the next pair.
-      {"characters begin where the converter's do", "\x8E\xA4\xA2\xA4\xA2",
-       1},
+      {"characters begin where the converter's do", "\x8E\xA4\xA2\xA4\xA2", 1},
       {"the last byte of an odd run alone", "\xA4\xA2\xA4", 1},
       {"a NUL is a byte like others", std::string("\xA4\xA2\0\xA4\xA2", 5), 2},
   };
@@ -96,8 +95,8 @@ TEST(LanguageEvidence, ScoresOnlyTheFirstCharactersOfAFile) {
   EXPECT_EQ(evidence_of(sample), e);
   EXPECT_EQ(kLanguageSample, e.characters);
   // A second line adds nothing once the sample is full.
-  add_language_line(&e, reinterpret_cast<const unsigned char*>(
-                            kJapaneseSentence),
+  add_language_line(&e,
+                    reinterpret_cast<const unsigned char*>(kJapaneseSentence),
                     sizeof kJapaneseSentence - 1);
   EXPECT_EQ(evidence_of(sample), e);
 }
@@ -119,8 +118,8 @@ TEST(LanguageEvidence, JudgesSentencesByTheirLanguage) {
   for (const Case& c : cases) {
     const LanguageEvidence e = evidence_of(c.text);
     EXPECT_EQ(c.language, judged_language(e))
-        << c.text << ": " << e.characters << " characters, Korean "
-        << e.korean << ", Chinese " << e.chinese;
+        << c.text << ": " << e.characters << " characters, Korean " << e.korean
+        << ", Chinese " << e.chinese;
   }
 }
 

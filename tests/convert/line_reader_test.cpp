@@ -50,10 +50,14 @@ class LineReaderTest : public TempDirTest {
 
   static std::string kind(int newline) {
     switch (newline) {
-      case NL_NONE: return "NONE";
-      case NL_LF: return "LF";
-      case NL_CR: return "CR";
-      case NL_CRLF: return "CRLF";
+      case NL_NONE:
+        return "NONE";
+      case NL_LF:
+        return "LF";
+      case NL_CR:
+        return "CR";
+      case NL_CRLF:
+        return "CRLF";
     }
     return "?" + std::to_string(newline);
   }
@@ -77,8 +81,14 @@ const Case kCases[] = {
     {"\r\n\n", BOTH, 10, "|CRLF |LF EOF"},
     {"a\x1A", BOTH, 10, "a|NONE EOF"},  // 0x1A as the last byte: the end
     {"a\n\x1A", BOTH, 10, "a|LF EOF"},
-    {"a\x1A" "b\n", CHECKED, 10, "BIN"},
-    {"a\x1A" "b\n", PLAIN, 10, "a\x1A" "b|LF EOF"},
+    {"a\x1A"
+     "b\n",
+     CHECKED, 10, "BIN"},
+    {"a\x1A"
+     "b\n",
+     PLAIN, 10,
+     "a\x1A"
+     "b|LF EOF"},
     {"\x1A\x1A", CHECKED, 10, "BIN"},
     {"\x1A\x1A", PLAIN, 10, "\x1A|NONE EOF"},
     {"a\x1A\r\n", PLAIN, 10, "a\x1A|CRLF EOF"},
@@ -91,8 +101,12 @@ const Case kCases[] = {
     {"abcdef", BOTH, 4, "long:6|NONE EOF"},
     {"abcdef\r\n", BOTH, 4, "long:6|CRLF EOF"},
     {"abcde\x1A", BOTH, 4, "long:5|NONE EOF"},
-    {"abcde\x1A" "f", CHECKED, 4, "BIN"},
-    {"abcde\x1A" "f", PLAIN, 4, "long:7|NONE EOF"},
+    {"abcde\x1A"
+     "f",
+     CHECKED, 4, "BIN"},
+    {"abcde\x1A"
+     "f",
+     PLAIN, 4, "long:7|NONE EOF"},
     {"abcde\x7F\n", CHECKED, 4, "BIN"},  // binary also past the limit
     {"abcde\x7F\n", PLAIN, 4, "long:6|LF EOF"},
 };
@@ -171,10 +185,10 @@ TEST_F(LineReaderTest, ReadErrorEndsLikeTheEnd) {
   ASSERT_TRUE(in.open("in"));
   std::string buffer(kFileBlock + 20000, '\0');
   NewlineKind newline = static_cast<NewlineKind>(-7);
-  EXPECT_EQ(READ_EOF, read_line_checked(&buffer[0],
-                                        static_cast<uint32_t>(buffer.size()),
-                                        &in, &newline)
-                          .status);
+  EXPECT_EQ(READ_EOF,
+            read_line_checked(&buffer[0], static_cast<uint32_t>(buffer.size()),
+                              &in, &newline)
+                .status);
   EXPECT_TRUE(in.error());
 }
 
@@ -184,7 +198,7 @@ TEST_F(LineReaderTest, WriteLine) {
     std::string out;
   };
   const Row rows[] = {
-      {NL_LF, "a\0b\n"s}, {NL_CR, "a\0b\r"s}, {NL_CRLF, "a\0b\r\n"s},
+      {NL_LF, "a\0b\n"s}, {NL_CR, "a\0b\r"s},   {NL_CRLF, "a\0b\r\n"s},
       {NL_NONE, "a\0b"s}, {NL_UNSEEN, "a\0b"s},
   };
   for (const Row& row : rows) {

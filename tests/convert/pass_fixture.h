@@ -24,8 +24,8 @@
 class NamesFiles : public FakeFiles {
  public:
   using FakeFiles::FakeFiles;
-  std::string open_instead;         // opened in place of any path
-  int every_name_exists = 0;        // create_new finds each name taken
+  std::string open_instead;          // opened in place of any path
+  int every_name_exists = 0;         // create_new finds each name taken
   std::vector<std::string> created;  // every name create_new was given
 
   FileHandle create_new(const char* path, bool* exists) override {

@@ -241,9 +241,9 @@ TEST_F(PassFilesTest, FileChangedMeanwhileIsLeftAsTheOtherProcessMadeIt) {
       if (two_links) {
         // The other link holds the file that was read, and nothing of the
         // conversion went into whatever took its name.
-        EXPECT_EQ(row.act == IntruderFiles::APPEND ? kEucA + "\n+"
-                                                   : kEucA + "\n",
-                  read_file("g.txt"));
+        EXPECT_EQ(
+            row.act == IntruderFiles::APPEND ? kEucA + "\n+" : kEucA + "\n",
+            read_file("g.txt"));
       }
       unlink("away");
       unlink("g.txt");

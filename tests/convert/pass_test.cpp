@@ -62,10 +62,16 @@ const Case kCases[] = {
     {"0x1A ending a converted file is dropped", kEucA + "\n\x1A", 0,
      converted(1), kSjisA + "\n"},
     {"0x1A right after the last line", kEucA + "\x1A", 0, converted(1), kSjisA},
-    {"0x1A inside, checked", kEucA + "\nab\x1A" "c\n", 0,
-     refused(PASS_BINARY, 2), "="},
-    {"0x1A inside, plain", kEucA + "\nab\x1A" "c\n", PLAIN, converted(1),
-     kSjisA + "\nab\x1A" "c\n"},
+    {"0x1A inside, checked",
+     kEucA + "\nab\x1A"
+             "c\n",
+     0, refused(PASS_BINARY, 2), "="},
+    {"0x1A inside, plain",
+     kEucA + "\nab\x1A"
+             "c\n",
+     PLAIN, converted(1),
+     kSjisA + "\nab\x1A"
+              "c\n"},
     {"binary byte in line 5", kEucA + "\nb\nc\nd\ne\x01\n", 0,
      refused(PASS_BINARY, 5), "="},
     {"binary byte, plain", kEucA + "\nb\x01\n", PLAIN, converted(1),
@@ -118,10 +124,10 @@ const Case kCases[] = {
 
 // The calls that write to a file or change what the system keeps about it.
 const FakeOp kWritingOps[] = {
-    FAKE_CREATE_NEW, FAKE_WRITE,       FAKE_COPY,
-    FAKE_START_FLUSH, FAKE_DROP_CACHED, FAKE_REMOVE,
-    FAKE_PREPARE_REPLACEMENT, FAKE_SET_TIMES, FAKE_REPLACE,
-    FAKE_WRITE_BACK, FAKE_SET_ATTRIBUTES,
+    FAKE_CREATE_NEW,          FAKE_WRITE,          FAKE_COPY,
+    FAKE_START_FLUSH,         FAKE_DROP_CACHED,    FAKE_REMOVE,
+    FAKE_PREPARE_REPLACEMENT, FAKE_SET_TIMES,      FAKE_REPLACE,
+    FAKE_WRITE_BACK,          FAKE_SET_ATTRIBUTES,
 };
 
 // Only reporting, a pass gives the result of the conversion, and makes
@@ -327,8 +333,8 @@ TEST_F(PassTest, UnchangedStartIsCopiedFromTheSource) {
       {"after blocks", block, "x" + kEucA + "\r\nb\r\n",
        "x" + kSjisA + "\r\nb\r\n"},
       {"last line, by the reader", block, kEucA, kSjisA + "\r\n"},
-      {"line cut by the read", block.substr(0, 256 * 1024 - 1),
-       kEucA + "\r\n", kSjisA + "\r\n"},
+      {"line cut by the read", block.substr(0, 256 * 1024 - 1), kEucA + "\r\n",
+       kSjisA + "\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -386,7 +392,7 @@ TEST_F(PassTest, NoRoomForTheTemporaryName) {
     fake.files.open_instead = "f.txt";
     if (row.path == "f.txt") fake.fail(FAKE_REPLACEMENT_PATH);
     EXPECT_EQ(refused(PASS_TEMP_FAILED), run(fake.platform, row.path.c_str()));
-      EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
+    EXPECT_EQ(0, fake.calls(FAKE_CREATE_NEW));
     EXPECT_EQ(kEucA, read_file("f.txt"));
     EXPECT_EQ("f.txt", list_dir());
   }
@@ -551,24 +557,24 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
        u8"作業用一時ファイル出力失敗", in, ""},
       {"temp write fails", in, FAKE_WRITE, "morvelin", none,
        u8"作業用一時ファイル出力失敗", in, ""},
-      {"temp write of a large file fails", large, FAKE_WRITE, "morvelin",
-       none, u8"作業用一時ファイル出力失敗", large, ""},
-      {"copying the unchanged start fails", "a\n" + in, FAKE_COPY,
-       "morvelin", none, u8"作業用一時ファイル出力失敗", "a\n" + in, ""},
-      {"refused file, temp close fails", in + "\x01\n", FAKE_CLOSE,
-       "morvelin", none, u8"作業用一時ファイル出力失敗", in + "\x01\n", ""},
+      {"temp write of a large file fails", large, FAKE_WRITE, "morvelin", none,
+       u8"作業用一時ファイル出力失敗", large, ""},
+      {"copying the unchanged start fails", "a\n" + in, FAKE_COPY, "morvelin",
+       none, u8"作業用一時ファイル出力失敗", "a\n" + in, ""},
+      {"refused file, temp close fails", in + "\x01\n", FAKE_CLOSE, "morvelin",
+       none, u8"作業用一時ファイル出力失敗", in + "\x01\n", ""},
       {"temp close and removal fail", in, FAKE_CLOSE, "morvelin", FAKE_REMOVE,
        u8"作業用一時ファイル出力／削除失敗", in, converted},
       {"refused file, temp cannot be removed", in + "\x01\n", FAKE_REMOVE,
-       "morvelin", none, u8"作業用一時ファイル削除失敗",
-       in + "\x01\n", converted},
+       "morvelin", none, u8"作業用一時ファイル削除失敗", in + "\x01\n",
+       converted},
       {"temp cannot take the source's mode or owner", in,
        FAKE_PREPARE_REPLACEMENT, "f.txt", none, u8"作業用一時ファイル出力失敗",
        in, ""},
       {"neither, nor be removed", in, FAKE_PREPARE_REPLACEMENT, "f.txt",
        FAKE_REMOVE, u8"作業用一時ファイル出力／削除失敗", in, converted},
-      {"changed source, temp cannot be removed", in, FAKE_FILE_CHANGED,
-       "f.txt", FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
+      {"changed source, temp cannot be removed", in, FAKE_FILE_CHANGED, "f.txt",
+       FAKE_REMOVE, u8"作業用一時ファイル削除失敗", in, converted},
       {"replacement fails", in, FAKE_REPLACE, "morvelin", none, u8"改名失敗",
        in, ""},
       {"name taken at the replacement, temp cannot be removed", in,
@@ -579,14 +585,14 @@ TEST_F(PassTest, FatalEndsWhileTheFileIsReplaced) {
       {"name taken, and not given back", in, FAKE_REPLACE, "morvelin", none,
        u8"入替取消失敗 元の内容:morvelin0.$$$", converted, in, 0,
        WRITE_BACK_UNTOUCHED, REPLACEMENT_NOT_UNDONE},
-      {"replaced, the old text cannot be removed", in, FAKE_REPLACE,
-       "morvelin", none, u8"作業用一時ファイル削除失敗", converted, in, 0,
+      {"replaced, the old text cannot be removed", in, FAKE_REPLACE, "morvelin",
+       none, u8"作業用一時ファイル削除失敗", converted, in, 0,
        WRITE_BACK_UNTOUCHED, REPLACEMENT_OLD_LEFT},
       // The source is gone: the file that holds the only copy of the text
       // stays, and the message names it.
       {"replacement fails after removing the source", in, FAKE_REPLACE,
-       "morvelin", none, u8"改名失敗 変換結果:morvelin0.$$$", "", converted,
-       0, WRITE_BACK_UNTOUCHED, REPLACEMENT_FAILED, true},
+       "morvelin", none, u8"改名失敗 変換結果:morvelin0.$$$", "", converted, 0,
+       WRITE_BACK_UNTOUCHED, REPLACEMENT_FAILED, true},
       // The file holds the start of the new text: the message names the
       // file that holds all of it.
       {"writing back stops part way", in, FAKE_WRITE_BACK, "morvelin", none,

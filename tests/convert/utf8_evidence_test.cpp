@@ -26,15 +26,15 @@ TEST(Utf8Evidence, WellFormedOnlyAsUnicodeDefinesIt) {
   };
   const Row rows[] = {
       {"abc", true},
-      {"\xE3\x81\x82", true},       // あ
-      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
-      {"\xED\x9F\xBF", true},       // U+D7FF
-      {"\xE0\xA0\x80", true},       // U+0800
+      {"\xE3\x81\x82", true},      // あ
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"\xED\x9F\xBF", true},      // U+D7FF
+      {"\xE0\xA0\x80", true},      // U+0800
       // Continuation bytes are 0x80-0xBF, in every place of a character.
-      {"\xC2\x80", true},           // U+0080
-      {"\xC3\xBF", true},           // ÿ
-      {"\xE3\x80\x80", true},       // the ideographic space
-      {"\xE3\x81\xBF", true},       // み
+      {"\xC2\x80", true},      // U+0080
+      {"\xC3\xBF", true},      // ÿ
+      {"\xE3\x80\x80", true},  // the ideographic space
+      {"\xE3\x81\xBF", true},  // み
       {"\xC3\x7F", false},
       {"\xC3\xC0", false},
       {"\xE3\x7F\x80", false},
@@ -47,8 +47,8 @@ TEST(Utf8Evidence, WellFormedOnlyAsUnicodeDefinesIt) {
       {"\xED\xA0\x80", false},      // a surrogate
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
-      {"\xA4\xA2", false},          // EUC あ
-      {"\xE3\x81", false},          // cut by the line's end
+      {"\xA4\xA2", false},  // EUC あ
+      {"\xE3\x81", false},  // cut by the line's end
       {"\xE3\x81\x82\x82", false},
   };
   for (const Row& row : rows)
@@ -67,17 +67,20 @@ TEST(Utf8Evidence, TextNeedsOneCharacterOfMoreThanOneByte) {
   const Row rows[] = {
       {{"abc", "\xE3\x81\x82"}, true, 2},
       {{"abc", "", "x\xE6\x97\xA5"}, true, 3},
-      {{"caf\xC3\xA9"}, true, 1},                // café
-      {{"f\xC3\xBCr"}, true, 1},                 // für
-      {{"\xD0\x9F\xD1\x80\xD0\xB8"}, true, 1},   // При
-      {{"\xCE\x95\xCE\xBB"}, true, 1},           // Ελ
-      {{"(\xC2\xA9)"}, true, 1},                 // ©
-      {{"\xEF\xBB\xBF" "abc"}, true, 1},         // a byte order mark
-      {{"abc", "def"}, false, 0},                // ASCII alone
-      {{"\xE3\x81\x82", "\xFF"}, false, 1},      // not well-formed later
-      {{"f\xFCr"}, false, 1},                    // Latin-1
-      {{"\xA4\xA2"}, false, 1},                  // EUC あ
-      {{"#mei /#1\xCC\xBE/"}, true, 1},          // EUC 名, alone as it is
+      {{"caf\xC3\xA9"}, true, 1},               // café
+      {{"f\xC3\xBCr"}, true, 1},                // für
+      {{"\xD0\x9F\xD1\x80\xD0\xB8"}, true, 1},  // При
+      {{"\xCE\x95\xCE\xBB"}, true, 1},          // Ελ
+      {{"(\xC2\xA9)"}, true, 1},                // ©
+      {{"\xEF\xBB\xBF"
+        "abc"},
+       true,
+       1},                                   // a byte order mark
+      {{"abc", "def"}, false, 0},            // ASCII alone
+      {{"\xE3\x81\x82", "\xFF"}, false, 1},  // not well-formed later
+      {{"f\xFCr"}, false, 1},                // Latin-1
+      {{"\xA4\xA2"}, false, 1},              // EUC あ
+      {{"#mei /#1\xCC\xBE/"}, true, 1},      // EUC 名, alone as it is
   };
   for (const Row& row : rows) {
     Utf8Evidence e;

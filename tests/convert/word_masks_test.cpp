@@ -20,13 +20,27 @@ std::string word_of(const std::string& text) {
   std::string w = text + std::string(64 - text.size(), 'a');
   for (char& c : w) {
     switch (c) {
-      case 'k': c = static_cast<char>(0xB0); break;
-      case 's': c = static_cast<char>(0x8E); break;
-      case 'h': c = static_cast<char>(0x90); break;
-      case 'n': c = '\n'; break;
-      case 'r': c = '\r'; break;
-      case 'x': c = '\x01'; break;
-      default: c = 'a'; break;
+      case 'k':
+        c = static_cast<char>(0xB0);
+        break;
+      case 's':
+        c = static_cast<char>(0x8E);
+        break;
+      case 'h':
+        c = static_cast<char>(0x90);
+        break;
+      case 'n':
+        c = '\n';
+        break;
+      case 'r':
+        c = '\r';
+        break;
+      case 'x':
+        c = '\x01';
+        break;
+      default:
+        c = 'a';
+        break;
     }
   }
   return w;
@@ -41,8 +55,8 @@ const unsigned char* bytes(const std::string& w) {
 // by a trail byte after the word) begins a pair; a single shift does when
 // `kana` and a trail byte follows. `trail_in`: byte 0 ends the previous
 // word's character.
-uint64_t walked_firsts(const std::string& w, unsigned trail_in,
-                       bool next_trail, bool kana, uint64_t* drops) {
+uint64_t walked_firsts(const std::string& w, unsigned trail_in, bool next_trail,
+                       bool kana, uint64_t* drops) {
   uint64_t firsts = 0;
   *drops = 0;
   const unsigned char* p = bytes(w);
@@ -178,8 +192,7 @@ TEST(WordMasks, DropsTheNamedBytes) {
   compact(dst, bit(0) | bit(5) | bit(6) | bit(63));
   std::string kept(reinterpret_cast<char*>(dst), 60), expected;
   for (unsigned i = 0; i < 64; ++i)
-    if (i != 0 && i != 5 && i != 6 && i != 63)
-      expected += static_cast<char>(i);
+    if (i != 0 && i != 5 && i != 6 && i != 63) expected += static_cast<char>(i);
   EXPECT_EQ(expected, kept);
 }
 

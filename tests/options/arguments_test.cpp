@@ -31,11 +31,16 @@ TEST(IsSwitchArgument, FirstByteAndSwitchCharacter) {
     unsigned char switch_char;
     bool is_switch;
   } cases[] = {
-      {"/v", '/', true},           {"/", '/', true},
-      {"-v", '/', false},          {"-v", '-', true},
-      {"/v", '-', true},           {"/v", 0, true},
-      {"", 0, false},              {"", '/', false},
-      {"/named-file", '/', false}, {"/named-file", 0, false},
+      {"/v", '/', true},
+      {"/", '/', true},
+      {"-v", '/', false},
+      {"-v", '-', true},
+      {"/v", '-', true},
+      {"/v", 0, true},
+      {"", 0, false},
+      {"", '/', false},
+      {"/named-file", '/', false},
+      {"/named-file", 0, false},
       {"/named-filex", '/', true},
   };
   for (const Case& c : cases) {
@@ -54,8 +59,7 @@ struct Scanned {
 };
 
 Scanned scan(std::vector<std::string> arguments, bool long_options = true,
-             unsigned char switch_char = '/',
-             std::vector<bool> matched = {}) {
+             unsigned char switch_char = '/', std::vector<bool> matched = {}) {
   SlashSystem fake;
   std::vector<char*> argv;
   std::string program = "morvelin";
@@ -67,8 +71,7 @@ Scanned scan(std::vector<std::string> arguments, bool long_options = true,
   ArgumentScan result;
   EXPECT_TRUE(scan_arguments(static_cast<int>(argv.size()) - 1, argv.data(),
                              matched.empty() ? nullptr : flags, switch_char,
-                             long_options, fake.names, fake.memory,
-                             &result));
+                             long_options, fake.names, fake.memory, &result));
   std::string kinds;
   for (size_t i = 1; i + 1 < argv.size(); ++i) {
     if (static_cast<int>(i) >= result.scanned) {

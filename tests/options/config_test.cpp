@@ -22,7 +22,10 @@ namespace {
 TEST(ConfigPath, ExtensionReplacedOrAppended) {
   FakeSystem fake;
   fake.names.name_syntax = NAMES_WIN32;
-  struct Case { const char* program; const char* config; };
+  struct Case {
+    const char* program;
+    const char* config;
+  };
   const Case cases[] = {
       {"C:\\tools\\morvelin.exe", "C:\\tools\\morvelin.cfg"},
       {"/home/u/.local/bin/morvelin", "/home/u/.local/bin/morvelin.cfg"},
@@ -89,7 +92,7 @@ TEST_F(ReadConfigTest, LinesSetSwitchesSkipListAndSwitchCharacter) {
                      "; /o\n"
                      "# /c\n"
                      "\n"
-                     "-i\n"                   // not yet a switch line
+                     "-i\n"  // not yet a switch line
                      "skip=EXE, Com\n"
                      "skipext=dll\n"
                      "skip = txt\n"
@@ -132,13 +135,13 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
       {"switch= leaves '/' alone", "switch=\n/p\n-f\n", 0, 1, 1, "", '\0'},
       {"the first skip= turns the list off", "skip=\nskip=exe\n", 0, 0, 0,
        "exe", '/'},
-      {"a later skip= changes nothing", "skip=exe\nskip=  \n", 0, 0, 1,
-       "exe", '/'},
+      {"a later skip= changes nothing", "skip=exe\nskip=  \n", 0, 0, 1, "exe",
+       '/'},
       {"skip without = is no skip line", "skip\n", 0, 0, 1, "", '/'},
       {"references", "%OPTS%\nskip=%EXTS%\n", 1, 1, 1, "exe,com", '/'},
       {"an unset list is an empty one", "skip=%NONE%\n", 0, 0, 0, "", '/'},
-      {"a reference to nothing is an empty line", "switch=\n%NONE%\n", 0, 0,
-       1, "", '\0'},
+      {"a reference to nothing is an empty line", "switch=\n%NONE%\n", 0, 0, 1,
+       "", '\0'},
   };
   fake.process.variables = {{"OPTS", "/f /p"}, {"EXTS", "EXE,Com"}};
   for (const Case& c : cases) {
@@ -156,14 +159,12 @@ TEST_F(ReadConfigTest, EachLineInTurn) {
 TEST_F(ReadConfigTest, HostileLinesAreCutNotOverrun) {
   const std::string name1022(1022, 'N');
   const std::string name1023(1023, 'M');
-  fake.process.variables = {{name1022, "/p"}, {name1023, "/f"},
-                    {"BIG", std::string(10240, 'v')}};
-  EXPECT_EQ(-1, read("%" + name1022 + "%\n" +
-                     "%" + name1023 + "%\n" +
-                     "/i%BIG%\n" +                // kept as written
+  fake.process.variables = {
+      {name1022, "/p"}, {name1023, "/f"}, {"BIG", std::string(10240, 'v')}};
+  EXPECT_EQ(-1, read("%" + name1022 + "%\n" + "%" + name1023 + "%\n" +
+                     "/i%BIG%\n" +  // kept as written
                      "/c" + std::string(19998, 'x') + "\n" +
-                     std::string(5000, '%') + "\n" +
-                     "/o\n"));
+                     std::string(5000, '%') + "\n" + "/o\n"));
   EXPECT_TRUE(settings.pause);
   EXPECT_FALSE(settings.force_convert);
   EXPECT_TRUE(settings.inquire);

@@ -89,18 +89,23 @@ class ExpandTest : public ::testing::Test {
 };
 
 TEST_F(ExpandTest, References) {
-  fake.process.variables = {{"HOME", "C:\\home"}, {"OPTS", "/f /p"},
-                    {"A", "aaa"},         {"PCT", "%HOME%"},
-                    {"EXTS", "EXE,Com"}};
-  struct Case { const char* in; const char* out; };
+  fake.process.variables = {{"HOME", "C:\\home"},
+                            {"OPTS", "/f /p"},
+                            {"A", "aaa"},
+                            {"PCT", "%HOME%"},
+                            {"EXTS", "EXE,Com"}};
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {"%HOME%\\x", "C:\\home\\x"},
       {"%NONE%", ""},
       {"%OPTS%", "/f /p"},
       {"skip=%EXTS%", "skip=EXE,Com"},
-      {"100% of %A%", "100A%"},       // "% of %" names the variable " of "
+      {"100% of %A%", "100A%"},           // "% of %" names the variable " of "
       {"%PCT%%HOME%", "%HOME%C:\\home"},  // a value is not scanned again
-      {"%%x", "x"},                   // the empty name is not set
+      {"%%x", "x"},                       // the empty name is not set
       {"a%b", "a%b"},
       {"%A%%A%%A%", "aaaaaaaaa"},
   };
@@ -158,7 +163,11 @@ class SkipListTest : public ::testing::Test {
 };
 
 TEST_F(SkipListTest, ValuesAndTheirItems) {
-  struct Case { const char* value; bool stored; const char* items; };
+  struct Case {
+    const char* value;
+    bool stored;
+    const char* items;
+  };
   const Case cases[] = {
       {"exe, com ,dll", true, "3[exe|com|dll]"},
       {"exe,com,", true, "2[exe|com]"},

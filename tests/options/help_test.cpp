@@ -23,7 +23,10 @@ namespace {
 TEST(CommandName, FileNamePartWithoutExe) {
   FakeSystem fake;
   fake.names.name_syntax = NAMES_WIN32;
-  struct Case { const char* path; const char* name; };
+  struct Case {
+    const char* path;
+    const char* name;
+  };
   const Case cases[] = {
       {"C:\\tools\\morvelin.exe", "morvelin"},
       {"C:\\TOOLS\\MORVELIN.EXE", "MORVELIN"},
@@ -64,11 +67,14 @@ TEST(BuildDate, FromTheCompilerDate) {
 }
 
 TEST(NeedsQuotes, WhiteSpaceInsideAndAtTheEnd) {
-  struct Case { const char* text; QuoteNeed result; };
+  struct Case {
+    const char* text;
+    QuoteNeed result;
+  };
   const Case cases[] = {
-      {"/f", QUOTES_NONE},         {"/l 500K", QUOTES_FOR_INSIDE},
-      {"/v ", QUOTES_FOR_END},     {"/v\t\t", QUOTES_FOR_END},
-      {" /f", QUOTES_FOR_INSIDE},  {"", QUOTES_NONE},
+      {"/f", QUOTES_NONE},          {"/l 500K", QUOTES_FOR_INSIDE},
+      {"/v ", QUOTES_FOR_END},      {"/v\t\t", QUOTES_FOR_END},
+      {" /f", QUOTES_FOR_INSIDE},   {"", QUOTES_NONE},
       {"/a\vb", QUOTES_FOR_INSIDE},
   };
   for (const Case& c : cases) {
@@ -175,8 +181,7 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
   fake.console.window_rows = 25;
   fake.console.keys = "ccccccc";
   EXPECT_EQ(CONFIG_OK, help());
-  const std::string prompt =
-      "(Continue,/All/Quit)\r                    \r";
+  const std::string prompt = "(Continue,/All/Quit)\r                    \r";
   const std::string page_starts[] = {
       cp932(u8"EUC→シフトJIS変換コマンド  EUC to Shift JIS conversion command\n"
             u8"morvelin Ver 1.06  "),
@@ -205,7 +210,12 @@ TEST_F(HelpTest, EightPagesWithSevenPrompts) {
 }
 
 TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
-  struct Case { int rows; const char* keys; int prompts; bool last_page; };
+  struct Case {
+    int rows;
+    const char* keys;
+    int prompts;
+    bool last_page;
+  };
   const Case cases[] = {
       {25, "cq", 2, false},  // Quit at the second prompt
       {25, "a", 1, true},    // All: no further prompt
@@ -218,14 +228,13 @@ TEST_F(HelpTest, QuitAllAndRedirectedOutput) {
     fake.console.keys = c.keys;
     EXPECT_EQ(CONFIG_OK, help());
     int prompts = 0;
-    for (size_t at = 0;
-         (at = fake.console.out.find("(Continue,/All/Quit)\r", at)) !=
-         std::string::npos;
+    for (size_t at = 0; (at = fake.console.out.find("(Continue,/All/Quit)\r",
+                                                    at)) != std::string::npos;
          ++at)
       ++prompts;
     EXPECT_EQ(c.prompts, prompts);
-    EXPECT_EQ(c.last_page,
-              fake.console.out.find(cp932(u8"【使用例】")) != std::string::npos);
+    EXPECT_EQ(c.last_page, fake.console.out.find(cp932(u8"【使用例】")) !=
+                               std::string::npos);
   }
 }
 
@@ -236,17 +245,21 @@ TEST_F(HelpTest, SettingsReport) {
       ConfigSystem{fake.files, fake.memory, fake.process, fake.names.syntax()});
   EXPECT_EQ(CONFIG_OK, help());
   const std::string report = cp932(u8"\n・設定ファイル=") + program_ +
-                             cp932(u8".cfg\n"
-                                   u8"・現在設定=/f \"/l 500K\"\n"
-                                   u8"・処理抑制拡張子=exe,com\n"
-                                   u8"・スイッチ文字= / のみが使用可能。\n"
-                                   u8"\n【使用例】\n");
+                             cp932(
+                                 u8".cfg\n"
+                                 u8"・現在設定=/f \"/l 500K\"\n"
+                                 u8"・処理抑制拡張子=exe,com\n"
+                                 u8"・スイッチ文字= / のみが使用可能。\n"
+                                 u8"\n【使用例】\n");
   EXPECT_NE(std::string::npos, fake.console.out.find(report))
       << fake.console.out;
 }
 
 TEST_F(HelpTest, SwitchCharacterLines) {
-  struct Case { const char* file; std::string lines; };
+  struct Case {
+    const char* file;
+    std::string lines;
+  };
   const Case cases[] = {
       {"switch=-\n",
        cp932(u8"・処理抑制拡張子=\n"
@@ -275,9 +288,9 @@ TEST_F(HelpTest, SwitchCharacterLines) {
   std::filesystem::remove("morvelin.cfg");
   fake.console.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(
-      std::string::npos,
-      fake.console.out.find(cp932(u8"・現在設定=設定ファイルが存在しません。\n")));
+  EXPECT_NE(std::string::npos,
+            fake.console.out.find(
+                cp932(u8"・現在設定=設定ファイルが存在しません。\n")));
 }
 
 TEST_F(HelpTest, CommandNameInUsageAndExamples) {
@@ -285,7 +298,8 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
   program_ = "C:\\tools\\mv2.exe";
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
-            fake.console.out.find(cp932(u8"\nmv2 ［△ オプション群］□ ファイル名…\n")));
+            fake.console.out.find(
+                cp932(u8"\nmv2 ［△ オプション群］□ ファイル名…\n")));
   EXPECT_NE(std::string::npos,
             fake.console.out.find(cp932(u8"\n  「mv2 *.TXT」を実行すると")));
   EXPECT_NE(std::string::npos,
@@ -293,15 +307,16 @@ TEST_F(HelpTest, CommandNameInUsageAndExamples) {
   EXPECT_NE(std::string::npos,
             fake.console.out.find(cp932(
                 u8"「morvelin数字列.$$$」")));  // the temporary files' prefix
-  EXPECT_NE(std::string::npos,
-            fake.console.out.find(cp932(u8"・設定ファイル=C:\\tools\\mv2.cfg\n")));
+  EXPECT_NE(
+      std::string::npos,
+      fake.console.out.find(cp932(u8"・設定ファイル=C:\\tools\\mv2.cfg\n")));
 
   program_ = "";
   fake.console.out.clear();
   EXPECT_EQ(CONFIG_OK, help());
-  EXPECT_NE(
-      std::string::npos,
-      fake.console.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
+  EXPECT_NE(std::string::npos,
+            fake.console.out.find(
+                cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
 }
 
 // Where '/' also begins absolute paths, the switch page says which such
@@ -313,7 +328,8 @@ TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
   const std::string absolute_paths = cp932(
       u8"/<パス>    ;/ で始まる引数は、通常ファイルが存在するとき、または\n"
       u8"           ;2つ目の / を含み最初の部分が / 直下のディレクトリのとき\n"
-      u8"           ;ファイル名（例 /tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
+      u8"           ;ファイル名（例 "
+      u8"/tmp/x/a.txt）、それ以外はスイッチ（/bin）\n");
   const std::string long_options = cp932(
       u8"--help     ;/? と同じ（終了コード 0）\n"
       u8"--version  ;名前と版数を表示して終了（終了コード 0）\n"
@@ -324,7 +340,7 @@ TEST_F(HelpTest, AbsolutePathsAndLongOptionsOnTheSwitchPage) {
   EXPECT_EQ(CONFIG_OK, help());
   EXPECT_NE(std::string::npos,
             fake.console.out.find(help_line + absolute_paths + long_options +
-                          exit_codes));
+                                  exit_codes));
   fake.names.name_syntax = NAMES_WIN32;
   fake.process.long_options_taken = false;
   fake.console.out.clear();

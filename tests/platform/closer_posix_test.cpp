@@ -100,10 +100,9 @@ TEST_F(CloserTest, ALargeFileIsClosedAtOnce) {
   ASSERT_EQ(0, unlink("large"));
   BackgroundCloser closer;
   closer.close_later(fd);
-  const auto give_up = std::chrono::steady_clock::now() +
-                       std::chrono::seconds(10);
-  while (fcntl(fd, F_GETFD) != -1 &&
-         std::chrono::steady_clock::now() < give_up)
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fcntl(fd, F_GETFD) != -1 && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(-1, fcntl(fd, F_GETFD)) << "still open";
   closer.finish();

@@ -61,9 +61,9 @@ struct Times {
 
 // Sets the three times of an existing file; false when it cannot.
 bool set_times(const char* path, const Times& times) {
-  HANDLE file = CreateFileA(path, GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   FILETIME created = to_filetime(times.created);
   FILETIME accessed = to_filetime(times.accessed);
@@ -75,9 +75,9 @@ bool set_times(const char* path, const Times& times) {
 
 Times get_times(const char* path) {
   Times times;
-  HANDLE file = CreateFileA(path, GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
   if (file == INVALID_HANDLE_VALUE) return times;
   FILETIME created, accessed, written;
@@ -98,8 +98,8 @@ bool keeps_creation_time() {
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return false;
   CloseHandle(probe);
-  bool kept = set_times("probe", kOldTimes) &&
-              get_times("probe").created == kCreated;
+  bool kept =
+      set_times("probe", kOldTimes) && get_times("probe").created == kCreated;
   DeleteFileA("probe");
   return kept;
 }
@@ -218,9 +218,9 @@ TEST_F(Win32PlatformTest, OpenSourceKeepsWritersOut) {
     // Another reader may come, a writer may not.
     HeldFile reader("a.txt", FILE_SHARE_READ);
     EXPECT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    HANDLE writer = CreateFileA("a.txt", GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer =
+        CreateFileA("a.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
@@ -264,10 +264,11 @@ TEST_F(Win32PlatformTest, ChangeCheckSeesWhatAnotherProcessDid) {
   };
   const Row rows[] = {
       {"written", [] { write_file("a.txt", "old, and more"); }},
-      {"replaced by another file", [] {
+      {"replaced by another file",
+       [] {
          write_file("other.txt", "old");
-         ASSERT_TRUE(MoveFileExW(L"other.txt", L"a.txt",
-                                 MOVEFILE_REPLACE_EXISTING));
+         ASSERT_TRUE(
+             MoveFileExW(L"other.txt", L"a.txt", MOVEFILE_REPLACE_EXISTING));
        }},
       {"deleted", [] { ASSERT_TRUE(DeleteFileW(L"a.txt")); }},
       {"renamed away", [] { ASSERT_TRUE(MoveFileW(L"a.txt", L"b.txt")); }},
@@ -296,10 +297,10 @@ TEST_F(Win32PlatformTest, ReplacementFollowsTheCheckWithWritersKeptOut) {
   // From the check to the replacement nobody writes: the source's own
   // handle keeps writers out, and the check's once the source is closed.
   auto writer_gets_in = [] {
-    HANDLE writer = CreateFileW(L"a.txt", GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                    FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer =
+        CreateFileW(L"a.txt", GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (writer == INVALID_HANDLE_VALUE) return false;
     CloseHandle(writer);
     return true;
@@ -318,9 +319,9 @@ TEST_F(Win32PlatformTest, AVanishedSourceIsNeverBroughtBack) {
   // fails, and nothing moves the new file to the free name.
   write_file("a.txt", "old");
   write_file("new.tmp", "new");
-  HANDLE source = CreateFileW(L"a.txt", GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE source =
+      CreateFileW(L"a.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(source, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(DeleteFileW(L"a.txt"));
   EXPECT_EQ(REPLACEMENT_FAILED,
@@ -337,8 +338,8 @@ TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   write_file("new.tmp", "new text");
   FileState read, other;
   for (auto* file : {&read, &other}) {
-    FileHandle open = system.files.open_read(
-        file == &read ? "a.txt" : "other.txt", file);
+    FileHandle open =
+        system.files.open_read(file == &read ? "a.txt" : "other.txt", file);
     ASSERT_NE(kNoFile, open);
     system.files.close(open);
   }
@@ -353,8 +354,7 @@ TEST_F(Win32PlatformTest, WriteBackKeepsTheFileAndCutsIt) {
   EXPECT_EQ(WRITE_BACK_CHANGED,
             system.files.write_back("a.txt", "new.tmp", other));
   EXPECT_EQ(read_file("a.txt"), "the old, longer text");
-  EXPECT_EQ(WRITE_BACK_DONE,
-            system.files.write_back("a.txt", "new.tmp", read));
+  EXPECT_EQ(WRITE_BACK_DONE, system.files.write_back("a.txt", "new.tmp", read));
   EXPECT_EQ(read_file("a.txt"), "new text");
   EXPECT_EQ(read_file("new.tmp"), "new text");
   // A file that cannot be opened was not changed.
@@ -388,9 +388,9 @@ TEST_F(Win32PlatformTest, FindReportsNamesAsUtf8) {
   // emoji is a surrogate pair.
   const std::string dir = kHyo;
   ASSERT_TRUE(CreateDirectoryW(L"\u8868", nullptr));
-  for (const wchar_t* name : {L"\u8868\\a.txt", L"\u8868\\\u9dd7.txt",
-                              L"\u8868\\\ud55c.txt", L"\u8868\\c.doc",
-                              L"\u8868\\\U0001F600.txt"})
+  for (const wchar_t* name :
+       {L"\u8868\\a.txt", L"\u8868\\\u9dd7.txt", L"\u8868\\\ud55c.txt",
+        L"\u8868\\c.doc", L"\u8868\\\U0001F600.txt"})
     create_wide(name);
 
   char name[kMaxName];
@@ -417,8 +417,8 @@ TEST_F(Win32PlatformTest, NoCharacterIsFittedOnTheWayToAFile) {
   // Each of these names has a neighbour that a best fit or a '?' would
   // reach instead: the calls reach the file named, and no other.
   struct Row {
-    const wchar_t* wide;      // the file, made by the wide call
-    std::string name;         // the same name as the program holds it
+    const wchar_t* wide;       // the file, made by the wide call
+    std::string name;          // the same name as the program holds it
     const wchar_t* neighbour;  // what a fitted name would reach
   };
   ASSERT_TRUE(CreateDirectoryW(L"a", nullptr));
@@ -426,7 +426,10 @@ TEST_F(Win32PlatformTest, NoCharacterIsFittedOnTheWayToAFile) {
       {L"\u68ee\u9dd7\u5916.txt", kMori + kOgai + kGai + ".txt",
        L"\u68ee\u9d0e\u5916.txt"},
       {L"\ud55c.txt", kHan + ".txt", L"b.txt"},
-      {L"a\u00a5b.txt", "a\xC2\xA5" "b.txt", L"a\\b.txt"},
+      {L"a\u00a5b.txt",
+       "a\xC2\xA5"
+       "b.txt",
+       L"a\\b.txt"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -456,9 +459,8 @@ TEST_F(Win32PlatformTest, PathsPastMaxPath) {
   const std::string folder(150, 'd');
   const std::string dir = folder + "\\" + folder + "\\";
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-  ASSERT_TRUE(
-      CreateDirectoryW((L"\\\\?\\" + full_path(folder + "\\" + folder)).c_str(),
-                       nullptr));
+  ASSERT_TRUE(CreateDirectoryW(
+      (L"\\\\?\\" + full_path(folder + "\\" + folder)).c_str(), nullptr));
   const std::string source = dir + "a.txt";
   const std::string temp = dir + "morvelin0.$$$";
   bool exists = true;
@@ -474,10 +476,9 @@ TEST_F(Win32PlatformTest, PathsPastMaxPath) {
   EXPECT_EQ(state.size, 3u);
   EXPECT_TRUE(system.files.set_file_times(temp.c_str(), state));
   EXPECT_EQ(system.files.get_file_attributes(source.c_str()) & 0x10u, 0u);
-  EXPECT_EQ(REPLACEMENT_DONE, system.files.replace_file(
-                                  source.c_str(), temp.c_str(), in, state));
-  EXPECT_EQ(system.files.get_file_attributes(temp.c_str()),
-            kInvalidAttributes);
+  EXPECT_EQ(REPLACEMENT_DONE,
+            system.files.replace_file(source.c_str(), temp.c_str(), in, state));
+  EXPECT_EQ(system.files.get_file_attributes(temp.c_str()), kInvalidAttributes);
 
   char name[kMaxName];
   void* search = system.names.find_first((dir + "*.txt").c_str(), name);
@@ -526,8 +527,7 @@ TEST_F(Win32PlatformTest, TextsAndNamesBetweenTheCodes) {
   // Code page 932 with '?' for what it lacks, never a best fit: ¥ is no
   // '\', 鷗 no 鴎.
   const std::wstring shown = L"\u9dd7\u9d0e\u00a5\uff71\U0001F600\ud55cA";
-  EXPECT_EQ(cp932_from_wide(shown.c_str(), shown.size()),
-            "?\x89\xA8?\xB1??A");
+  EXPECT_EQ(cp932_from_wide(shown.c_str(), shown.size()), "?\x89\xA8?\xB1??A");
   EXPECT_EQ(wide_from_cp932("\x95\x5C\xB1", 3), L"\u8868\uff71");
   // Columns: the bytes of a character's code page 932 form; for one that
   // code page lacks, one for its '?' when redirected, on a console as
@@ -543,8 +543,8 @@ TEST_F(Win32PlatformTest, TextsAndNamesBetweenTheCodes) {
 }
 
 TEST_F(Win32PlatformTest, EnvironmentValuesAreCodePage932Text) {
-  ASSERT_TRUE(SetEnvironmentVariableW(L"MORVELIN_TEST_VALUE",
-                                      L"\u8868/\u9dd7"));
+  ASSERT_TRUE(
+      SetEnvironmentVariableW(L"MORVELIN_TEST_VALUE", L"\u8868/\u9dd7"));
   const char* value = system.process.get_environment("morvelin_test_value");
   ASSERT_NE(value, nullptr) << "names match without regard to case";
   EXPECT_STREQ(value, "\x95\x5C/?");
@@ -556,8 +556,7 @@ TEST_F(Win32PlatformTest, SkipExtensionsBecomeNames) {
   char name[16];
   EXPECT_EQ(system.names.name_from_text("\x95\x5C", name, sizeof name), 3u);
   EXPECT_EQ(std::string(name), kHyo);
-  EXPECT_GE(system.names.name_from_text("\x95\x5C", name, 3), 3u)
-      << "no room";
+  EXPECT_GE(system.names.name_from_text("\x95\x5C", name, 3), 3u) << "no room";
 }
 
 TEST_F(Win32PlatformTest, OwnPathAndSearchOrder) {
@@ -633,8 +632,8 @@ TEST_F(Win32RunTest, SkipExtensionOfTheConfigurationMatchesAName) {
   // UTF-8; a.表x is converted.
   write_file("a." + kHyo, kEucLine);
   write_file("a." + kHyo + "x", kEucLine);
-  ASSERT_TRUE(add_skip_items(settings.skip_extensions, "\x95\x5C",
-                             system.memory));
+  ASSERT_TRUE(
+      add_skip_items(settings.skip_extensions, "\x95\x5C", system.memory));
   ASSERT_TRUE(skip_list_as_names(settings.skip_extensions, system.names,
                                  system.memory));
   settings.show_skipped = true;
@@ -643,8 +642,8 @@ TEST_F(Win32RunTest, SkipExtensionOfTheConfigurationMatchesAName) {
             OUTCOME_NOT_PROCESSED);
   EXPECT_EQ(process(captured.platform, ("a." + kHyo + "x").c_str(), 0),
             OUTCOME_DONE);
-  EXPECT_EQ(captured.console.out, "a." + kHyo + ":" + cp932(u8"処理せず") +
-                                      "\na." + kHyo + "x:1\n");
+  EXPECT_EQ(captured.console.out,
+            "a." + kHyo + ":" + cp932(u8"処理せず") + "\na." + kHyo + "x:1\n");
   EXPECT_EQ(read_file("a." + kHyo), kEucLine);
 }
 

@@ -117,7 +117,7 @@ TEST_F(EntryTest, LongOptions) {
     bool taken;
     std::vector<std::string> words;
     int code;
-    const char* out;  // the output in UTF-8; "HELP" for the help screen
+    const char* out;        // the output in UTF-8; "HELP" for the help screen
     const char* converted;  // the files converted, in order
     std::vector<bool> matched = {};  // the words a pattern matched
   } cases[] = {
@@ -128,23 +128,38 @@ TEST_F(EntryTest, LongOptions) {
       {true, {"morvelin", "--version", "a.txt"}, 0, "VERSION", ""},
       {true, {"morvelin", "--version", "/?"}, 0, "VERSION", ""},
       {true, {"morvelin", "--"}, 1, "HELP", ""},
-      {true, {"morvelin", "/v=a", "--", "--help", "/c", "--", "--version"},
-       2, u8"--help:1\n/c:存在せず\n", "--help"},
-      {true, {"morvelin", "/c", "--version.txt", "--", "/v", "a.txt"}, 2,
-       u8"--version.txt:存在せず\n/v   :存在せず\na.txt:1\n", "a.txt"},
-      {false, {"morvelin", "/c", "--version", "--", "--help"}, 0,
-       "--version:1\n--:1\n--help:1\n", "--version -- --help"},
+      {true,
+       {"morvelin", "/v=a", "--", "--help", "/c", "--", "--version"},
+       2,
+       u8"--help:1\n/c:存在せず\n",
+       "--help"},
+      {true,
+       {"morvelin", "/c", "--version.txt", "--", "/v", "a.txt"},
+       2,
+       u8"--version.txt:存在せず\n/v   :存在せず\na.txt:1\n",
+       "a.txt"},
+      {false,
+       {"morvelin", "/c", "--version", "--", "--help"},
+       0,
+       "--version:1\n--:1\n--help:1\n",
+       "--version -- --help"},
       // Names a pattern matched are file names; they count only as typed.
-      {true, {"morvelin", "--", "--help", "--version", "a.txt"}, 0,
+      {true,
+       {"morvelin", "--", "--help", "--version", "a.txt"},
+       0,
        "--   :1\n--help:1\n--version:1\na.txt:1\n",
        "a.txt --version -- --help",
        {false, true, true, true, true}},
-      {true, {"morvelin", "--version", "--help"}, 0, "VERSION", "",
+      {true,
+       {"morvelin", "--version", "--help"},
+       0,
+       "VERSION",
+       "",
        {false, false, true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.taken << " " << c.words[1] << " "
-                                    << c.words.back());
+    SCOPED_TRACE(testing::Message()
+                 << c.taken << " " << c.words[1] << " " << c.words.back());
     for (const char* name : {"a.txt", "--help", "--version", "--"})
       write_file(name, kEuc);
     fake.process.long_options_taken = c.taken;
@@ -208,23 +223,39 @@ TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
     std::vector<std::string> words;
     size_t fault_after;  // bytes of standard output before the fault
     OutputFault fault;
-    const char* converted;  // the files converted, in order
+    const char* converted;    // the files converted, in order
     bool temp_fails = false;  // the temporary file cannot be written
   };
   const Row rows[] = {
-      {"a failed write", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_FAILED,
+      {"a failed write",
+       {"morvelin", "a.txt", "b.txt"},
+       1,
+       OUTPUT_FAILED,
        "a.txt"},
-      {"a closed pipe", {"morvelin", "a.txt", "b.txt"}, 1, OUTPUT_CLOSED,
+      {"a closed pipe",
+       {"morvelin", "a.txt", "b.txt"},
+       1,
+       OUTPUT_CLOSED,
        "a.txt"},
-      {"after a failed file", {"morvelin", "/c", "missing", "a.txt"}, 1,
-       OUTPUT_FAILED, ""},
-      {"at the end of the run", {"morvelin", "a.txt", "b.txt"}, 16,
-       OUTPUT_FAILED, "a.txt b.txt"},
+      {"after a failed file",
+       {"morvelin", "/c", "missing", "a.txt"},
+       1,
+       OUTPUT_FAILED,
+       ""},
+      {"at the end of the run",
+       {"morvelin", "a.txt", "b.txt"},
+       16,
+       OUTPUT_FAILED,
+       "a.txt b.txt"},
       {"the version line", {"morvelin", "--version"}, 0, OUTPUT_FAILED, ""},
       // The message of a failure that ends the run comes first: it may
       // name the file that holds the text.
-      {"a failure that ends the run", {"morvelin", "a.txt"}, 0,
-       OUTPUT_FAILED, "", true},
+      {"a failure that ends the run",
+       {"morvelin", "a.txt"},
+       0,
+       OUTPUT_FAILED,
+       "",
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -239,13 +270,13 @@ TEST_F(EntryTest, OutputThatCannotBeWrittenEndsTheRunWithOne) {
     OwnedString program_path;
     EXPECT_EQ(1, run_entry(arguments.argc(), arguments.argv(), &program_path,
                            row_fake.platform));
-    EXPECT_EQ((row.temp_fails
-                   ? cp932(u8"\n\a処理停止:a.txt:作業用一時ファイル出力失敗\n")
-                   : "") +
-                  (row.fault == OUTPUT_FAILED
-                       ? cp932(u8"\n\a処理停止:出力書込失敗\n")
-                       : ""),
-              row_fake.console.err);
+    EXPECT_EQ(
+        (row.temp_fails
+             ? cp932(u8"\n\a処理停止:a.txt:作業用一時ファイル出力失敗\n")
+             : "") +
+            (row.fault == OUTPUT_FAILED ? cp932(u8"\n\a処理停止:出力書込失敗\n")
+                                        : ""),
+        row_fake.console.err);
     std::string converted;
     for (const char* name : {"a.txt", "b.txt"}) {
       if (read_file(name) == kSjis)
@@ -280,13 +311,14 @@ TEST_F(EntryTest, WithoutTheProgramPathNoConfigurationIsRead) {
 
     fake.console.out.clear();
     EXPECT_EQ(1, run({command}));
-    EXPECT_NE(
-        std::string::npos,
-        fake.console.out.find(cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
     EXPECT_NE(std::string::npos,
-              fake.console.out.find(cp932(u8"\n・設定ファイル=\n"
-                                  u8"・現在設定=設定ファイルが存在しません。\n"
-                                  u8"・処理抑制拡張子=\n")))
+              fake.console.out.find(
+                  cp932(u8"\nmorvelin ［△ オプション群］□ ファイル名…\n")));
+    EXPECT_NE(std::string::npos,
+              fake.console.out.find(
+                  cp932(u8"\n・設定ファイル=\n"
+                        u8"・現在設定=設定ファイルが存在しません。\n"
+                        u8"・処理抑制拡張子=\n")))
         << fake.console.out;
   }
   EXPECT_EQ(nullptr, find_program_path("morvelin", fake.names, fake.process,

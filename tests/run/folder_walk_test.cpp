@@ -19,9 +19,8 @@ class FolderWalkTest : public TempDirTest {
     TempDirTest::SetUp();
     std::filesystem::create_directories("sub/Deep");
     std::filesystem::create_directories("Sub2");
-    for (const char* name :
-         {"b.txt", "A.txt", "c.dat", "sub/x.txt", "sub/Deep/y.txt",
-          "Sub2/z.txt", "sub/Deep/a.txt"})
+    for (const char* name : {"b.txt", "A.txt", "c.dat", "sub/x.txt",
+                             "sub/Deep/y.txt", "Sub2/z.txt", "sub/Deep/a.txt"})
       write_file(name, "text\n");
   }
 
@@ -32,8 +31,8 @@ class FolderWalkTest : public TempDirTest {
     char program[] = "morvelin";
     Platform& system = with.platform;
     WalkedNames walked(program, system.memory);
-    WalkResult result = walk_argument(typed, walked, system.names,
-                                      system.files, system.memory);
+    WalkResult result =
+        walk_argument(typed, walked, system.names, system.files, system.memory);
     if (result == WALK_NOTHING) return {"NONE"};
     if (result == WALK_NO_MEMORY) return {"NO MEMORY"};
     std::vector<std::string> names;
@@ -56,8 +55,9 @@ TEST_F(FolderWalkTest, MatchesSortedThenSubfoldersDepthFirst) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"*.txt", {"A.txt", "b.txt", "sub/x.txt", "sub/Deep/a.txt",
-                 "sub/Deep/y.txt", "Sub2/z.txt"}},
+      {"*.txt",
+       {"A.txt", "b.txt", "sub/x.txt", "sub/Deep/a.txt", "sub/Deep/y.txt",
+        "Sub2/z.txt"}},
       // A plain name is looked for in every folder.
       {"a.txt", {"A.txt" /* Windows only */, "sub/Deep/a.txt"}},
       // A folder stands for everything in it and below it; a folder among
@@ -65,8 +65,7 @@ TEST_F(FolderWalkTest, MatchesSortedThenSubfoldersDepthFirst) {
       {"sub", {"sub/Deep", "sub/x.txt", "sub/Deep/a.txt", "sub/Deep/y.txt"}},
       {"sub/*.dat", {"NONE"}},
       {"missing/*.txt", {"NONE"}},
-      {"sub/", {"sub/Deep", "sub/x.txt", "sub/Deep/a.txt",
-                "sub/Deep/y.txt"}},
+      {"sub/", {"sub/Deep", "sub/x.txt", "sub/Deep/a.txt", "sub/Deep/y.txt"}},
   };
   const bool windows = fake.platform.names.syntax() == NAMES_WIN32;
   for (const Case& c : cases) {
@@ -81,10 +80,9 @@ TEST_F(FolderWalkTest, MatchesSortedThenSubfoldersDepthFirst) {
 
 TEST_F(FolderWalkTest, FolderThatCannotBeListedIsANameOfItsOwn) {
   fake.fail(FAKE_OPEN_FOLDER, 0, -1, "Deep");
-  EXPECT_EQ(walk("*.txt"),
-            (std::vector<std::string>{"A.txt", "b.txt", "sub/x.txt",
-                                      "sub/Deep/a.txt", "sub/Deep/y.txt",
-                                      "!sub/Deep", "Sub2/z.txt"}));
+  EXPECT_EQ(walk("*.txt"), (std::vector<std::string>{
+                               "A.txt", "b.txt", "sub/x.txt", "sub/Deep/a.txt",
+                               "sub/Deep/y.txt", "!sub/Deep", "Sub2/z.txt"}));
   // The current folder, named by nothing, is ".".
   fake.fail(FAKE_OPEN_FOLDER, 0, -1);
   EXPECT_EQ(walk("*.dat"), (std::vector<std::string>{"c.dat", "!."}));

@@ -15,9 +15,7 @@ const char kPrompt[] = "(Yes,/Not/All/Quit):";
 
 class InquiryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake.console.use_clock(FakeClock::racing());
-  }
+  void SetUp() override { fake.console.use_clock(FakeClock::racing()); }
   FakeSystem fake;
   TickTimer inquiry_timer;
 };
@@ -59,7 +57,6 @@ TEST_F(InquiryTest, KeysGiveTheirAnswers) {
               std::string(kPrompt) + (c.answer == ANSWER_QUIT ? "\n" : ""));
   }
 }
-
 
 TEST(InquiryTiming, PromptsKeepHalfASecondApart) {
   TickTimer inquiry_timer;

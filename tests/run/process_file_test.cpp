@@ -19,8 +19,8 @@
 
 namespace {
 
-const char kEuc[] = "\xA4\xA2\n";      // one EUC line
-const char kSjis[] = "\x82\xA0\n";     // the same line in Shift JIS
+const char kEuc[] = "\xA4\xA2\n";   // one EUC line
+const char kSjis[] = "\x82\xA0\n";  // the same line in Shift JIS
 
 // Logs every attribute change before doing it.
 class AttributeLog : public FakeFiles {
@@ -157,13 +157,11 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     const char* after;
   };
   const Row rows[] = {
-      {"nothing between", 0, 0, 0, plain_opens, OUTCOME_DONE, "1\n",
-       kSjis},
-      {"nothing between, the read fails", 0, 0, 1, plain_opens,
-       OUTCOME_FAILED, cp932(u8":アクセス不能\n"), kEuc},
+      {"nothing between", 0, 0, 0, plain_opens, OUTCOME_DONE, "1\n", kSjis},
+      {"nothing between, the read fails", 0, 0, 1, plain_opens, OUTCOME_FAILED,
+       cp932(u8":アクセス不能\n"), kEuc},
       {"the inquiry between", 1, 0, 0, 1, OUTCOME_DONE, "1\n", kSjis},
-      {"read-only made writable", 0, 1, 0, 1, OUTCOME_DONE, "1\n",
-       kSjis},
+      {"read-only made writable", 0, 1, 0, 1, OUTCOME_DONE, "1\n", kSjis},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -177,8 +175,7 @@ TEST_F(ProcessFileTest, ThePassOpensTheFileAgainOnlyAfterAStepBetween) {
     row_fake.console.keys = "y";
     if (row.read_fails) row_fake.fail(FAKE_READ, 0, -1, "a.txt");
     FileStop stop;
-    EXPECT_EQ(row.outcome,
-              process_in(run, row_fake.platform, "a.txt", &stop));
+    EXPECT_EQ(row.outcome, process_in(run, row_fake.platform, "a.txt", &stop));
     EXPECT_EQ(row.opens, row_fake.calls(FAKE_OPEN_READ));
     EXPECT_NE(std::string::npos, row_fake.console.out.find(row.shown));
     EXPECT_EQ(row.after, read_file("a.txt"));
@@ -267,8 +264,7 @@ TEST_F(ProcessFileTest, RestoreFailure) {
     make_read_only("ro.txt");
     fake.fail(FAKE_SET_ATTRIBUTES, 1);  // from the second call on
     EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "ro.txt", 8));
-    EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"),
-              fake.console.out);
+    EXPECT_EQ(cp932(u8"ro.txt  :1\nro.txt  :属性復帰失敗\n"), fake.console.out);
     EXPECT_EQ(kSjis, read_file("ro.txt"));
     EXPECT_TRUE(owner_writable("ro.txt"));
   }
@@ -278,8 +274,7 @@ TEST_F(ProcessFileTest, RestoreFailure) {
     make_read_only("gone.txt");
     FakeSystemWith<GoneBeforeRestore> gone;
     EXPECT_EQ(OUTCOME_FAILED, process(gone.platform, "gone.txt", 8));
-    EXPECT_EQ(cp932(u8"gone.txt:1\ngone.txt:属性復帰失敗\n"),
-              gone.console.out);
+    EXPECT_EQ(cp932(u8"gone.txt:1\ngone.txt:属性復帰失敗\n"), gone.console.out);
     EXPECT_FALSE(exists("gone.txt"));
   }
 }
@@ -292,7 +287,8 @@ TEST_F(ProcessFileTest, PassResults) {
   settings.show_unchanged = true;
   EXPECT_EQ(OUTCOME_DONE, process(fake.platform, "same.txt", 8));
   EXPECT_EQ(OUTCOME_FAILED, process(fake.platform, "bin.txt", 8));
-  EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"), fake.console.out);
+  EXPECT_EQ(cp932(u8"same.txt:0\nbin.txt :第2行バイナリ検出\n"),
+            fake.console.out);
 }
 
 TEST_F(ProcessFileTest, ShowFlagsOffLeaveTheOutcomes) {

@@ -64,11 +64,9 @@ TEST_F(Utf8ColumnTest, NamesAreMeasuredInColumns) {
     std::string name;
     int columns;
   } cases[] = {
-      {"a.txt", 5},
-      {kTesuto, 6},
-      {kYoshi + ".txt", 6},
-      {kHalfA, 1},
-      {"\x95\x5C", 2},  // bytes that begin no UTF-8 character: one each
+      {"a.txt", 5}, {kTesuto, 6},    {kYoshi + ".txt", 6},
+      {kHalfA, 1},  {"\x95\x5C", 2},  // bytes that begin no UTF-8 character:
+                                      // one each
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,8 +35,8 @@ class ReportTest : public ::testing::Test {
 struct RowCase {
   ReportRow row;
   PassResult result;
-  const char* text;   // after the colon, without the newline
-  bool short_form;    // inquiry mode prints the text alone
+  const char* text;  // after the colon, without the newline
+  bool short_form;   // inquiry mode prints the text alone
 };
 
 const RowCase kRows[] = {
@@ -47,7 +47,8 @@ const RowCase kRows[] = {
     {REPORT_PASS, converted(0), "0", true},
     {REPORT_PASS, converted(12345), "12345", true},
     {REPORT_PASS, refused(PASS_OPEN_FAILED), u8"アクセス不能", true},
-    {REPORT_PASS, refused(PASS_TEMP_FAILED), u8"作業用一時ファイル生成失敗", true},
+    {REPORT_PASS, refused(PASS_TEMP_FAILED), u8"作業用一時ファイル生成失敗",
+     true},
     {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10241), u8"要/l10241", true},
     // The largest buffer holds 4294967294 bytes; a longer line is shown
     // with the largest value.
@@ -58,10 +59,12 @@ const RowCase kRows[] = {
     {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), u8"要/l4294967295",
      true},
     {REPORT_PASS, refused(PASS_BINARY, 7), u8"第7行バイナリ検出", true},
-    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), u8"第30行 改行コード異常", true},
+    {REPORT_PASS, refused(PASS_MIXED_NEWLINE, 30), u8"第30行 改行コード異常",
+     true},
     {REPORT_PASS, refused(PASS_SHIFT_JIS, 4294967295u),
      u8"第4294967295行シフトJIS検出", true},
-    {REPORT_PASS, refused(PASS_THREE_BYTE, 12), u8"第12行3バイト文字検出", true},
+    {REPORT_PASS, refused(PASS_THREE_BYTE, 12), u8"第12行3バイト文字検出",
+     true},
     {REPORT_PASS, refused(PASS_UTF8, 1), u8"第1行UTF-8検出", true},
     {REPORT_PASS, refused(PASS_EUC_KR), u8"EUC-KR検出", true},
     {REPORT_PASS, refused(PASS_GB2312), u8"GB2312検出", true},
@@ -92,9 +95,10 @@ TEST_F(ReportTest, FullAndShortFormOfEveryRow) {
 TEST_F(ReportTest, TextsAreCodePage932Bytes) {
   report(REPORT_NOT_FOUND, "a", 0);
   report(REPORT_IN_USE, "a", 0);
-  EXPECT_EQ("a:\x91\xB6\x8D\xDD\x82\xB9\x82\xB8\n"
-            "a:\x83\x49\x81\x5B\x83\x76\x83\x93\x92\x86\n",
-            fake.console.out);
+  EXPECT_EQ(
+      "a:\x91\xB6\x8D\xDD\x82\xB9\x82\xB8\n"
+      "a:\x83\x49\x81\x5B\x83\x76\x83\x93\x92\x86\n",
+      fake.console.out);
 }
 
 TEST_F(ReportTest, ColonsLineUpAndALongNamePushesItsColon) {
@@ -186,7 +190,7 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
       {REPORT_PASS, converted(1234567), 7 + 2},
       {REPORT_PASS, refused(PASS_OPEN_FAILED), 14},
       {REPORT_PASS, refused(PASS_TEMP_FAILED), 28},
-      {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 9), 1 + 6},  // prints 9
+      {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 9), 1 + 6},   // prints 9
       {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10), 2 + 6},  // prints 10
       {REPORT_PASS, refused(PASS_LINE_TOO_LONG, 10000000000u), 10 + 6},
       {REPORT_PASS, refused(PASS_BINARY, 99), 2 + 18},
@@ -200,8 +204,8 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
   };
   show_all();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << c.row << " result " << c.result
-                                    );
+    SCOPED_TRACE(testing::Message()
+                 << "row " << c.row << " result " << c.result);
     EXPECT_EQ(40 + c.addend, line_estimate(c.row, 40, c.result));
     // The estimate is the length of the line that is printed.
     fake.console.out.clear();
@@ -212,8 +216,7 @@ TEST_F(ReportTest, LineEstimateOfEveryRow) {
 
 // `long_name` fitted to `width` columns, in the console columns and the
 // name syntax of `fake`.
-std::string shown(FakeSystem& fake, const std::string& long_name,
-                  int width) {
+std::string shown(FakeSystem& fake, const std::string& long_name, int width) {
   std::string dest(long_name.size() + 1, '#');
   display_name(&dest[0], long_name.c_str(), width, fake.console,
                fake.names.syntax());
@@ -250,8 +253,13 @@ TEST(DisplayName, YenSignIsNoSeparator) {
   // ¥ is a character of its own, never the '\\' a best fit makes of it:
   // the only separator lies before the tail that fits, so the whole
   // file-name part is shown, longer than 10.
-  const std::string name = "ab\\cd\xC2\xA5" "efghijkl";
-  EXPECT_EQ("cd\xC2\xA5" "efghijkl", shown(fake, name, 10));
+  const std::string name =
+      "ab\\cd\xC2\xA5"
+      "efghijkl";
+  EXPECT_EQ(
+      "cd\xC2\xA5"
+      "efghijkl",
+      shown(fake, name, 10));
 }
 
 TEST(DisplayName, OnlySlashSeparatesPosixNames) {

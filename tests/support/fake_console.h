@@ -52,7 +52,7 @@ class FakeConsole : public Console {
   // answers `fault`.
   size_t fault_after = static_cast<size_t>(-1);
   OutputFault fault = OUTPUT_FAILED;
-  int key_reads = 0;  // how often a key was read
+  int key_reads = 0;    // how often a key was read
   int quiet_calls = 0;  // how often quiet_keys was called
   // Each time `timed_text` is written, whole, on a fake clock, the clock's
   // last reading is noted in text_ticks: when a prompt came.

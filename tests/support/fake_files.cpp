@@ -50,14 +50,13 @@ long FakeFiles::read(FileHandle file, void* buffer, unsigned long size) {
   return real_.read(file, buffer, size);
 }
 
-bool FakeFiles::write(FileHandle file, const void* data,
-                         unsigned long size) {
+bool FakeFiles::write(FileHandle file, const void* data, unsigned long size) {
   if (rules_.should_fail(FAKE_WRITE, path_of(file))) return false;
   return real_.write(file, data, size);
 }
 
 CopyResult FakeFiles::copy_start(FileHandle from, FileHandle to,
-                                    uint64_t size) {
+                                 uint64_t size) {
   const std::string part = rules_.path_part(FAKE_COPY);
   const std::string source = path_of(from);
   bool on_source = !part.empty() && strstr(source.c_str(), part.c_str());
@@ -66,14 +65,12 @@ CopyResult FakeFiles::copy_start(FileHandle from, FileHandle to,
   return real_.copy_start(from, to, size);
 }
 
-bool FakeFiles::drop_cached(FileHandle file, uint64_t offset,
-                               uint64_t size) {
+bool FakeFiles::drop_cached(FileHandle file, uint64_t offset, uint64_t size) {
   if (rules_.should_fail(FAKE_DROP_CACHED, path_of(file))) return false;
   return real_.drop_cached(file, offset, size);
 }
 
-bool FakeFiles::start_flush(FileHandle file, uint64_t offset,
-                               uint64_t size) {
+bool FakeFiles::start_flush(FileHandle file, uint64_t offset, uint64_t size) {
   if (rules_.should_fail(FAKE_START_FLUSH, path_of(file))) return false;
   return real_.start_flush(file, offset, size);
 }
@@ -97,14 +94,14 @@ bool FakeFiles::remove_file(const char* path) {
 }
 
 size_t FakeFiles::replacement_path(const char* path, char* buffer,
-                                      size_t size) {
+                                   size_t size) {
   if (rules_.should_fail(FAKE_REPLACEMENT_PATH, path)) return 0;
   return real_.replacement_path(path, buffer, size);
 }
 
 ReplaceMethod FakeFiles::prepare_replacement(const char* temp,
-                                                const char* source,
-                                                const FileState& start) {
+                                             const char* source,
+                                             const FileState& start) {
   if (rules_.should_fail(FAKE_PREPARE_REPLACEMENT, source))
     return REPLACE_FAILED;
   if (write_back_instead) return REPLACE_BY_WRITE_BACK;
@@ -127,8 +124,7 @@ bool FakeFiles::file_changed(const char* path, const FileState& start) {
 }
 
 Replacement FakeFiles::replace_file(const char* target, const char* temp,
-                                    FileHandle source,
-                                    const FileState& start) {
+                                    FileHandle source, const FileState& start) {
   // The system closes the source, failing or not; its number may come
   // back for another file.
   forget(source);
@@ -173,9 +169,8 @@ bool FakeFiles::set_file_attributes(const char* path, uint32_t attributes) {
   return real_.set_file_attributes(path, attributes);
 }
 
-ExclusiveOpen FakeFiles::open_exclusive(const char* path,
-                                           FileHandle* kept,
-                                           FileState* state) {
+ExclusiveOpen FakeFiles::open_exclusive(const char* path, FileHandle* kept,
+                                        FileState* state) {
   if (kept) *kept = kNoFile;
   if (rules_.should_fail(FAKE_OPEN_EXCLUSIVE, path)) return EXCLUSIVE_SHARING;
   // Where a test fails the opening or the state, the pass meets that
@@ -187,4 +182,3 @@ ExclusiveOpen FakeFiles::open_exclusive(const char* path,
   if (keep) remember(*kept, path);
   return result;
 }
-

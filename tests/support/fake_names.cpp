@@ -28,8 +28,7 @@ void FakeNames::close_folder(void* folder) { real_.close_folder(folder); }
 bool FakeNames::look_up_name(const char* name, FoundName* found) {
   if (!real_.look_up_name(name, found)) return false;
   // A word the lookup read is a read of the attributes like any other.
-  if (found->has_attributes &&
-      rules_.should_fail(FAKE_GET_ATTRIBUTES, name))
+  if (found->has_attributes && rules_.should_fail(FAKE_GET_ATTRIBUTES, name))
     found->attributes = kInvalidAttributes;
   return true;
 }
@@ -38,7 +37,6 @@ bool FakeNames::slash_argument_is_file(const char* argument) {
   return real_.slash_argument_is_file(argument);
 }
 
-size_t FakeNames::name_from_text(const char* text, char* buffer,
-                                 size_t size) {
+size_t FakeNames::name_from_text(const char* text, char* buffer, size_t size) {
   return real_.name_from_text(text, buffer, size);
 }

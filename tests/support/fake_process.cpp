@@ -9,8 +9,7 @@ const char* FakeProcess::get_environment(const char* name) {
   return found == variables.end() ? nullptr : found->second.c_str();
 }
 
-unsigned long FakeProcess::module_file_name(char* buffer,
-                                            unsigned long size) {
+unsigned long FakeProcess::module_file_name(char* buffer, unsigned long size) {
   return real_.module_file_name(buffer, size);
 }
 

@@ -21,7 +21,7 @@ enum FakeOp {
   // from, else as a write of the file copied to
   FAKE_COPY,
   FAKE_REMOVE,
-  FAKE_FILE_STATE,  // fails open_read where the state is asked for
+  FAKE_FILE_STATE,     // fails open_read where the state is asked for
   FAKE_STATE_BY_NAME,  // fails file_state
   FAKE_REPLACEMENT_PATH,
   FAKE_PREPARE_REPLACEMENT,

@@ -34,7 +34,7 @@ struct LinesOutcome {
   PassResult result;
   bool euc_seen = false;
   LanguageEvidence language;  // the scores of the lines read
-  std::string bytes;  // what went to the output file
+  std::string bytes;          // what went to the output file
   LinesFiles broken = FILES_FINE;
   bool operator==(const LinesOutcome& o) const {
     return result == o.result && euc_seen == o.euc_seen &&
@@ -54,8 +54,7 @@ struct LinesReading {
 inline bool write_bytes(const std::string& name, const std::string& bytes) {
   FILE* f = fopen(name.c_str(), "wb");
   if (!f) return false;
-  const bool written =
-      fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return fclose(f) == 0 && written;
 }
 
@@ -103,9 +102,8 @@ inline LinesOutcome run_lines(const std::string& in_name,
       return outcome;
     }
     FileFindings findings = start_findings(options);
-    outcome.result =
-        convert_lines(&in, &out, options, buffers.line, &findings,
-                      reading.path);
+    outcome.result = convert_lines(&in, &out, options, buffers.line, &findings,
+                                   reading.path);
     outcome.euc_seen = findings.euc_seen;
     outcome.language = findings.language;
     if (in.error()) outcome.broken = FILES_NOT_READ;

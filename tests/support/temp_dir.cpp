@@ -24,8 +24,8 @@ void TempDirTest::TearDown() {
   std::error_code ignored;
   // Files made read-only by a test must not stop the removal.
   for (auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-    fs::permissions(entry.path(), fs::perms::owner_all,
-                    fs::perm_options::add, ignored);
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add,
+                    ignored);
   fs::remove_all(dir_, ignored);
 }
 
@@ -48,9 +48,10 @@ bool TempDirTest::exists(const std::string& name) {
 }
 
 void TempDirTest::make_read_only(const std::string& name) {
-  fs::permissions(fs::u8path(name), fs::perms::owner_write | fs::perms::group_write |
-                            fs::perms::others_write,
-                  fs::perm_options::remove);
+  fs::permissions(
+      fs::u8path(name),
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
 }
 
 std::string TempDirTest::list_dir(const std::string& dir) {

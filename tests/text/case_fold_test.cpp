@@ -14,12 +14,17 @@ TEST(EqualsIgnoreCase, FoldsAsciiLettersOnly) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"txt", "TXT", 1}, {"TxT", "tXt", 1}, {"", "", 1},
-      {"txt", "txt2", 0}, {"txt2", "txt", 0}, {"txt", "", 0},
+      {"txt", "TXT", 1},
+      {"TxT", "tXt", 1},
+      {"", "", 1},
+      {"txt", "txt2", 0},
+      {"txt2", "txt", 0},
+      {"txt", "", 0},
       {"@", "`", 0},  // 0x40 and 0x60 are no letters
       {"[", "{", 0},
       // Bytes above 0x7F are never folded.
-      {"\x82\xA0", "\x82\xA0", 1}, {"\x82\x81", "\x82\x61", 0},
+      {"\x82\xA0", "\x82\xA0", 1},
+      {"\x82\x81", "\x82\x61", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
@@ -37,12 +42,18 @@ TEST(StartsWithIgnoreCase, Rows) {
 }
 
 TEST(LowerCaseMb, FoldsLettersOutsideTwoByteCharacters) {
-  struct Fold { const char* in; const char* out; };
+  struct Fold {
+    const char* in;
+    const char* out;
+  };
   const Fold folds[] = {
       {"SKIP=EXE,Com", "skip=exe,com"},
       {"\x83\x41Z", "\x83\x41z"},  // the second byte 0x41 of a character stays
       {"A\x83", "a\x83"},          // a lead byte at the end stays
-      {"\x82\xa0" "AB", "\x82\xa0" "ab"},
+      {"\x82\xa0"
+       "AB",
+       "\x82\xa0"
+       "ab"},
   };
   for (const Fold& f : folds) {
     SCOPED_TRACE(f.in);

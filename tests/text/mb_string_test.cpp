@@ -22,7 +22,9 @@ TEST(MbString, StrchrAndStrrchrWalkWholeCharacters) {
   const SearchCase cases[] = {
       // 0x95 0x5C: the second byte is not a backslash.
       {"\x95\x5C", '\\', -1, -1},
-      {"a\\\x95\x5C" "b\\c", '\\', 1, 5},
+      {"a\\\x95\x5C"
+       "b\\c",
+       '\\', 1, 5},
       // Zero finds the terminating NUL.
       {"ab\x95\x5C", 0, 4, 4},
       {"", 0, 0, 0},
@@ -36,8 +38,8 @@ TEST(MbString, StrchrAndStrrchrWalkWholeCharacters) {
       {"\xA0\x82\xA0", 0xA0, 0, 0},
   };
   for (const SearchCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.s)) + " c=" +
-                 std::to_string(c.c));
+    SCOPED_TRACE(testing::PrintToString(std::string(c.s)) +
+                 " c=" + std::to_string(c.c));
     EXPECT_EQ(offset(c.s, mb_strchr(c.s, c.c)), c.first);
     EXPECT_EQ(offset(c.s, mb_strrchr(c.s, c.c)), c.last);
   }
@@ -55,8 +57,12 @@ TEST(MbString, StrstrMatchesOnlyAtCharacterStarts) {
       {"abcabd", "abd", 3},
       {"abc", "abcd", -1},
       // 0x5C 0x61 occurs only from the second byte of 0x95 0x5C.
-      {"\x95\x5C" "a", "\\a", -1},
-      {"\x95\x5C" "a\\a", "\\a", 3},
+      {"\x95\x5C"
+       "a",
+       "\\a", -1},
+      {"\x95\x5C"
+       "a\\a",
+       "\\a", 3},
       // After a failed candidate that is a lead byte, the walk steps over
       // its trail byte: 0x82 0x82 0xA0 holds 0x82 0xA0 only from its second
       // byte.
@@ -107,8 +113,8 @@ TEST(MbString, StartsWith) {
     bool expected;
   };
   const Case cases[] = {
-      {"", "", 1},      {"a", "", 0},       {"", "a", 0},
-      {"abc", "ab", 1}, {"abc", "abc", 1},  {"ab", "abc", 0},
+      {"", "", 1},      {"a", "", 0},           {"", "a", 0},
+      {"abc", "ab", 1}, {"abc", "abc", 1},      {"ab", "abc", 0},
       {"abc", "aB", 0}, {"\\\\srv", "\\\\", 1},
   };
   for (const Case& c : cases) {

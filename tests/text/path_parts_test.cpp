@@ -34,7 +34,7 @@ TEST(FileNamePart, WindowsNames) {
       {"", ""},
       {"dir\\sub\\f.txt", "f.txt"},
       {"dir/sub/f.txt", "f.txt"},
-      {"a/b\\c", "c"},   // the later separator wins
+      {"a/b\\c", "c"},  // the later separator wins
       {"a\\b/c", "c"},
       {"C:x.txt", "x.txt"},
       {"C:\\x.txt", "x.txt"},
@@ -45,8 +45,14 @@ TEST(FileNamePart, WindowsNames) {
       {"\\\\server\\share\\dir\\f.txt", "f.txt"},
       // A character of more than one byte is no separator, ¥ no more
       // than 表: their bytes are none of '\\', '/' and ':'.
-      {"a\xC2\xA5" "b.txt", "a\xC2\xA5" "b.txt"},
-      {"d\\\xE8\xA1\xA8" "x", "\xE8\xA1\xA8" "x"},
+      {"a\xC2\xA5"
+       "b.txt",
+       "a\xC2\xA5"
+       "b.txt"},
+      {"d\\\xE8\xA1\xA8"
+       "x",
+       "\xE8\xA1\xA8"
+       "x"},
       {"\\\\srv\\sh\xE8\xA1\xA8", ""},
   };
   expect_parts(rows, fake.names.syntax());
@@ -73,7 +79,9 @@ TEST(DupString, CopiesAndFails) {
   HeapMemory memory;
   EXPECT_EQ(nullptr, dup_string(nullptr, memory));
 
-  const char text[] = "a\x95\x5C" "b";
+  const char text[] =
+      "a\x95\x5C"
+      "b";
   char* copy = dup_string(text, memory);
   ASSERT_NE(nullptr, copy);
   EXPECT_NE(text, copy);
@@ -103,7 +111,9 @@ TEST(DirectoryPart, CutsAfterTheLastSeparator) {
       {"\\\\server\\share\\a.txt", "\\\\server\\share\\", true},
       // A character of more than one byte is no separator.
       {"d\\\xE9\xB7\x97.txt", "d\\", true},
-      {"a\xC2\xA5" "b.txt", "", false},
+      {"a\xC2\xA5"
+       "b.txt",
+       "", false},
       {"a.txt", "", false},
       {"", "", false},
   };
@@ -151,14 +161,10 @@ TEST(PathExtension, LastDotOfTheLastComponent) {
     const char* path;
     const char* extension;  // null: none
   } cases[] = {
-      {"a.txt", "txt"},
-      {"a.b.TXT", "TXT"},
-      {"dir.d\\a.txt", "txt"},
-      {"dir.d\\file", nullptr},
-      {"dir.d/file", nullptr},
-      {"file", nullptr},
-      {"file.", ""},
-      {".profile", "profile"},
+      {"a.txt", "txt"},        {"a.b.TXT", "TXT"},
+      {"dir.d\\a.txt", "txt"}, {"dir.d\\file", nullptr},
+      {"dir.d/file", nullptr}, {"file", nullptr},
+      {"file.", ""},           {".profile", "profile"},
       {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -182,8 +188,8 @@ TEST(PosixNames, OnlySlashSeparates) {
   fake.names.name_syntax = NAMES_POSIX;
   struct Case {
     const char* path;
-    const char* directory;   // directory_part
-    const char* extension;   // path_extension, null: none
+    const char* directory;  // directory_part
+    const char* extension;  // path_extension, null: none
   } cases[] = {
       {"/tmp/x/a.txt", "/tmp/x/", "txt"},
       {"d\\a.txt", "", "txt"},

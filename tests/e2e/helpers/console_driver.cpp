@@ -154,13 +154,18 @@ INPUT_RECORD key_record(bool down, WORD virtual_key, WCHAR character,
 // page 932; 0 is a function key, which has none).
 void press(unsigned char byte) {
   WORD virtual_key = 0;
-  if (byte >= 'a' && byte <= 'z') virtual_key = byte - 'a' + 'A';
+  if (byte >= 'a' && byte <= 'z')
+    virtual_key = byte - 'a' + 'A';
   else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
     virtual_key = byte;
-  else if (byte == 0x1B) virtual_key = VK_ESCAPE;
-  else if (byte == '\r') virtual_key = VK_RETURN;
-  else if (byte == ' ') virtual_key = VK_SPACE;
-  else if (byte == 0) virtual_key = VK_F1;
+  else if (byte == 0x1B)
+    virtual_key = VK_ESCAPE;
+  else if (byte == '\r')
+    virtual_key = VK_RETURN;
+  else if (byte == ' ')
+    virtual_key = VK_SPACE;
+  else if (byte == 0)
+    virtual_key = VK_F1;
   WCHAR character = 0;
   if (byte != 0)
     MultiByteToWideChar(932, 0, reinterpret_cast<const char*>(&byte), 1,
@@ -176,8 +181,8 @@ void send_events(char* list) {
   std::vector<INPUT_RECORD> records;
   for (char* item = strtok(list, " "); item; item = strtok(nullptr, " ")) {
     unsigned down = 0, virtual_key = 0, character = 0, state = 0;
-    if (sscanf(item, "%x:%x:%x:%x", &down, &virtual_key, &character,
-               &state) != 4)
+    if (sscanf(item, "%x:%x:%x:%x", &down, &virtual_key, &character, &state) !=
+        4)
       continue;
     records.push_back(key_record(down != 0, static_cast<WORD>(virtual_key),
                                  static_cast<WCHAR>(character), state));
@@ -301,7 +306,10 @@ int main(int argc, char** argv) {
   while (fgets(line, sizeof line, script)) {
     line[strcspn(line, "\r\n")] = '\0';
     char* argument = strchr(line, ' ');
-    if (argument) *argument++ = '\0'; else argument = line + strlen(line);
+    if (argument)
+      *argument++ = '\0';
+    else
+      argument = line + strlen(line);
     if (strcmp(line, "rows") == 0) {
       size_console(static_cast<SHORT>(atoi(argument)));
     } else if (strcmp(line, "codepage") == 0) {

@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: hold_open PATH [write]\n");
     return 2;
   }
-  HANDLE file = CreateFileA(
-      argv[1], writer ? GENERIC_WRITE : GENERIC_READ,
-      writer ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0, nullptr, OPEN_EXISTING,
-      FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(argv[1], writer ? GENERIC_WRITE : GENERIC_READ,
+                  writer ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     fprintf(stderr, "hold_open: %s: error %lu\n", argv[1], GetLastError());
     return 1;
