@@ -87,6 +87,39 @@ int help(const char* program_path, const RunSettings& settings,
   return kExitStopped;
 }
 
+// Checks, converts and reports names[1] to names[count - 1] in order, and
+// gives the exit code. From the command line (`walked` null) only the file
+// arguments of `scan` are files; every name a walk reached is a file, or a
+// folder it could not list.
+int run_files(int count, char** names, const ArgumentScan& scan,
+              const WalkedNames* walked, FileRun& run) {
+  Console& console = run.system.console;
+  bool failed = false;
+  for (int i = 1; i < count; ++i) {
+    if (!walked && scan.kinds[i] != ARGUMENT_FILE) continue;
+    FileStop stop;
+    FileOutcome outcome = walked && walked->unreadable(i)
+                              ? report_unreadable_folder(names[i], run, &stop)
+                              : process_file(names[i], run, &stop);
+    // Quit at the inquiry ends the run as a success, whatever earlier
+    // files gave.
+    if (outcome == OUTCOME_QUIT) return kExitDone;
+    // Quit at the result pager ends it with exit code 1.
+    if (outcome == OUTCOME_PAGER_QUIT) return kExitStopped;
+    if (outcome == OUTCOME_STOPPED) {
+      print_file_stop(stop, run.state.name_column_width, console);
+      return kExitStopped;
+    }
+    // Output that can no longer be written ends the run after this file.
+    if (console.output_fault() != OUTPUT_WRITTEN) return kExitStopped;
+    if (outcome == OUTCOME_FAILED) {
+      failed = true;
+      if (!run.settings.continue_on_error) break;
+    }
+  }
+  return failed ? kExitFileFailed : kExitDone;
+}
+
 // The run of run_entry, which then checks the output.
 int run_command(int argc, char** argv, OwnedString* program_path_out,
                 Platform& system, const bool* matched,
@@ -178,31 +211,8 @@ int run_command(int argc, char** argv, OwnedString* program_path_out,
 
   // Every file is handed the same parts, made above once.
   FileRun file_run{settings, pass, buffers, system, run};
-  bool failed = false;
-  for (int i = 1; i < names_count; ++i) {
-    if (!walking && scan.kinds[i] != ARGUMENT_FILE) continue;
-    FileStop stop;
-    FileOutcome outcome =
-        walking && walked.unreadable(i)
-            ? report_unreadable_folder(names[i], file_run, &stop)
-            : process_file(names[i], file_run, &stop);
-    // Quit at the inquiry ends the run as a success, whatever earlier
-    // files gave.
-    if (outcome == OUTCOME_QUIT) return kExitDone;
-    // Quit at the result pager ends it with exit code 1.
-    if (outcome == OUTCOME_PAGER_QUIT) return kExitStopped;
-    if (outcome == OUTCOME_STOPPED) {
-      print_file_stop(stop, run.name_column_width, console);
-      return kExitStopped;
-    }
-    // Output that can no longer be written ends the run after this file.
-    if (console.output_fault() != OUTPUT_WRITTEN) return kExitStopped;
-    if (outcome == OUTCOME_FAILED) {
-      failed = true;
-      if (!settings.continue_on_error) break;
-    }
-  }
-  return failed ? kExitFileFailed : kExitDone;
+  return run_files(names_count, names, scan, walking ? &walked : nullptr,
+                   file_run);
 }
 
 }  // namespace
