@@ -21,11 +21,9 @@ const char* first_wildcard(const char* text, NameSyntax syntax) {
 // there is none.
 const char* last_separator_before(const char* text, const char* wildcard,
                                   NameSyntax syntax) {
-  const bool posix = syntax == NAMES_POSIX;
   const char* separator = nullptr;
-  for (const char* p = text; p < wildcard; p += name_char_size(p, syntax)) {
-    if (*p == '/' || (!posix && (*p == '\\' || *p == ':'))) separator = p;
-  }
+  for (const char* p = text; p < wildcard; p += name_char_size(p, syntax))
+    if (is_path_separator(*p, syntax)) separator = p;
   return separator;
 }
 
@@ -58,10 +56,6 @@ bool starts_group(const ArgNode* node, int* group) {
   const bool first = node->owned && node->source != *group;
   *group = node->owned ? node->source : -1;
   return first;
-}
-
-bool is_dot_entry(const char* name) {
-  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
 }  // namespace

@@ -36,26 +36,6 @@ bool make_room(T** array, size_t* capacity, size_t needed, size_t count,
   return true;
 }
 
-bool is_dot_entry(const char* name) {
-  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-}
-
-// True when `path` ends in a separator of `syntax` (or a drive's colon), so
-// that a name follows it directly.
-bool ends_in_separator(const char* path, NameSyntax syntax) {
-  size_t length = strlen(path);
-  if (length == 0) return true;
-  char last = path[length - 1];
-  if (last == '/') return true;
-  return syntax == NAMES_WIN32 && (last == '\\' || last == ':');
-}
-
-// The separator a walk puts between a folder and the names in it.
-const char* separator_after(const char* path, NameSyntax syntax) {
-  if (ends_in_separator(path, syntax)) return "";
-  return syntax == NAMES_WIN32 ? "\\" : "/";
-}
-
 // True when `path` is a folder (a link to one included: it was named).
 bool is_folder(const char* path, Files& files) {
   uint32_t attributes = files.get_file_attributes(path);
@@ -102,13 +82,12 @@ class PendingFolders {
 // there is), "." for the current one.
 char* folder_name(const char* folder, WalkedNames& walked, NameSyntax syntax) {
   size_t length = strlen(folder);
-  if (length == 0) return walked.store(".", 1, "");
+  if (length == 0) return walked.store(".", 1);
   if (length > 1 && folder[length - 1] != ':' &&
-      ends_in_separator(folder, syntax)) {
-    const char before = folder[length - 2];
-    if (!ends_in_separator(std::string(1, before).c_str(), syntax)) --length;
-  }
-  return walked.store(folder, length, "");
+      is_path_separator(folder[length - 1], syntax) &&
+      !is_path_separator(folder[length - 2], syntax))
+    --length;
+  return walked.store(folder, length);
 }
 
 }  // namespace
@@ -151,11 +130,9 @@ bool WalkedNames::add(char* name, bool unreadable) {
   return true;
 }
 
-char* WalkedNames::store(const char* a, size_t a_length, const char* b,
-                         const char* c) {
+char* WalkedNames::store(const char* a, size_t a_length, const char* b) {
   size_t b_length = strlen(b);
-  size_t c_length = strlen(c);
-  size_t size = a_length + b_length + c_length + 1;
+  size_t size = a_length + b_length + 1;
   if (!blocks_ || blocks_->size - blocks_->used < size) {
     size_t room = size > kBlockSize ? size : kBlockSize;
     Block* block = static_cast<Block*>(memory_.allocate(sizeof(Block) + room));
@@ -167,8 +144,7 @@ char* WalkedNames::store(const char* a, size_t a_length, const char* b,
   }
   char* text = blocks_->text() + blocks_->used;
   memcpy(text, a, a_length);
-  memcpy(text + a_length, b, b_length);
-  memcpy(text + a_length + b_length, c, c_length + 1);
+  memcpy(text + a_length, b, b_length + 1);
   blocks_->used += size;
   return text;
 }
@@ -182,11 +158,11 @@ WalkResult walk_argument(const char* typed, WalkedNames& walked, Names& names,
   char* root;
   if (*typed && is_folder(typed, files)) {
     pattern = "*";
-    root = walked.store(typed, strlen(typed), "");
+    root = walked.store(typed, strlen(typed));
   } else {
     pattern = file_name_part(typed, syntax);
     if (*pattern == '\0') return WALK_NOTHING;
-    root = walked.store(typed, static_cast<size_t>(pattern - typed), "");
+    root = walked.store(typed, static_cast<size_t>(pattern - typed));
     if (root && *root && !is_folder(root, files)) return WALK_NOTHING;
   }
   if (!root) return WALK_NO_MEMORY;

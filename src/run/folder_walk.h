@@ -39,9 +39,8 @@ class WalkedNames {
   /// Appends `name` (kept as it is, not copied). False when memory ran out.
   bool add(char* name, bool unreadable = false);
   /// A new text in the blocks: `a` (its first `a_length` bytes), then
-  /// `b`, then `c`; null when memory ran out.
-  char* store(const char* a, size_t a_length, const char* b,
-              const char* c = "");
+  /// `b`; null when memory ran out.
+  char* store(const char* a, size_t a_length, const char* b = "");
 
  private:
   Memory& memory_;

@@ -74,22 +74,26 @@ char* directory_part(char* path, NameSyntax syntax) {
   return nullptr;
 }
 
+bool is_path_separator(char c, NameSyntax syntax) {
+  return c == '/' || (syntax != NAMES_POSIX && (c == '\\' || c == ':'));
+}
+
+const char* separator_after(const char* directory, NameSyntax syntax) {
+  size_t length = strlen(directory);
+  if (length == 0 || is_path_separator(directory[length - 1], syntax))
+    return "";
+  return syntax == NAMES_POSIX ? "/" : "\\";
+}
+
+bool is_dot_entry(const char* name) {
+  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
 void join_path(char* dest, const char* directory, const char* name,
                NameSyntax syntax) {
-  size_t length = strlen(directory);
-  if (length == 0) {
-    strcpy(dest, name);
-    return;
-  }
-  memcpy(dest, directory, length);
-  if (syntax == NAMES_POSIX) {
-    if (directory[length - 1] != '/') dest[length++] = '/';
-    strcpy(dest + length, name);
-    return;
-  }
-  const char last = directory[length - 1];
-  if (last != ':' && last != '/' && last != '\\') dest[length++] = '\\';
-  strcpy(dest + length, name);
+  strcpy(dest, directory);
+  strcat(dest, separator_after(directory, syntax));
+  strcat(dest, name);
 }
 
 const char* path_extension(const char* path, NameSyntax syntax) {

@@ -29,10 +29,21 @@ char* dup_string(const char* s, Memory& memory);
 /// result is null.
 char* directory_part(char* path, NameSyntax syntax);
 
-/// Writes `directory` and `name` into `dest`, with a separator between them
-/// unless the directory is empty or already ends in one: '\' unless it
-/// ends in ':', '/' or '\' for Windows names, '/' unless it ends in '/' for
-/// POSIX names.
+/// True when `c` ends a directory part: '/', and for Windows names also '\'
+/// and the ':' of a drive.
+bool is_path_separator(char c, NameSyntax syntax);
+
+/// The separator that goes between `directory` and a name in it: none when
+/// the directory is empty or already ends in one (is_path_separator), else
+/// "\" for Windows names and "/" for POSIX names.
+const char* separator_after(const char* directory, NameSyntax syntax);
+
+/// True for the entries "." and "..", which a folder's listing holds
+/// beside its own entries.
+bool is_dot_entry(const char* name);
+
+/// Writes `directory` and `name` into `dest`, with the separator_after the
+/// directory between them.
 void join_path(char* dest, const char* directory, const char* name,
                NameSyntax syntax);
 

@@ -281,4 +281,4 @@ class WalkArgumentsTest(CopiedCommandTestCase):
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(out, self.lines(
             *[("many|f%d.txt" % i, b"20000") for i in range(5)]))
-        self.assertEqual(os.listdir(self.path("many")).__len__(), 5)
+        self.assertEqual(len(os.listdir(self.path("many"))), 5)
